@@ -1,0 +1,1 @@
+#include "plinwark_geom/vec.hpp"

@@ -1,0 +1,28 @@
+#pragma once
+// The text form of numbers in every JSON writer of the program.
+//
+// Reals are written with the shortest digit string that reads back to the
+// same double. With e the decimal exponent of the first digit, values with e
+// from -5 to 15 are positional and always keep a fraction ("1.0", "0.00001",
+// "1000000000000000.0"); others are scientific with an explicit exponent
+// sign and no trailing zeros ("1e+16", "1.5e-7"). Zero is "0.0", negative
+// zero "-0.0", and a value that is not finite is "null".
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plinwark_support::json {
+
+// Longest text format_f64 can produce, with room to spare.
+inline constexpr std::size_t F64_TEXT_MAX = 32;
+
+// Writes the text form of v to out (at least F64_TEXT_MAX bytes) and returns
+// its length.
+std::size_t format_f64(double v, char* out);
+std::string format_f64(double v);
+
+std::size_t format_u64(std::uint64_t v, char* out);
+std::size_t format_i64(std::int64_t v, char* out);
+
+}  // namespace plinwark_support::json

@@ -1,0 +1,39 @@
+#pragma once
+
+// Unicode helpers for UTF-8 text.
+//
+// All functions take and return UTF-8. Bytes that do not form valid UTF-8 are
+// never treated as white space and are carried through unchanged where text is
+// transformed. ICU does the character work; it stays out of this header.
+
+#include <string>
+#include <string_view>
+
+namespace plinwark_support::unicode {
+
+// Removes characters with the Unicode White_Space property from both ends.
+// The result is a view into `text`.
+[[nodiscard]] std::string_view trim(std::string_view text) noexcept;
+
+// Removes leading Unicode White_Space characters.
+[[nodiscard]] std::string_view trim_start(std::string_view text) noexcept;
+
+// Removes trailing Unicode White_Space characters.
+[[nodiscard]] std::string_view trim_end(std::string_view text) noexcept;
+
+// Full Unicode lower-case mapping (one character may become several), with
+// the root locale's rules, so the result never depends on the process locale.
+// Invalid UTF-8 bytes are copied unchanged.
+[[nodiscard]] std::string to_lower(std::string_view text);
+
+// Lower-cases ASCII letters A-Z only; every other byte is copied unchanged.
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+
+// Byte-wise equality where ASCII letters compare without regard to case.
+[[nodiscard]] bool eq_ignore_ascii_case(std::string_view a, std::string_view b) noexcept;
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF, no truncated sequences).
+[[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
+
+}  // namespace plinwark_support::unicode
