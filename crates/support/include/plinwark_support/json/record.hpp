@@ -168,14 +168,11 @@ bool read_member_at(R& r, T& out, const D& d, std::size_t idx, std::index_sequen
 
 }  // namespace detail
 
+// Writes the members of a record (key and value each, in declaration
+// order) into an object the caller has opened: used where a variant's
+// record shares one object with its tag.
 template <class T, class S>
-void write_record(S& s, const T& v) {
-    const auto& d = description<T>();
-    s.begin_object();
-    if (!d.tag_key.empty()) {
-        s.field(d.tag_key);
-        s.string(d.tag_name);
-    }
+void write_record_fields(S& s, const T& v) {
     std::apply(
         [&](const auto&... f) {
             (
@@ -186,7 +183,18 @@ void write_record(S& s, const T& v) {
                 }(),
                 ...);
         },
-        d.fields);
+        description<T>().fields);
+}
+
+template <class T, class S>
+void write_record(S& s, const T& v) {
+    const auto& d = description<T>();
+    s.begin_object();
+    if (!d.tag_key.empty()) {
+        s.field(d.tag_key);
+        s.string(d.tag_name);
+    }
+    write_record_fields(s, v);
     s.end_object();
 }
 
@@ -290,6 +298,82 @@ template <Described T>
 struct Codec<T> {
     template <class S> static void write(S& s, const T& v) { write_record(s, v); }
     template <class R> static bool read(R& r, T& out) { return read_record(r, out); }
+};
+
+}  // namespace plinwark_support::json
+
+namespace plinwark_support::json {
+
+// Enums written as plain names: the variant's name as a string. Reading
+// matches the name exactly; a one-member object whose key is the name and
+// whose value is null is accepted too. Described once next to the enum:
+//
+//   constexpr auto describe_enum(json::Tag<KnotParam>) {
+//       return json::enum_names<KnotParam>("KnotParam", "Chord", "SqrtChord", "Uniform");
+//   }
+//
+// The names are those of the enumerators 0, 1, 2, ... in order.
+template <class E, std::size_t N>
+struct EnumDesc {
+    std::string_view name;
+    std::array<std::string_view, N> names;
+};
+
+template <class E, class... S>
+constexpr EnumDesc<E, sizeof...(S)> enum_names(std::string_view enum_name, S... names) {
+    return EnumDesc<E, sizeof...(S)>{enum_name, {std::string_view(names)...}};
+}
+
+template <class E>
+concept DescribedEnum = std::is_enum_v<E> && requires { describe_enum(Tag<E>{}); };
+
+template <DescribedEnum E>
+constexpr const auto& enum_description() {
+    static constexpr auto d = describe_enum(Tag<E>{});
+    return d;
+}
+
+template <DescribedEnum E>
+struct Codec<E> {
+    template <class S> static void write(S& s, E v) {
+        const auto& d = enum_description<E>();
+        const auto i = static_cast<std::size_t>(v);
+        s.string(i < d.names.size() ? d.names[i] : std::string_view{});
+    }
+
+    template <class R> static bool read(R& r, E& out) {
+        const auto& d = enum_description<E>();
+        Kind k = Kind::Null;
+        if (!r.peek(k)) return false;
+        std::string_view name;
+        if (k == Kind::String) {
+            if (!r.read_string(name, "variant identifier")) return false;
+            return pick(r, name, out);
+        }
+        if (k != Kind::Object) return r.fail_invalid_type_here("string or map");
+        if (!r.begin_object("string or map")) return false;
+        bool has = false;
+        if (!r.next_key(name, has)) return false;
+        if (!has) return r.fail(msg_invalid_value(Unexpected::map(), "map with a single key"));
+        const std::string key(name);
+        if (!pick(r, key, out)) return false;
+        static const std::string unit = "unit variant " + std::string(d.name) + "::";
+        if (!r.read_null(unit + key)) return false;
+        if (!r.next_key(name, has)) return false;
+        if (has) return r.fail(msg_invalid_value(Unexpected::map(), "map with a single key"));
+        return r.end_object();
+    }
+
+private:
+    template <class R> static bool pick(R& r, std::string_view name, E& out) {
+        const auto& d = enum_description<E>();
+        for (std::size_t i = 0; i < d.names.size(); ++i)
+            if (d.names[i] == name) {
+                out = static_cast<E>(i);
+                return true;
+            }
+        return r.fail(msg_unknown_variant(name, d.names));
+    }
 };
 
 }  // namespace plinwark_support::json
