@@ -33,8 +33,10 @@ template <class T>
 std::string to_text(const T& v) {
     std::string out;
     StringSink sink{out};
-    TextWriter<StringSink> w(sink);
-    Codec<T>::write(w, v);
+    {
+        TextWriter<StringSink> w(sink);
+        Codec<T>::write(w, v);
+    }
     return out;
 }
 
@@ -42,7 +44,7 @@ template <class T, class Sink>
 std::expected<void, Error> write_text(const T& v, Sink& sink) {
     TextWriter<Sink> w(sink);
     Codec<T>::write(w, v);
-    if (w.failed()) return std::unexpected(w.error());
+    if (!w.finish()) return std::unexpected(w.error());
     return {};
 }
 

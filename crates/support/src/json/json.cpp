@@ -21,8 +21,10 @@ std::expected<Value, Error> parse_buffered(std::string_view text) { return parse
 std::string print(const Value& v, Layout layout) {
     std::string out;
     StringSink sink{out};
-    TextWriter<StringSink> w(sink, layout);
-    Codec<Value>::write(w, v);
+    {
+        TextWriter<StringSink> w(sink, layout);
+        Codec<Value>::write(w, v);
+    }
     return out;
 }
 

@@ -4,31 +4,12 @@
 
 namespace plinwark_support::json {
 
-namespace {
-
-// Which bytes need an escape: 0 none, otherwise the letter after '\\', or
-// 'u' for the \u00xx form.
-constexpr auto make_escape_table() {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 0x20; ++c) t[c] = 'u';
-    t['\b'] = 'b';
-    t['\t'] = 't';
-    t['\n'] = 'n';
-    t['\f'] = 'f';
-    t['\r'] = 'r';
-    t['"'] = '"';
-    t['\\'] = '\\';
-    return t;
-}
-constexpr auto ESCAPE = make_escape_table();
-
-}  // namespace
 
 void append_escaped(std::string& out, std::string_view s) {
     out.push_back('"');
     std::size_t run = 0;
     for (std::size_t k = 0; k < s.size(); ++k) {
-        const char e = ESCAPE[static_cast<unsigned char>(s[k])];
+        const char e = ESCAPE_TABLE[static_cast<unsigned char>(s[k])];
         if (e == 0) continue;
         out.append(s.data() + run, k - run);
         run = k + 1;

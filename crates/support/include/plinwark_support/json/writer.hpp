@@ -89,13 +89,40 @@ enum class Layout : std::uint8_t {
     Pretty,   // two-space indent, one member or element a line, ": "
 };
 
+// Which bytes of a string need an escape: 0 none, else the letter after
+// the backslash ('u' for the \u00xx form).
+inline constexpr std::array<char, 256> ESCAPE_TABLE = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = 'u';
+    t['\b'] = 'b';
+    t['\t'] = 't';
+    t['\n'] = 'n';
+    t['\f'] = 'f';
+    t['\r'] = 'r';
+    t['"'] = '"';
+    t['\\'] = '\\';
+    return t;
+}();
+
+// Writes JSON text into a sink. Output is gathered in a buffer and handed
+// to the sink in blocks; finish() hands over the rest and reports the
+// sink's refusal, if any. Text layout is the same for every sink.
 template <class Sink>
 class TextWriter {
 public:
     explicit TextWriter(Sink& sink, Layout layout = Layout::Compact) : sink_(sink), pretty_(layout == Layout::Pretty) {}
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    ~TextWriter() { flush(); }
 
     bool failed() const { return failed_; }
     const Error& error() const { return error_; }
+
+    // Hands all buffered text to the sink; false when the sink refused.
+    bool finish() {
+        flush();
+        return !failed_;
+    }
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
@@ -119,30 +146,70 @@ public:
     void boolean(bool v) { v ? scalar("true", 4) : scalar("false", 5); }
     void u64(std::uint64_t v) { char b[24]; scalar(b, format_u64(v, b)); }
     void i64(std::int64_t v) { char b[24]; scalar(b, format_i64(v, b)); }
-    void f64(double v) { char b[F64_TEXT_MAX]; scalar(b, format_f64(v, b)); }
+    void f64(double v) {
+        if (failed_) return;
+        before_value();
+        reserve(F64_TEXT_MAX);
+        len_ += format_f64(v, buf_ + len_);
+    }
     void string(std::string_view s) {
         if (failed_) return;
         before_value();
+        quoted(s);
+    }
+
+private:
+    static constexpr std::size_t BUF = 1 << 16;
+    struct Level { bool first = true; bool array = false; };
+
+    void flush() {
+        if (len_ == 0 || failed_) {
+            len_ = 0;
+            return;
+        }
+        if (!sink_.write(buf_, len_)) {
+            failed_ = true;
+            error_ = Error(std::string(sink_.error_text()));
+        }
+        len_ = 0;
+    }
+    void reserve(std::size_t n) {
+        if (BUF - len_ < n) flush();
+    }
+    void put(const char* p, std::size_t n) {
+        if (BUF - len_ < n) {
+            flush();
+            if (n > BUF) {
+                if (!failed_ && !sink_.write(p, n)) {
+                    failed_ = true;
+                    error_ = Error(std::string(sink_.error_text()));
+                }
+                return;
+            }
+        }
+        std::memcpy(buf_ + len_, p, n);
+        len_ += n;
+    }
+    void put(char c) {
+        if (len_ == BUF) flush();
+        buf_[len_++] = c;
+    }
+    void quoted(std::string_view s) {
+        std::size_t k = 0;
+        while (k < s.size() && ESCAPE_TABLE[static_cast<unsigned char>(s[k])] == 0) ++k;
+        if (k == s.size()) {
+            put('"');
+            put(s.data(), s.size());
+            put('"');
+            return;
+        }
         scratch_.clear();
         append_escaped(scratch_, s);
         put(scratch_.data(), scratch_.size());
     }
-
-private:
-    struct Level { bool first = true; bool array = false; };
-
-    void put(const char* p, std::size_t n) {
-        if (failed_) return;
-        if (!sink_.write(p, n)) {
-            failed_ = true;
-            error_ = Error(std::string(sink_.error_text()));
-        }
-    }
-    void put(char c) { put(&c, 1); }
     void newline_indent(std::size_t depth) {
-        scratch_.assign(1, '\n');
-        scratch_.append(depth * 2, ' ');
-        put(scratch_.data(), scratch_.size());
+        put('\n');
+        for (std::size_t k = 0; k < depth; ++k) put("  ", 2);
     }
     // Separator before a value: in an array, the comma (and line break);
     // in an object the key has written it already.
@@ -160,10 +227,11 @@ private:
         if (!l.first) put(',');
         l.first = false;
         if (pretty_) newline_indent(stack_.size());
-        scratch_.clear();
-        append_escaped(scratch_, key);
-        scratch_.append(pretty_ ? ": " : ":");
-        put(scratch_.data(), scratch_.size());
+        quoted(key);
+        if (pretty_)
+            put(": ", 2);
+        else
+            put(':');
     }
     void scalar(const char* p, std::size_t n) {
         if (failed_) return;
@@ -190,6 +258,8 @@ private:
     Error error_;
     std::vector<Level> stack_;
     std::string scratch_;
+    std::size_t len_ = 0;
+    char buf_[BUF];
 };
 
 // ---------------------------------------------------------------- tree
