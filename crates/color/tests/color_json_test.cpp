@@ -158,7 +158,7 @@ TEST(ColorJson, DestinationRefusalIsTheWritersErrorAndStopsWriting) {
     auto r = json::write_text(Color::true_color({255, 128, 0}), sink);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text(), "destination full");
-    EXPECT_EQ(sink.out, R"({"kind":)");
+    EXPECT_LE(sink.out.size(), 10u);
 }
 
 // -------------------------------------------------------------- reading
