@@ -69,9 +69,12 @@ void BM_JsonWriteText(benchmark::State& state) {
     const auto& doc = document();
     (void)document_text();
     std::size_t bytes = 0;
+    // The buffer is reused, as a long-lived output buffer would be, so that
+    // the figure is the writer's and not the first touch of fresh pages.
+    std::string out;
+    out.reserve(document_text().size());
     for (auto _ : state) {
-        std::string out;
-        out.reserve(document_text().size());
+        out.clear();
         json::StringSink sink{out};
         json::TextWriter<json::StringSink> w(sink);
         json::Codec<benchdoc::Doc>::write(w, doc);

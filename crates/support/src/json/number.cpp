@@ -22,42 +22,52 @@ std::size_t format_f64(double v, char* out) {
     }
     // Shortest round-trip digits in the form d[.ddd]e[+-]x.
     char sci[F64_TEXT_MAX];
-    const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
-    const char* s = sci;
-    const char* e = res.ptr;
-    char digits[20];
-    std::size_t nd = 0;
-    const char* q = s;
-    for (; q < e && *q != 'e'; ++q)
-        if (*q != '.') digits[nd++] = *q;
-    int exp = 0;
+    const char* e = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+    // Gather the digits without the point.
+    char digits[24];
+    digits[0] = sci[0];
+    const char* q = sci + 1;
+    std::size_t nd = 1;
+    if (*q == '.') {
+        ++q;
+        while (*q != 'e') digits[nd++] = *q++;
+    }
     ++q;  // 'e'
-    bool neg_exp = false;
-    if (*q == '-' || *q == '+') neg_exp = (*q++ == '-');
+    const bool neg_exp = *q == '-';
+    ++q;  // sign
+    int exp = 0;
     for (; q < e; ++q) exp = exp * 10 + (*q - '0');
     if (neg_exp) exp = -exp;
 
-    if (exp >= -5 && exp <= 15) {
-        if (exp >= 0) {
-            const std::size_t int_digits = static_cast<std::size_t>(exp) + 1;
-            for (std::size_t k = 0; k < int_digits; ++k) *p++ = k < nd ? digits[k] : '0';
+    if (exp >= 0 && exp <= 15) {
+        const auto int_digits = static_cast<std::size_t>(exp) + 1;
+        if (nd <= int_digits) {
+            std::memcpy(p, digits, nd);
+            std::memset(p + nd, '0', int_digits - nd);
+            p += int_digits;
             *p++ = '.';
-            if (nd > int_digits) {
-                for (std::size_t k = int_digits; k < nd; ++k) *p++ = digits[k];
-            } else {
-                *p++ = '0';
-            }
-        } else {
             *p++ = '0';
+        } else {
+            std::memcpy(p, digits, int_digits);
+            p += int_digits;
             *p++ = '.';
-            for (int k = 0; k < -exp - 1; ++k) *p++ = '0';
-            for (std::size_t k = 0; k < nd; ++k) *p++ = digits[k];
+            std::memcpy(p, digits + int_digits, nd - int_digits);
+            p += nd - int_digits;
         }
+    } else if (exp < 0 && exp >= -5) {
+        const auto zeros = static_cast<std::size_t>(-exp - 1);
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', zeros);
+        p += zeros;
+        std::memcpy(p, digits, nd);
+        p += nd;
     } else {
         *p++ = digits[0];
         if (nd > 1) {
             *p++ = '.';
-            for (std::size_t k = 1; k < nd; ++k) *p++ = digits[k];
+            std::memcpy(p, digits + 1, nd - 1);
+            p += nd - 1;
         }
         *p++ = 'e';
         *p++ = exp < 0 ? '-' : '+';

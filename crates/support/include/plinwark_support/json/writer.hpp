@@ -224,14 +224,36 @@ private:
     void key_text(std::string_view key) {
         if (failed_) return;
         Level& l = stack_.back();
-        if (!l.first) put(',');
+        const bool comma = !l.first;
         l.first = false;
-        if (pretty_) newline_indent(stack_.size());
-        quoted(key);
-        if (pretty_)
+        if (pretty_) {
+            if (comma) put(',');
+            newline_indent(stack_.size());
+            quoted(key);
             put(": ", 2);
-        else
-            put(':');
+            return;
+        }
+        if (key.size() <= 256 && plain(key)) {
+            // Fast path: ,"key": in one go.
+            reserve(key.size() + 4);
+            char* o = buf_ + len_;
+            if (comma) *o++ = ',';
+            *o++ = '"';
+            std::memcpy(o, key.data(), key.size());
+            o += key.size();
+            *o++ = '"';
+            *o++ = ':';
+            len_ = static_cast<std::size_t>(o - buf_);
+            return;
+        }
+        if (comma) put(',');
+        quoted(key);
+        put(':');
+    }
+    static bool plain(std::string_view s) {
+        for (char c : s)
+            if (ESCAPE_TABLE[static_cast<unsigned char>(c)] != 0) return false;
+        return true;
     }
     void scalar(const char* p, std::size_t n) {
         if (failed_) return;
