@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "plinwark_support/json/reader.hpp"
 
@@ -587,26 +588,38 @@ bool TextReader::read_value(Value& out, bool tree) {
         }
         case Kind::Array: {
             if (!push_level(true)) return false;
-            Value::Array arr;
+            // Elements gather on a shared stack and move into an array of
+            // exactly their number, so that no array grows step by step.
+            const std::size_t base = values_.size();
             bool has = false;
             while (next_element(has) && has) {
-                arr.emplace_back();
-                if (!read_value(arr.back(), tree)) return false;
+                // Read into a local: the stack may move while the value is read.
+                Value v;
+                if (!read_value(v, tree)) return false;
+                values_.push_back(std::move(v));
             }
             if (!end_array()) return false;
+            Value::Array arr(std::make_move_iterator(values_.begin() + static_cast<std::ptrdiff_t>(base)),
+                             std::make_move_iterator(values_.end()));
+            values_.resize(base);
             out = Value(std::move(arr));
             return true;
         }
         case Kind::Object: {
             if (!push_level(false)) return false;
-            Value::Object obj;
+            const std::size_t base = members_.size();
             bool has = false;
             std::string_view key;
             while (next_key(key, has) && has) {
-                obj.emplace_back(std::string(key), Value());
-                if (!read_value(obj.back().second, tree)) return false;
+                std::string k(key);
+                Value v;
+                if (!read_value(v, tree)) return false;
+                members_.emplace_back(std::move(k), std::move(v));
             }
             if (!end_object()) return false;
+            Value::Object obj(std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(base)),
+                              std::make_move_iterator(members_.end()));
+            members_.resize(base);
             if (tree) normalize_object(obj);
             out = Value(std::move(obj));
             return true;

@@ -41,9 +41,21 @@ Value& Value::push(Value v) {
 }
 
 void normalize_object(Value::Object& obj) {
-    // Stable sort keeps repeated keys in text order, so the last of each run
-    // is the one the tree keeps.
-    std::stable_sort(obj.begin(), obj.end(), [](const Value::Member& a, const Value::Member& b) { return a.first < b.first; });
+    // A stable sort keeps repeated keys in text order, so the last of each
+    // run is the one the tree keeps. Small objects (nearly all) are sorted
+    // by insertion, which allocates nothing.
+    auto less = [](const Value::Member& a, const Value::Member& b) { return a.first < b.first; };
+    if (obj.size() <= 16) {
+        for (std::size_t i = 1; i < obj.size(); ++i) {
+            if (!less(obj[i], obj[i - 1])) continue;
+            Value::Member m = std::move(obj[i]);
+            std::size_t j = i;
+            for (; j > 0 && less(m, obj[j - 1]); --j) obj[j] = std::move(obj[j - 1]);
+            obj[j] = std::move(m);
+        }
+    } else {
+        std::stable_sort(obj.begin(), obj.end(), less);
+    }
     std::size_t out = 0;
     for (std::size_t k = 0; k < obj.size(); ++k) {
         if (k + 1 < obj.size() && obj[k + 1].first == obj[k].first) continue;

@@ -118,6 +118,9 @@ private:
     std::string scratch_;
     // One entry per open container: whether no element or key was read yet.
     std::vector<std::uint8_t> first_;
+    // Children of the containers being read into values.
+    std::vector<Value> values_;
+    std::vector<Value::Member> members_;
 };
 
 class NodeReader {
