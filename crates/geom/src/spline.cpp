@@ -50,7 +50,14 @@ std::size_t find_span(std::size_t n, std::size_t p, std::span<const double> knot
     auto lower = [&](std::size_t i) { return i < knots.size() ? knots[i] : 0.0; };
     auto upper = [&](std::size_t i) { return i < knots.size() ? knots[i] : 1.0; };
 
-    if (t >= lower(n)) return n - 1;
+    if (t >= lower(n)) {
+        // The domain end belongs to the last span of non-zero length: with
+        // a knot repeated at the end (as after inserting one there) span
+        // n - 1 is empty and would evaluate every basis function to zero.
+        std::size_t s = n - 1;
+        while (s > p && !(lower(s) < lower(s + 1))) --s;
+        return s;
+    }
     std::size_t low = p;
     std::size_t high = n;
     std::size_t mid = (low + high) / 2;

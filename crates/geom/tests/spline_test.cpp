@@ -122,6 +122,19 @@ TEST(SplineEval, ClampedEndsAndOutOfDomainParameters) {
     EXPECT_TRUE(std::isnan(nan_point.y));
 }
 
+TEST(SplineEval, KnotRepeatedAtTheDomainEnd) {
+    // The last span is empty (as after inserting a knot at the end); the
+    // end of the domain still evaluates on the curve, not to the origin.
+    Spline s;
+    s.degree = 3;
+    s.knots = {0, 0, 0, 0, 1, 1, 1, 1, 1};
+    s.control = {{1, 1}, {2, 3}, {3, 0}, {4, 1}, {4, 1}};
+    ASSERT_TRUE(s.is_valid());
+    EXPECT_EQ(s.eval(1.0), (Vec2{4, 1}));
+    EXPECT_EQ(s.eval(5.0), (Vec2{4, 1}));
+    EXPECT_EQ(s.tessellate(0.01).back(), (Vec2{4, 1}));
+}
+
 TEST(SplineEval, DegreeOneIsThePolyline) {
     const Spline s = Spline::from_control({{0, 0}, {2, 0}, {2, 4}}, 1);  // knots 0 0 .5 1 1
     EXPECT_EQ(s.eval(0.25), Vec2(1, 0));
