@@ -35,53 +35,6 @@ bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 double distance(Vec2 a, Vec2 b) { return (a - b).len(); }
 
-// C'(t) of a spline: the rational derivative from the basis values of degree
-// p and p - 1 on the span of t. (0, 0) for an invalid spline or where the
-// result is not finite; a non-finite t is read as the domain start.
-Vec2 spline_derivative(const Spline& s, double t) {
-    if (!s.is_valid()) return {};
-    const std::size_t n = s.control.size();
-    const std::size_t p = s.degree;
-    const std::span<const double> knots = s.knots;
-    const double lo = knots[p];
-    const double hi = knots[n];
-    if (std::isfinite(t)) {
-        if (t < lo) t = lo;
-        if (t > hi) t = hi;
-    } else {
-        t = lo;
-    }
-
-    const std::size_t span = spline::find_span(n, p, knots, t);
-    const std::vector<double> nb = spline::basis(span, p, knots, t);
-    const std::vector<double> lower = spline::basis(span, p - 1, knots, t);
-    const auto knot = [&](std::size_t i) { return i < knots.size() ? knots[i] : 0.0; };
-    const auto ratio = [](double num, double den) { return std::fabs(den) > 1e-300 ? num / den : 0.0; };
-    const double pd = static_cast<double>(p);
-
-    Vec2 a{};
-    Vec2 da{};
-    double w_sum = 0.0;
-    double dw_sum = 0.0;
-    for (std::size_t k = 0; k <= p; ++k) {
-        if (span + k < p) continue;
-        const std::size_t i = span + k - p;
-        if (i >= n) continue;
-        const double w = i < s.weights.size() ? s.weights[i] : 1.0;
-        const double left = k >= 1 ? ratio(lower[k - 1], knot(i + p) - knot(i)) : 0.0;
-        const double right = k < p ? ratio(lower[k], knot(i + p + 1) - knot(i + 1)) : 0.0;
-        const double dn = pd * (left - right);
-        a += s.control[i] * (w * nb[k]);
-        da += s.control[i] * (w * dn);
-        w_sum += w * nb[k];
-        dw_sum += w * dn;
-    }
-    if (std::fabs(w_sum) < 1e-300) return {};
-    const Vec2 d = (da - (a / w_sum) * dw_sum) / w_sum;
-    if (!finite(d)) return {};
-    return d;
-}
-
 // The derivative of the curve point with respect to the parameter.
 Vec2 derivative(const TanCurve& c, double t) {
     return std::visit(
@@ -94,7 +47,7 @@ Vec2 derivative(const TanCurve& c, double t) {
             } else if constexpr (std::is_same_v<T, Ellipse>) {
                 return shape.major * -std::sin(t) + shape.minor() * std::cos(t);
             } else {
-                return spline_derivative(shape, t);
+                return shape.derivative(t);
             }
         },
         c.shape);
