@@ -65,15 +65,18 @@ void State::field(std::string_view key) {
     pending_ = child_context(frames_.back().context, key);
 }
 
-void State::map_key(std::string_view key) {
-    if (failed_) return;
+bool State::count_entry() {
+    if (failed_) return false;
     Frame& f = frames_.back();
-    if (f.entries >= MAX_MAP_ENTRIES) {
-        fail(MAP_TEXT);
-        return;
-    }
+    if (f.entries >= MAX_MAP_ENTRIES) return fail(MAP_TEXT);
     ++f.entries;
     key_class = KeyClass::OtherKey;
+    return true;
+}
+
+void State::map_key(std::string_view key) {
+    if (!count_entry()) return;
+    Frame& f = frames_.back();
     in_key = true;
     if (key.size() > MAX_STRING_BYTES) {
         in_key = false;
@@ -89,14 +92,7 @@ void State::map_key(std::string_view key) {
 }
 
 void State::map_key_u64(std::uint64_t) {
-    if (failed_) return;
-    Frame& f = frames_.back();
-    if (f.entries >= MAX_MAP_ENTRIES) {
-        fail(MAP_TEXT);
-        return;
-    }
-    ++f.entries;
-    key_class = KeyClass::OtherKey;
+    if (!count_entry()) return;
     pending_ = ShapeContext::Other;
 }
 

@@ -95,6 +95,8 @@ private:
     };
 
     bool fail(std::string_view text);
+    // Counts one more entry of the open map; refuses the 200,001st.
+    bool count_entry();
     void value_scalar();
     void open(bool map, bool array = false);
     void close();
