@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "plinwark_support/json/error.hpp"
@@ -168,6 +169,32 @@ struct Codec<std::array<T, N>> {
             if (!has) return r.fail(msg_invalid_length(k, expected));
             if (!Codec<T>::read(r, out[k])) return false;
         }
+        return r.end_array();
+    }
+};
+
+// A pair is a two-element array.
+template <class A, class B>
+struct Codec<std::pair<A, B>> {
+    static constexpr std::string_view EXPECTED = "a tuple of size 2";
+
+    template <class S>
+    static void write(S& s, const std::pair<A, B>& v) {
+        s.begin_array();
+        Codec<A>::write(s, v.first);
+        Codec<B>::write(s, v.second);
+        s.end_array();
+    }
+    template <class R>
+    static bool read(R& r, std::pair<A, B>& out) {
+        if (!r.begin_array(EXPECTED)) return false;
+        bool has = false;
+        if (!r.next_element(has)) return false;
+        if (!has) return r.fail(msg_invalid_length(0, EXPECTED));
+        if (!Codec<A>::read(r, out.first)) return false;
+        if (!r.next_element(has)) return false;
+        if (!has) return r.fail(msg_invalid_length(1, EXPECTED));
+        if (!Codec<B>::read(r, out.second)) return false;
         return r.end_array();
     }
 };

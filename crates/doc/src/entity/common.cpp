@@ -1,0 +1,67 @@
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "plinwark_doc/entity/common.hpp"
+#include "plinwark_support/unicode.hpp"
+
+namespace plinwark_doc::entity {
+
+std::string Handle::hex() const { return fmt::format("{:X}", value); }
+
+std::optional<Handle> Handle::parse_hex(std::string_view text) {
+    std::string_view s = plinwark_support::unicode::trim(text);
+    if (s.empty()) return std::nullopt;
+    if (s.size() == 1 && (s[0] == '+' || s[0] == '-')) return std::nullopt;
+    if (s[0] == '+') s.remove_prefix(1);
+    std::uint64_t v = 0;
+    std::size_t digits = 0;
+    for (const char c : s) {
+        unsigned d = 0;
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            d = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        // Up to 16 digits always fit; beyond that the value so far must
+        // leave room for one more digit.
+        if (digits >= 16 && v >= (std::uint64_t{1} << 60)) return std::nullopt;
+        v = (v << 4) | d;
+        ++digits;
+    }
+    return Handle(v);
+}
+
+std::string Lineweight::name() const {
+    switch (kind) {
+        case Kind::ByLayer:
+            return "ByLayer";
+        case Kind::ByBlock:
+            return "ByBlock";
+        case Kind::Default:
+            return "Default";
+        case Kind::Mm100:
+            return fmt::format("{:.2f} mm", static_cast<double>(mm100) / 100.0);
+    }
+    return {};
+}
+
+std::string Transparency::name() const {
+    switch (kind) {
+        case Kind::ByLayer:
+            return "ByLayer";
+        case Kind::ByBlock:
+            return "ByBlock";
+        case Kind::Percent:
+            return std::to_string(percent);
+    }
+    return {};
+}
+
+}  // namespace plinwark_doc::entity
