@@ -130,6 +130,12 @@ void add_piece(std::vector<MTextPiece>& pieces, Shaped shaped, const std::option
 MTextLayout finish(std::vector<MTextPiece> pieces, std::vector<std::string> lines,
                    plinwark_geom::Bounds2 bounds) {
   MTextLayout out;
+  std::size_t total = 0;
+  for (const MTextPiece& piece : pieces) {
+    total += piece.shaped.lines.size();
+    for (const auto& contours : piece.shaped.outlines) total += contours.size();
+  }
+  out.polylines.reserve(total);
   for (const MTextPiece& piece : pieces) {
     for (const Polyline& l : piece.shaped.lines) out.polylines.push_back(l);
     for (const auto& contours : piece.shaped.outlines) {
