@@ -1,0 +1,191 @@
+#pragma once
+// Dimension styles: every setting that shapes a dimension, the two built-in
+// member sets ("Standard" and "ISO-25"), the JSON form, the overrides a
+// dimension or the DIMxxx header variables lay over a style, and the shift
+// of a dimension line that follows its moved text.
+//
+// Member names are the JSON keys. Every member except `name` and
+// `annotative` stands for a DXF/DWG dimension variable (DIMASZ for
+// `arrowSize`, ...); members holding codes take that variable's codes.
+// Lengths are drawing units before `scale` is applied.
+//
+// JSON: one object with all 69 members in declaration order. Reading takes
+// the members in any order, skips unknown keys with their values, refuses a
+// repeated key, and gives every absent member (the name included) its value
+// from "Standard": {} reads as "Standard".
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plinwark_color/color.hpp"
+#include "plinwark_color/json.hpp"
+#include "plinwark_doc/entity/annotation.hpp"
+#include "plinwark_support/json.hpp"
+
+namespace plinwark_doc::tables {
+
+using plinwark_color::Color;
+
+// An override object: style member names or DIMxxx variable names (any ASCII
+// case) to JSON values, in ascending byte order of the keys.
+using Overrides = std::map<std::string, plinwark_support::json::Value>;
+
+// Lineweight codes of `dimLineweight` and `extLineweight`; 0 to 211 are
+// hundredths of a millimetre.
+inline constexpr std::int16_t LW_BYLAYER = -1;
+inline constexpr std::int16_t LW_BYBLOCK = -2;
+inline constexpr std::int16_t LW_DEFAULT = -3;
+inline constexpr std::int16_t LW_MAX = 211;
+
+// A dimension style. A default-constructed style is "Standard".
+struct DimStyle {
+    std::string name = "Standard";
+    double scale = 1.0;                // DIMSCALE
+    double arrowSize = 0.18;           // DIMASZ
+    double extOffset = 0.0625;         // DIMEXO
+    double extExtend = 0.18;           // DIMEXE
+    double textHeight = 0.18;          // DIMTXT
+    double textGap = 0.09;             // DIMGAP
+    std::uint8_t decimals = 4;         // DIMDEC
+    std::uint8_t angularDecimals = 0;  // DIMADEC
+    double linearFactor = 1.0;         // DIMLFAC
+    // 0 centred on the dimension line, 1 above, 2 away from the measured
+    // points, 3 above (JIS), 4 below.
+    std::uint8_t textAbove = 0;              // DIMTAD
+    bool textInsideHorizontal = true;        // DIMTIH
+    bool textOutsideHorizontal = true;       // DIMTOH
+    std::string arrowBlock;                  // DIMBLK, empty: the built-in arrow
+    double tickSize = 0.0;                   // DIMTSZ, 0 draws arrows
+    Color dimLineColor = Color::by_block();  // DIMCLRD
+    Color extLineColor = Color::by_block();  // DIMCLRE
+    Color textColor = Color::by_block();     // DIMCLRT
+    std::string textStyle = "Standard";      // DIMTXSTY
+    std::string post;                        // DIMPOST
+    double centerMark = 0.09;                // DIMCEN
+    std::uint8_t zeroSuppression = 0;        // DIMZIN
+    std::uint8_t linearUnit = 2;             // DIMLUNIT
+    bool tolerance = false;                  // DIMTOL
+    double tolPlus = 0.0;                    // DIMTP
+    double tolMinus = 0.0;                   // DIMTM
+    double baselineSpacing = 0.38;           // DIMDLI
+    bool annotative = false;
+    std::string arrowBlock1;              // DIMBLK1
+    std::string arrowBlock2;              // DIMBLK2
+    double dimLineExtend = 0.0;           // DIMDLE
+    std::uint8_t textJust = 0;            // DIMJUST
+    double round = 0.0;                   // DIMRND, 0 for none
+    std::string decimalSeparator = ".";   // DIMDSEP
+    std::uint8_t fractionFormat = 0;      // DIMFRAC
+    bool limits = false;                  // DIMLIM
+    std::uint8_t tolDecimals = 4;         // DIMTDEC
+    double tolScale = 1.0;                // DIMTFAC
+    std::uint8_t tolZeroSuppression = 0;  // DIMTZIN
+    bool alt = false;                     // DIMALT
+    double altFactor = 25.4;              // DIMALTF
+    std::uint8_t altDecimals = 2;         // DIMALTD
+    std::string altPost;                  // DIMAPOST
+    double altRound = 0.0;                // DIMALTRND
+    std::uint8_t altUnit = 2;             // DIMALTU
+    std::uint8_t altZeroSuppression = 0;  // DIMALTZ
+    std::uint8_t angularUnit = 0;         // DIMAUNIT
+    bool suppressExt1 = false;            // DIMSE1
+    bool suppressExt2 = false;            // DIMSE2
+    bool suppressDim1 = false;            // DIMSD1
+    bool suppressDim2 = false;            // DIMSD2
+    std::uint8_t fit = 3;                 // DIMATFIT, 0 to 3
+    bool textInside = false;              // DIMTIX
+    bool suppressOutsideArrows = false;   // DIMSOXD
+    bool forceLineInside = false;         // DIMTOFL
+    // 0 the dimension line follows the text (follow_text), 1 a leader is
+    // added, 2 the text moves alone.
+    std::uint8_t textMove = 0;                // DIMTMOVE
+    double textVerticalPos = 0.0;             // DIMTVP, in text heights
+    std::uint8_t tolJust = 1;                 // DIMTOLJ, 0 to 2
+    std::uint8_t angularZeroSuppression = 0;  // DIMAZIN, 0 to 3
+    std::uint8_t arcSymbol = 0;               // DIMARCSYM, 0 to 2
+    std::string leaderArrowBlock;             // DIMLDRBLK
+    std::string dimLinetype;                  // DIMLTYPE, empty when none is set
+    std::string extLinetype1;                 // DIMLTEX1
+    std::string extLinetype2;                 // DIMLTEX2
+    std::int16_t dimLineweight = LW_BYBLOCK;  // DIMLWD
+    std::int16_t extLineweight = LW_BYBLOCK;  // DIMLWE
+    bool fixedExt = false;                    // DIMFXLON
+    double fixedExtLength = 1.0;              // DIMFXL
+    double jogAngle = 45.0;                   // DIMJOGANG, degrees
+
+    // The metric style "ISO-25": "Standard" with ISO sizes, two decimals,
+    // text above the line and aligned with it.
+    [[nodiscard]] static DimStyle iso25();
+
+    // The member name (JSON key) for a member or DIMxxx variable name, ASCII
+    // case ignored; none for any other text.
+    [[nodiscard]] static std::optional<std::string_view> field_name(std::string_view name);
+
+    // Applies an override object to this style, key by key in key order,
+    // converting each value to the member's type and checking its range.
+    // Returns the keys (as given) that were not applied, in key order: an
+    // unknown name, `name` (a style is never renamed here), or a value that
+    // does not fit the member. The other keys stay applied.
+    std::vector<std::string> apply_fields(const Overrides& overrides);
+
+    // This style with the overrides applied; what cannot be applied is
+    // dropped. The effective style of a dimension is its named style with
+    // the dimension's own overrides.
+    [[nodiscard]] DimStyle with_overrides(const Overrides& overrides) const;
+
+    // Shifts the dimension line of a linear or aligned dimension, parallel
+    // to itself, so that its moved text (`textMid`, placed by the user) sits
+    // at this style's normal distance from it. Only `defpt` x and y change,
+    // and only when `textMove` is 0. `dimscale` is the drawing's DIMSCALE,
+    // used when this style's `scale` is not positive.
+    void follow_text(entity::Dimension& dim, double dimscale) const;
+};
+
+constexpr auto describe(plinwark_support::json::Tag<DimStyle>) {
+    namespace json = plinwark_support::json;
+    using D = DimStyle;
+    return json::record<D>(
+               "DimStyle", json::field("name", &D::name), json::field("scale", &D::scale),
+               json::field("arrowSize", &D::arrowSize), json::field("extOffset", &D::extOffset),
+               json::field("extExtend", &D::extExtend), json::field("textHeight", &D::textHeight),
+               json::field("textGap", &D::textGap), json::field("decimals", &D::decimals),
+               json::field("angularDecimals", &D::angularDecimals), json::field("linearFactor", &D::linearFactor),
+               json::field("textAbove", &D::textAbove), json::field("textInsideHorizontal", &D::textInsideHorizontal),
+               json::field("textOutsideHorizontal", &D::textOutsideHorizontal),
+               json::field("arrowBlock", &D::arrowBlock), json::field("tickSize", &D::tickSize),
+               json::field("dimLineColor", &D::dimLineColor), json::field("extLineColor", &D::extLineColor),
+               json::field("textColor", &D::textColor), json::field("textStyle", &D::textStyle),
+               json::field("post", &D::post), json::field("centerMark", &D::centerMark),
+               json::field("zeroSuppression", &D::zeroSuppression), json::field("linearUnit", &D::linearUnit),
+               json::field("tolerance", &D::tolerance), json::field("tolPlus", &D::tolPlus),
+               json::field("tolMinus", &D::tolMinus), json::field("baselineSpacing", &D::baselineSpacing),
+               json::field("annotative", &D::annotative), json::field("arrowBlock1", &D::arrowBlock1),
+               json::field("arrowBlock2", &D::arrowBlock2), json::field("dimLineExtend", &D::dimLineExtend),
+               json::field("textJust", &D::textJust), json::field("round", &D::round),
+               json::field("decimalSeparator", &D::decimalSeparator), json::field("fractionFormat", &D::fractionFormat),
+               json::field("limits", &D::limits), json::field("tolDecimals", &D::tolDecimals),
+               json::field("tolScale", &D::tolScale), json::field("tolZeroSuppression", &D::tolZeroSuppression),
+               json::field("alt", &D::alt), json::field("altFactor", &D::altFactor),
+               json::field("altDecimals", &D::altDecimals), json::field("altPost", &D::altPost),
+               json::field("altRound", &D::altRound), json::field("altUnit", &D::altUnit),
+               json::field("altZeroSuppression", &D::altZeroSuppression), json::field("angularUnit", &D::angularUnit),
+               json::field("suppressExt1", &D::suppressExt1), json::field("suppressExt2", &D::suppressExt2),
+               json::field("suppressDim1", &D::suppressDim1), json::field("suppressDim2", &D::suppressDim2),
+               json::field("fit", &D::fit), json::field("textInside", &D::textInside),
+               json::field("suppressOutsideArrows", &D::suppressOutsideArrows),
+               json::field("forceLineInside", &D::forceLineInside), json::field("textMove", &D::textMove),
+               json::field("textVerticalPos", &D::textVerticalPos), json::field("tolJust", &D::tolJust),
+               json::field("angularZeroSuppression", &D::angularZeroSuppression),
+               json::field("arcSymbol", &D::arcSymbol), json::field("leaderArrowBlock", &D::leaderArrowBlock),
+               json::field("dimLinetype", &D::dimLinetype), json::field("extLinetype1", &D::extLinetype1),
+               json::field("extLinetype2", &D::extLinetype2), json::field("dimLineweight", &D::dimLineweight),
+               json::field("extLineweight", &D::extLineweight), json::field("fixedExt", &D::fixedExt),
+               json::field("fixedExtLength", &D::fixedExtLength), json::field("jogAngle", &D::jogAngle))
+        .with_defaults();
+}
+
+}  // namespace plinwark_doc::tables
