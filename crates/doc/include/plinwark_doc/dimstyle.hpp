@@ -143,6 +143,8 @@ struct DimStyle {
     // and only when `textMove` is 0. `dimscale` is the drawing's DIMSCALE,
     // used when this style's `scale` is not positive.
     void follow_text(entity::Dimension& dim, double dimscale) const;
+
+    friend bool operator==(const DimStyle&, const DimStyle&) = default;
 };
 
 constexpr auto describe(plinwark_support::json::Tag<DimStyle>) {

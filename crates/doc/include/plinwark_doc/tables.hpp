@@ -73,6 +73,8 @@ struct Layer {
 struct LayerState {
     std::string name;
     std::vector<Layer> layers;
+
+    friend bool operator==(const LayerState&, const LayerState&) = default;
 };
 
 // --------------------------------------------------------------- linetypes
@@ -94,6 +96,8 @@ struct DashElement {
     double rotation = 0.0;
     Vec2 offset;
     bool absolute = false;
+
+    friend bool operator==(const DashElement&, const DashElement&) = default;
 };
 
 // A named, repeating pattern of dashes, gaps and dots; an empty pattern is a
@@ -106,6 +110,8 @@ struct Linetype {
     // One plain element per length, in order.
     [[nodiscard]] static Linetype simple(std::string_view name, std::string_view description,
                                          std::span<const double> lengths);
+
+    friend bool operator==(const Linetype&, const Linetype&) = default;
 };
 
 // ------------------------------------------------------------ text styles
@@ -125,6 +131,8 @@ struct TextStyle {
     bool upsideDown = false;
     bool vertical = false;
     bool annotative = false;
+
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 // A multileader style. A default-constructed style is "Standard".
@@ -136,6 +144,8 @@ struct MLeaderStyle {
     double dogleg = 0.36;
     std::string textStyle = "Standard";
     bool annotative = false;
+
+    friend bool operator==(const MLeaderStyle&, const MLeaderStyle&) = default;
 };
 
 // ----------------------------------------------------------------- blocks
@@ -147,6 +157,8 @@ enum class XrefStatus : std::uint8_t { NotLoaded = 0, Loaded = 1, Unloaded = 2, 
 // the JSON object of the array's own record, unchanged.
 struct ArrayParamsObject {
     plinwark_support::json::Value object = plinwark_support::json::Value::object();
+
+    friend bool operator==(const ArrayParamsObject&, const ArrayParamsObject&) = default;
 };
 
 // A block definition: a named group of entities with a base point. Also an
@@ -175,6 +187,8 @@ struct Block {
     // A new block: anonymous exactly when the name begins with '*',
     // explodable, everything else empty or off.
     [[nodiscard]] static Block make(std::string name);
+
+    friend bool operator==(const Block&, const Block&) = default;
 };
 
 // ---------------------------------------------------------------- layouts
@@ -200,6 +214,8 @@ struct PageSetup {
     bool lineweights = true;
     bool showPlotStyles = false;
     bool plotTransparency = false;
+
+    friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };
 
 // A paper-space sheet of the drawing.
@@ -213,6 +229,8 @@ struct Layout {
 
     // A layout with the default page setup, no entities and no view.
     [[nodiscard]] static Layout make(std::string name, std::uint32_t tab_order);
+
+    friend bool operator==(const Layout&, const Layout&) = default;
 };
 
 // ------------------------------------- views, coordinate systems, groups
@@ -228,6 +246,8 @@ struct NamedView {
     double twist = 0.0;
     // Layout whose paper space the view shows; none for model space.
     std::optional<std::string> layout;
+
+    friend bool operator==(const NamedView&, const NamedView&) = default;
 };
 
 // A user coordinate system.
@@ -236,6 +256,8 @@ struct Ucs {
     Vec3 origin;
     Vec3 xAxis;
     Vec3 yAxis;
+
+    friend bool operator==(const Ucs&, const Ucs&) = default;
 };
 
 // One tile of a viewport configuration.
@@ -248,12 +270,16 @@ struct VportTile {
     Vec2 center;
     double height = 0.0;
     double aspect = 0.0;
+
+    friend bool operator==(const VportTile&, const VportTile&) = default;
 };
 
 // A tiled split of the model-space canvas.
 struct VportConfig {
     std::string name;
     std::vector<VportTile> tiles;
+
+    friend bool operator==(const VportConfig&, const VportConfig&) = default;
 };
 
 // A named group of entities.
@@ -263,6 +289,8 @@ struct Group {
     // Picking one member selects the whole group.
     bool selectable = false;
     std::vector<Handle> members;
+
+    friend bool operator==(const Group&, const Group&) = default;
 };
 
 // ------------------------------------------------------------ JSON forms

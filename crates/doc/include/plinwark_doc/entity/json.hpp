@@ -98,8 +98,28 @@ template <>
 struct Codec<plinwark_doc::entity::EntityKind> {
     using T = plinwark_doc::entity::EntityKind;
 
+    // The 30 kinds make this codec large: it is compiled once (kind_json.cpp)
+    // for the serializers and readers the program uses, instead of in every
+    // file that writes or reads an entity.
+    static void write(TextWriter<StringSink>& s, const T& v);
+    static void write(TextWriter<ByteCount>& s, const T& v);
+    static void write(TextWriter<BoundedBytes>& s, const T& v);
+    static void write(ValueWriter& s, const T& v);
+    static void write(shape::State& s, const T& v);
+    static bool read(TextReader& r, T& out);
+    static bool read(NodeReader& r, T& out);
+
     template <class S>
     static void write(S& s, const T& v) {
+        write_impl(s, v);
+    }
+    template <class R>
+    static bool read(R& r, T& out) {
+        return read_impl(r, out);
+    }
+
+    template <class S>
+    static void write_impl(S& s, const T& v) {
         s.begin_object();
         s.field("type");
         s.string(v.tag());
@@ -109,7 +129,7 @@ struct Codec<plinwark_doc::entity::EntityKind> {
     }
 
     template <class R>
-    static bool read(R& r, T& out) {
+    static bool read_impl(R& r, T& out) {
         namespace d = plinwark_doc::entity::json_detail;
         Kind k{};
         if (!r.peek(k)) return false;

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "plinwark_support/arc.hpp"
 #include "plinwark_support/json/error.hpp"
 #include "plinwark_support/json/reader.hpp"
 #include "plinwark_support/json/value.hpp"
@@ -170,6 +171,19 @@ struct Codec<std::array<T, N>> {
             if (!Codec<T>::read(r, out[k])) return false;
         }
         return r.end_array();
+    }
+};
+
+// A shared value is written and read as the value itself; each place that
+// reads one gets its own.
+template <class T>
+struct Codec<Arc<T>> {
+    template <class S> static void write(S& s, const Arc<T>& v) { Codec<T>::write(s, *v); }
+    template <class R> static bool read(R& r, Arc<T>& out) {
+        T v{};
+        if (!Codec<T>::read(r, v)) return false;
+        out = make_arc<T>(std::move(v));
+        return true;
     }
 };
 

@@ -23,6 +23,7 @@
 //   std::optional members             missing or null: absent; written as null
 //   .omit_if_none() / .omit_if_empty() left out when absent / empty (and
 //                                     then defaulted when missing)
+//   .omit_if(pred)                    left out when pred(member) holds
 // Record options:
 //   .with_defaults()       every member defaults when missing
 //   .deny_unknown_fields() an unknown key is refused
@@ -61,6 +62,7 @@ struct Field {
     M T::*ptr;
     std::uint8_t flags = 0;
     void (*make_default)(M&) = nullptr;
+    bool (*omit_when)(const M&) = nullptr;
 
     constexpr Field defaulted() const { Field f = *this; f.flags |= DEFAULT; return f; }
     constexpr Field default_with(void (*fn)(M&)) const {
@@ -71,11 +73,20 @@ struct Field {
     }
     constexpr Field omit_if_none() const { Field f = *this; f.flags |= OMIT_IF_NONE | DEFAULT; return f; }
     constexpr Field omit_if_empty() const { Field f = *this; f.flags |= OMIT_IF_EMPTY | DEFAULT; return f; }
+    // Left out when `pred` holds for the member, and then defaulted when
+    // missing.
+    constexpr Field omit_if(bool (*pred)(const M&)) const {
+        Field f = *this;
+        f.flags |= DEFAULT;
+        f.omit_when = pred;
+        return f;
+    }
 
     constexpr bool has_default() const { return (flags & DEFAULT) != 0; }
     static constexpr bool optional = detail::is_optional<M>::value;
 
     bool omitted(const T& v) const {
+        if (omit_when != nullptr && omit_when(v.*ptr)) return true;
         if constexpr (optional) {
             if ((flags & OMIT_IF_NONE) && !(v.*ptr).has_value()) return true;
         }
@@ -88,7 +99,7 @@ struct Field {
 
 template <class T, class M>
 constexpr Field<T, M> field(std::string_view key, M T::*ptr) {
-    return Field<T, M>{key, ptr, 0, nullptr};
+    return Field<T, M>{key, ptr, 0, nullptr, nullptr};
 }
 
 template <class T, class... Fs>

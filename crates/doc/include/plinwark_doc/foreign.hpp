@@ -1,0 +1,188 @@
+#pragma once
+// What a drawing read from a DXF or DWG file carries that the document
+// model has no record for (registered classes, non-graphical objects,
+// dictionary entries, extension dictionaries, reactors, extended data,
+// colour-book colours, the data-store section), kept as raw group codes so
+// that writing the drawing out again reproduces it.
+//
+// JSON form: every member is always written, in declared order:
+//   Foreign        {"classes":[[tag..]..],"objects":[..],"dictionary":[[name,h]..],
+//                   "entities":{"h":extra..},"records":[[[type,name],extra]..],
+//                   "targets":{"h":[type,name]..},"data_store":[tag..]}
+//   ForeignExtra   {"xdict":h|null,"reactors":[h..],"xdata":[tag..],
+//                   "color_book":[book,colour]|null,"props":[tag..]}
+//   ForeignObject  {"handle":h,"kind":"..","tags":[tag..]}
+// Handles are plain integers, and decimal digits in quotes as object keys.
+// Reading takes members in any order and skips unknown ones; all members
+// are required except xdict and color_book (missing or null: absent).
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "plinwark_doc/entity/common.hpp"
+#include "plinwark_doc/entity/json_records.hpp"
+#include "plinwark_doc/entity/json_values.hpp"
+#include "plinwark_support/json.hpp"
+
+namespace plinwark_doc::foreign {
+
+using entity::Handle;
+using entity::RawTag;
+
+// A pair of texts: (record type, record name), (kind, name) or (colour
+// book, colour name).
+using TextPair = std::pair<std::string, std::string>;
+
+// What was kept for one entity or named record.
+struct ForeignExtra {
+    // Its extension dictionary.
+    std::optional<Handle> xdict;
+    // Its persistent reactors.
+    std::vector<Handle> reactors;
+    // Its extended data, in file order.
+    std::vector<RawTag> xdata;
+    // A colour taken from a colour book: (book name, colour name).
+    std::optional<TextPair> color_book;
+    // Further group codes the model does not hold.
+    std::vector<RawTag> props;
+
+    friend bool operator==(const ForeignExtra&, const ForeignExtra&) = default;
+};
+
+// A non-graphical object the model does not understand.
+struct ForeignObject {
+    Handle handle;
+    // Its type name as read (its DXF record type).
+    std::string kind;
+    // Its group codes in file order.
+    std::vector<RawTag> tags;
+
+    friend bool operator==(const ForeignObject&, const ForeignObject&) = default;
+};
+
+// The extras of named records, by (record type, record name), ordered by
+// type and then name, byte by byte.
+using RecordMap = std::map<TextPair, ForeignExtra>;
+
+// Everything kept from a foreign file. A default Foreign is empty; every
+// member may be empty in any combination. Copies are deep; equality
+// compares every member (lists in order, maps entry by entry).
+struct Foreign {
+    // One tag list per registered class, in file order.
+    std::vector<std::vector<RawTag>> classes;
+    std::vector<ForeignObject> objects;
+    // Named dictionary entries: entry name and the handle it owns.
+    std::vector<std::pair<std::string, Handle>> dictionary;
+    // Extras of entities, by entity handle.
+    std::map<std::uint64_t, ForeignExtra> entities;
+    RecordMap records;
+    // What object of the file a handle stood for: (kind, name).
+    std::map<std::uint64_t, TextPair> targets;
+    // The tags of the data-store section.
+    std::vector<RawTag> data_store;
+
+    friend bool operator==(const Foreign&, const Foreign&) = default;
+};
+
+// The stored form of `records` holds at most this many entries.
+inline constexpr std::size_t MAX_STORED_RECORDS = 200'000;
+inline constexpr std::string_view TOO_MANY_RECORDS = "too many foreign records";
+inline constexpr std::string_view DUPLICATE_RECORD_KEY = "duplicate foreign record key";
+
+// Group code that opens a history group in a preserved object's tags.
+inline constexpr std::int32_t HISTORY_GROUP_CODE = 1071;
+
+// Drops from an object's tag list the history groups that new history
+// entries replace. The tags before the first tag of code 1071 stay; from
+// there on each tag of code 1071 opens a group whose identifier is that
+// tag's value. A group is dropped when `new_ids` is not empty and its
+// identifier, trimmed of white space, reads as a signed 32-bit decimal
+// integer (optional sign, digits only) equal to one of `new_ids`. The kept
+// groups keep their order.
+void drop_replaced_history(std::vector<RawTag>& tags, std::span<const std::int32_t> new_ids);
+
+constexpr auto describe(plinwark_support::json::Tag<ForeignExtra>) {
+    namespace sj = plinwark_support::json;
+    return sj::record<ForeignExtra>(
+        "ForeignExtra", sj::field("xdict", &ForeignExtra::xdict), sj::field("reactors", &ForeignExtra::reactors),
+        sj::field("xdata", &ForeignExtra::xdata), sj::field("color_book", &ForeignExtra::color_book),
+        sj::field("props", &ForeignExtra::props));
+}
+
+constexpr auto describe(plinwark_support::json::Tag<ForeignObject>) {
+    namespace sj = plinwark_support::json;
+    return sj::record<ForeignObject>("ForeignObject", sj::field("handle", &ForeignObject::handle),
+                                     sj::field("kind", &ForeignObject::kind), sj::field("tags", &ForeignObject::tags));
+}
+
+constexpr auto describe(plinwark_support::json::Tag<Foreign>) {
+    namespace sj = plinwark_support::json;
+    return sj::record<Foreign>("Foreign", sj::field("classes", &Foreign::classes),
+                               sj::field("objects", &Foreign::objects), sj::field("dictionary", &Foreign::dictionary),
+                               sj::field("entities", &Foreign::entities), sj::field("records", &Foreign::records),
+                               sj::field("targets", &Foreign::targets), sj::field("data_store", &Foreign::data_store));
+}
+
+// The form of `records`: an array of entries in map order, each the
+// two-element array [[type, name], extra]. Reading refuses an entry when
+// 200,000 are already held, then an entry whose key is already held.
+namespace record_pairs {
+
+template <class S>
+void write(S& s, const RecordMap& records) {
+    namespace sj = plinwark_support::json;
+    s.begin_array();
+    for (const auto& entry : records) {
+        if (s.failed()) return;
+        s.begin_array();
+        sj::Codec<TextPair>::write(s, entry.first);
+        sj::Codec<ForeignExtra>::write(s, entry.second);
+        s.end_array();
+    }
+    s.end_array();
+}
+
+template <class R>
+bool read(R& r, RecordMap& out) {
+    namespace sj = plinwark_support::json;
+    RecordMap records;
+    if (!r.begin_array("a sequence")) return false;
+    bool has = false;
+    while (r.next_element(has) && has) {
+        std::pair<TextPair, ForeignExtra> entry;
+        if (!sj::Codec<std::pair<TextPair, ForeignExtra>>::read(r, entry)) return false;
+        if (records.size() >= MAX_STORED_RECORDS) return r.fail(std::string(TOO_MANY_RECORDS));
+        if (!records.try_emplace(std::move(entry.first), std::move(entry.second)).second)
+            return r.fail(std::string(DUPLICATE_RECORD_KEY));
+    }
+    if (!r.end_array()) return false;
+    out = std::move(records);
+    return true;
+}
+
+}  // namespace record_pairs
+
+}  // namespace plinwark_doc::foreign
+
+namespace plinwark_support::json {
+
+template <>
+struct Codec<plinwark_doc::foreign::RecordMap> {
+    template <class S>
+    static void write(S& s, const plinwark_doc::foreign::RecordMap& v) {
+        plinwark_doc::foreign::record_pairs::write(s, v);
+    }
+    template <class R>
+    static bool read(R& r, plinwark_doc::foreign::RecordMap& out) {
+        return plinwark_doc::foreign::record_pairs::read(r, out);
+    }
+};
+
+}  // namespace plinwark_support::json

@@ -1,0 +1,441 @@
+#include "plinwark_dxf/reader.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "codepage_internal.hpp"
+#include "plinwark_dxf/codepage.hpp"
+#include "text.hpp"
+
+namespace plinwark_dxf {
+namespace {
+
+// The longest group-code text quoted in a bad-group-code message, in
+// characters.
+constexpr std::size_t MAX_QUOTED_CODE = 40;
+
+// About the bytes one binary tag takes in a drawing: a 16-bit code and a real
+// or a short text.
+constexpr std::size_t TYPICAL_BINARY_TAG_BYTES = 8;
+
+// How a binary file with one-byte group codes begins.
+constexpr std::string_view ONE_BYTE_CODE_START{"\0SECTION\0", 9};
+
+bool is_hex(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+unsigned hex_value(char c) noexcept {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    return static_cast<unsigned>(c - 'a' + 10);
+}
+
+// Four hexadecimal digits at `index` as one number.
+std::optional<std::uint16_t> hex4(std::string_view text, std::size_t index) noexcept {
+    if (index > text.size() || text.size() - index < 4) return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const char c = text[index + k];
+        if (!is_hex(c)) return std::nullopt;
+        value = value * 16 + hex_value(c);
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+bool is_high_surrogate(std::uint16_t u) noexcept { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(std::uint16_t u) noexcept { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The number of characters in UTF-8 text.
+std::size_t count_chars(std::string_view text) noexcept {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The first `n` characters of UTF-8 text.
+std::string_view first_chars(std::string_view text, std::size_t n) noexcept {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (seen == n) return text.substr(0, i);
+            ++seen;
+        }
+    }
+    return text;
+}
+
+// The multibyte escape "\M+NXXXX" at `index`: its character when it decodes
+// to exactly one.
+std::optional<std::string> multibyte_escape_at(std::string_view text, std::size_t index) {
+    if (text.size() - index < 8 || text.compare(index, 3, "\\M+") != 0) return std::nullopt;
+    codepage::Encoding encoding{};
+    switch (text[index + 3]) {
+        case '1':
+            encoding = codepage::Encoding::ShiftJis;
+            break;
+        case '2':
+            encoding = codepage::Encoding::Big5;
+            break;
+        case '3':
+            encoding = codepage::Encoding::EucKr;
+            break;
+        case '5':
+            encoding = codepage::Encoding::Gbk;
+            break;
+        default:
+            return std::nullopt;
+    }
+    const auto code = hex4(text, index + 4);
+    if (!code) return std::nullopt;
+    const char bytes[2] = {static_cast<char>(*code >> 8), static_cast<char>(*code & 0xFF)};
+    auto decoded = codepage::detail::decode_strict(std::string_view(bytes, 2), encoding);
+    if (!decoded || count_chars(*decoded) != 1) return std::nullopt;
+    return decoded;
+}
+
+bool has_escape(std::string_view text) noexcept {
+    return text.find("\\U+") != std::string_view::npos || text.find("\\M+") != std::string_view::npos;
+}
+
+std::string unescape(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos || !has_escape(text)) return std::string(text);
+    return unescape_unicode(text);
+}
+
+std::string unescape(std::string&& text) {
+    if (text.find('\\') == std::string::npos || !has_escape(text)) return std::move(text);
+    return unescape_unicode(text);
+}
+
+DxfError too_large(std::size_t count, std::uint64_t limit) {
+    return DxfError::TooLarge{static_cast<std::uint64_t>(count), limit};
+}
+
+// --- ASCII -------------------------------------------------------------------
+
+// Numbered lines of a text: a line ends at a line feed, and one carriage
+// return right before it belongs to the line end.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text) {}
+
+    // The next line, or none when the text is used up.
+    std::optional<std::string_view> next() noexcept {
+        if (pos_ >= text_.size()) return std::nullopt;
+        ++number_;
+        const char* begin = text_.data() + pos_;
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', text_.size() - pos_));
+        std::string_view line;
+        if (lf == nullptr) {
+            line = text_.substr(pos_);
+            pos_ = text_.size();
+        } else {
+            line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
+            pos_ += line.size() + 1;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        }
+        return line;
+    }
+
+    [[nodiscard]] std::uint64_t number() const noexcept { return number_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::uint64_t number_ = 0;
+};
+
+std::int64_t read_int(std::string_view trimmed) noexcept {
+    if (const auto i = detail::parse_i64(trimmed)) return *i;
+    if (const auto r = detail::parse_real(trimmed)) return detail::saturating_i64(*r);
+    return 0;
+}
+
+Value ascii_value(Kind kind, std::string_view line) {
+    switch (kind) {
+        case Kind::Text: {
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+            return Value::Str{unescape(line)};
+        }
+        case Kind::Real: {
+            const auto r = detail::parse_real(detail::trim(line));
+            return Value::Real{r && std::isfinite(*r) ? *r : 0.0};
+        }
+        case Kind::Int16:
+        case Kind::Int32:
+        case Kind::Int64:
+            return Value::Int{read_int(detail::trim(line))};
+        case Kind::Bool: {
+            const auto i = detail::parse_i64(detail::trim(line));
+            return Value::Bool{i && *i != 0};
+        }
+        case Kind::Binary:
+            return Value::Binary{std::string(detail::trim(line))};
+    }
+    return {};
+}
+
+bool is_eof_tag(const Tag& tag) noexcept {
+    if (tag.code != 0) return false;
+    const auto* s = tag.value.get_if<Value::Str>();
+    return s != nullptr && s->text == "EOF";
+}
+
+// --- Binary ------------------------------------------------------------------
+
+class ByteCursor {
+public:
+    explicit ByteCursor(std::string_view bytes) : bytes_(bytes) {}
+
+    [[nodiscard]] std::size_t remaining() const noexcept { return bytes_.size() - pos_; }
+
+    // Little-endian unsigned number of `n` bytes; none when fewer remain.
+    std::optional<std::uint64_t> take(std::size_t n) noexcept {
+        if (remaining() < n) return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + k])) << (8 * k);
+        }
+        pos_ += n;
+        return value;
+    }
+
+    std::optional<std::string_view> take_bytes(std::size_t n) noexcept {
+        if (remaining() < n) return std::nullopt;
+        const auto out = bytes_.substr(pos_, n);
+        pos_ += n;
+        return out;
+    }
+
+    // The bytes up to the next zero byte, which is consumed too.
+    std::optional<std::string_view> take_zero_terminated() noexcept {
+        const char* begin = bytes_.data() + pos_;
+        const auto* zero = static_cast<const char*>(std::memchr(begin, 0, remaining()));
+        if (zero == nullptr) return std::nullopt;
+        const auto out = std::string_view(begin, static_cast<std::size_t>(zero - begin));
+        pos_ += out.size() + 1;
+        return out;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+std::int64_t sign_extend(std::uint64_t value, unsigned bits) noexcept {
+    const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
+    const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (sign << 1) - 1;
+    value &= mask;
+    return static_cast<std::int64_t>((value ^ sign) - sign);
+}
+
+std::string to_hex(std::string_view bytes) {
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.push_back(DIGITS[b >> 4]);
+        out.push_back(DIGITS[b & 0x0F]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> escape_at(std::string_view text, std::size_t index) noexcept {
+    if (index >= text.size() || text.size() - index < 7) return std::nullopt;
+    if (text.compare(index, 3, "\\U+") != 0) return std::nullopt;
+    return hex4(text, index + 3);
+}
+
+std::string unescape_unicode(std::string_view text) {
+    if (!has_escape(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '\\') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (auto mb = multibyte_escape_at(text, i)) {
+            out.append(*mb);
+            i += 8;
+            continue;
+        }
+        if (const auto unit = escape_at(text, i)) {
+            if (!is_high_surrogate(*unit) && !is_low_surrogate(*unit)) {
+                codepage::detail::append_utf8(out, *unit);
+                i += 7;
+                continue;
+            }
+            if (is_high_surrogate(*unit)) {
+                const auto low = escape_at(text, i + 7);
+                if (low && is_low_surrogate(*low)) {
+                    const char32_t combined = 0x10000 + ((static_cast<char32_t>(*unit) - 0xD800) << 10) +
+                                              (static_cast<char32_t>(*low) - 0xDC00);
+                    codepage::detail::append_utf8(out, combined);
+                    i += 14;
+                    continue;
+                }
+            }
+        }
+        // Not an escape that decodes: the backslash is an ordinary character.
+        out.push_back('\\');
+        ++i;
+    }
+    return out;
+}
+
+std::expected<std::vector<Tag>, DxfError> parse_with_limit(std::string_view bytes, std::uint64_t max_tags) {
+    if (bytes.size() >= BINARY_SENTINEL.size() && bytes.substr(0, BINARY_SENTINEL.size()) == BINARY_SENTINEL) {
+        return parse_binary_with_limit(bytes.substr(BINARY_SENTINEL.size()), max_tags);
+    }
+    // Refuse an oversized file on its raw bytes, before decoding anything: a
+    // well-formed file has one tag per two lines.
+    const auto line_feeds = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    const std::uint64_t estimate = line_feeds / 2 + line_feeds % 2;
+    if (estimate > max_tags) return std::unexpected(DxfError::TooLarge{estimate, max_tags});
+
+    const auto text = codepage::decode_ascii_file(bytes);
+    return parse_ascii_with_limit(text.view(), max_tags);
+}
+
+std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_view text, std::uint64_t max_tags) {
+    // Room for one tag per two lines, as in a well-formed file, so that the
+    // list is never moved while it grows; never more than the limit allows.
+    std::vector<Tag> tags;
+    {
+        const auto line_feeds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+        tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(line_feeds / 2 + 1, max_tags)));
+    }
+    Lines lines(text);
+    for (;;) {
+        // Group-code line; blank lines between groups are skipped.
+        std::string_view code_text;
+        bool found = false;
+        while (const auto line = lines.next()) {
+            code_text = detail::trim(*line);
+            if (!code_text.empty()) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) break;
+        const auto code = detail::parse_i32(code_text);
+        if (!code) {
+            return std::unexpected(
+                DxfError::BadGroupCode{std::string(first_chars(code_text, MAX_QUOTED_CODE)), lines.number()});
+        }
+
+        const auto value_line = lines.next();
+        if (!value_line) return std::unexpected(DxfError::UnexpectedEof{});
+        tags.push_back(Tag{*code, ascii_value(kind_of(*code), *value_line)});
+        if (tags.size() > max_tags) return std::unexpected(too_large(tags.size(), max_tags));
+        if (is_eof_tag(tags.back())) break;
+    }
+    if (tags.empty()) return std::unexpected(DxfError::NotDxf{});
+    return tags;
+}
+
+std::expected<std::vector<Tag>, DxfError> parse_binary_with_limit(std::string_view bytes, std::uint64_t max_tags) {
+    if (bytes.empty()) return std::unexpected(DxfError::NotDxf{});
+    if (bytes.size() == 1) return std::unexpected(DxfError::UnexpectedEof{});
+
+    // Files of the R12 format and older write each group code as one byte
+    // (255 escapes a 16-bit code); later files write 16-bit codes. The first
+    // group, code 0 "SECTION", tells them apart: as one byte it is followed
+    // directly by the text, as 16 bits by a second zero byte.
+    const bool one_byte_codes = bytes.starts_with(ONE_BYTE_CODE_START);
+
+    std::vector<Tag> tags;
+    // Room for as many tags as a drawing of this size typically holds, within
+    // the limit.
+    const std::uint64_t typical = bytes.size() / TYPICAL_BINARY_TAG_BYTES + 1;
+    tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(typical, max_tags)));
+    codepage::BinaryText text_state;
+    ByteCursor in(bytes);
+    const auto eof = [] { return std::unexpected(DxfError::UnexpectedEof{}); };
+
+    while (in.remaining() > 0) {
+        std::int32_t code = 0;
+        if (one_byte_codes) {
+            const auto byte = *in.take(1);
+            if (byte == 255) {
+                const auto word = in.take(2);
+                if (!word) return eof();
+                code = static_cast<std::int32_t>(sign_extend(*word, 16));
+            } else {
+                code = static_cast<std::int32_t>(byte);
+            }
+        } else {
+            const auto word = in.take(2);
+            if (!word) return eof();
+            if (*word == 255) {
+                const auto escaped = in.take(2);
+                if (!escaped) return eof();
+                code = static_cast<std::int32_t>(sign_extend(*escaped, 16));
+            } else {
+                code = static_cast<std::int32_t>(sign_extend(*word, 16));
+            }
+        }
+
+        Value value;
+        switch (kind_of(code)) {
+            case Kind::Text: {
+                const auto raw = in.take_zero_terminated();
+                if (!raw) return eof();
+                value = Value::Str{unescape(text_state.string(code, *raw))};
+                break;
+            }
+            case Kind::Real: {
+                const auto bits = in.take(8);
+                if (!bits) return eof();
+                value = Value::Real{std::bit_cast<double>(*bits)};
+                break;
+            }
+            case Kind::Int16: {
+                const auto v = in.take(2);
+                if (!v) return eof();
+                value = Value::Int{sign_extend(*v, 16)};
+                break;
+            }
+            case Kind::Int32: {
+                const auto v = in.take(4);
+                if (!v) return eof();
+                value = Value::Int{sign_extend(*v, 32)};
+                break;
+            }
+            case Kind::Int64: {
+                const auto v = in.take(8);
+                if (!v) return eof();
+                value = Value::Int{sign_extend(*v, 64)};
+                break;
+            }
+            case Kind::Bool: {
+                const auto v = in.take(1);
+                if (!v) return eof();
+                value = Value::Bool{*v != 0};
+                break;
+            }
+            case Kind::Binary: {
+                const auto length = in.take(1);
+                if (!length) return eof();
+                const auto chunk = in.take_bytes(static_cast<std::size_t>(*length));
+                if (!chunk) return eof();
+                value = Value::Binary{to_hex(*chunk)};
+                break;
+            }
+        }
+        tags.push_back(Tag{code, std::move(value)});
+        if (tags.size() > max_tags) return std::unexpected(too_large(tags.size(), max_tags));
+        if (is_eof_tag(tags.back())) break;
+    }
+    if (tags.empty()) return std::unexpected(DxfError::NotDxf{});
+    return tags;
+}
+
+}  // namespace plinwark_dxf

@@ -1,0 +1,182 @@
+#include "plinwark_dxf/writer.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+
+#include <fmt/format.h>
+#include <unicode/utf8.h>
+
+#include "plinwark_dxf/reader.hpp"
+
+namespace plinwark_dxf {
+namespace {
+
+// Output reserved per tag, enough for typical drawings to be written without
+// reallocation.
+constexpr std::size_t ASCII_BYTES_PER_TAG = 16;
+constexpr std::size_t BINARY_BYTES_PER_TAG = 12;
+
+// The group-code word that announces a 16-bit code in the one-byte code form;
+// a code of this value is written escaped so that it reads back as itself.
+constexpr std::int32_t ESCAPE_CODE = 255;
+
+void append_text(std::string_view text, bool utf8, std::string& out) {
+    if (!utf8) {
+        escape_unicode(text, out);
+        return;
+    }
+    for (char c : text) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+}
+
+void append_le(std::string& out, std::uint64_t value, std::size_t bytes) {
+    for (std::size_t k = 0; k < bytes; ++k) out.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
+}
+
+void append_code(std::string& out, std::int32_t code) {
+    if (code == ESCAPE_CODE) append_le(out, static_cast<std::uint16_t>(ESCAPE_CODE), 2);
+    append_le(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(code)), 2);
+}
+
+std::int64_t clamped(std::int64_t value, std::int64_t low, std::int64_t high) { return std::clamp(value, low, high); }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes spelled by the hexadecimal digits of a text; other characters are
+// skipped and a final single digit is dropped.
+std::string hex_bytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() / 2);
+    int high = -1;
+    for (char c : text) {
+        const int d = hex_digit(c);
+        if (d < 0) continue;
+        if (high < 0) {
+            high = d;
+        } else {
+            out.push_back(static_cast<char>(high * 16 + d));
+            high = -1;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void escape_unicode(std::string_view text, std::string& out) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int64_t>(text.size());
+    std::int64_t i = 0;
+    while (i < length) {
+        const auto byte = s[i];
+        if (byte < 0x80) {
+            out.push_back(byte == '\r' || byte == '\n' ? ' ' : static_cast<char>(byte));
+            ++i;
+            continue;
+        }
+        // ICU's macro works on 32-bit offsets; decode each character from its
+        // own start so that text of any length is handled.
+        const std::int32_t window = static_cast<std::int32_t>(std::min<std::int64_t>(length - i, 4));
+        std::int32_t used = 0;
+        UChar32 c = 0;
+        U8_NEXT(s + i, used, window, c);
+        i += used;
+        if (c < 0) c = 0xFFFD;  // ill-formed bytes
+        if (c <= 0xFFFF) {
+            fmt::format_to(std::back_inserter(out), "\\U+{:04X}", static_cast<unsigned>(c));
+        } else {
+            const auto v = static_cast<unsigned>(c) - 0x10000;
+            fmt::format_to(std::back_inserter(out), "\\U+{:04X}\\U+{:04X}", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
+        }
+    }
+}
+
+std::string write_ascii_as(std::span<const Tag> tags, bool utf8) {
+    std::string out;
+    out.reserve(tags.size() * ASCII_BYTES_PER_TAG);
+    for (const Tag& tag : tags) {
+        fmt::format_to(std::back_inserter(out), "{:>3}\r\n", tag.code);
+        const Value& v = tag.value;
+        if (const auto* s = v.get_if<Value::Str>()) {
+            append_text(s->text, utf8, out);
+        } else if (const auto* b = v.get_if<Value::Binary>()) {
+            out.append(b->hex);
+        } else {
+            out.append(v.as_str());
+        }
+        out.append("\r\n");
+    }
+    return out;
+}
+
+std::string write_binary(std::span<const Tag> tags, bool utf8) {
+    std::string out;
+    out.reserve(BINARY_SENTINEL.size() + tags.size() * BINARY_BYTES_PER_TAG);
+    out.append(BINARY_SENTINEL);
+    constexpr auto i16_min = std::numeric_limits<std::int16_t>::min();
+    constexpr auto i16_max = std::numeric_limits<std::int16_t>::max();
+    constexpr auto i32_min = std::numeric_limits<std::int32_t>::min();
+    constexpr auto i32_max = std::numeric_limits<std::int32_t>::max();
+
+    for (const Tag& tag : tags) {
+        if (tag.code < i16_min || tag.code > i16_max) continue;
+        const Kind kind = kind_of(tag.code);
+        if (kind == Kind::Binary) {
+            // One group per chunk of at most 255 bytes; one empty group when
+            // there are no bytes at all.
+            const std::string bytes = hex_bytes(tag.str());
+            std::size_t pos = 0;
+            do {
+                const std::size_t n = std::min<std::size_t>(255, bytes.size() - pos);
+                append_code(out, tag.code);
+                out.push_back(static_cast<char>(n));
+                out.append(bytes, pos, n);
+                pos += n;
+            } while (pos < bytes.size());
+            continue;
+        }
+        append_code(out, tag.code);
+        switch (kind) {
+            case Kind::Real:
+                append_le(out, std::bit_cast<std::uint64_t>(tag.f64()), 8);
+                break;
+            case Kind::Int16:
+                append_le(out, static_cast<std::uint64_t>(clamped(tag.value.as_i64(), i16_min, i16_max)), 2);
+                break;
+            case Kind::Int32:
+                append_le(out, static_cast<std::uint64_t>(clamped(tag.value.as_i64(), i32_min, i32_max)), 4);
+                break;
+            case Kind::Int64:
+                append_le(out, static_cast<std::uint64_t>(tag.value.as_i64()), 8);
+                break;
+            case Kind::Bool:
+                out.push_back(tag.value.as_i64() != 0 ? '\1' : '\0');
+                break;
+            case Kind::Text: {
+                std::string text;
+                if (const auto* s = tag.value.get_if<Value::Str>()) {
+                    append_text(s->text, utf8, text);
+                } else {
+                    append_text(tag.str(), utf8, text);
+                }
+                std::erase(text, '\0');
+                out.append(text);
+                out.push_back('\0');
+                break;
+            }
+            case Kind::Binary:
+                break;  // written above
+        }
+    }
+    return out;
+}
+
+}  // namespace plinwark_dxf
