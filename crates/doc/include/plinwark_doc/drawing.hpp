@@ -1,0 +1,221 @@
+#pragma once
+// The document root: one open drawing with everything that belongs to it.
+//
+// A drawing is a value. The engine copies it before each change and keeps
+// the unchanged one as the undo snapshot, so copying is cheap: entity stores
+// share their chunks, and the web source, the foreign records, every block
+// definition and every solid and mesh body are shared by reference count.
+// Nothing shared is written in place; code that changes a shared member
+// makes it unique first (Arc::make_mut).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plinwark_doc/anno.hpp"
+#include "plinwark_doc/constraint.hpp"
+#include "plinwark_doc/entity.hpp"
+#include "plinwark_doc/foreign.hpp"
+#include "plinwark_doc/header.hpp"
+#include "plinwark_doc/mesh.hpp"
+#include "plinwark_doc/plotstyle.hpp"
+#include "plinwark_doc/refedit.hpp"
+#include "plinwark_doc/store.hpp"
+#include "plinwark_doc/tables.hpp"
+#include "plinwark_doc/tables/table_style.hpp"
+#include "plinwark_solid/model.hpp"
+#include "plinwark_support/arc.hpp"
+#include "plinwark_support/json.hpp"
+
+namespace plinwark_doc {
+
+using entity::Common;
+using entity::Entity;
+using entity::EntityKind;
+using entity::Handle;
+using plinwark_support::Arc;
+
+// One entity store of a drawing: model space, or the paper space of the
+// layout with that name.
+struct Space {
+    enum class Kind : std::uint8_t { Model, Paper };
+    Kind kind = Kind::Model;
+    std::string layout;
+
+    static Space model() { return {}; }
+    static Space paper(std::string name) { return {Kind::Paper, std::move(name)}; }
+
+    // Model, or Paper("name") with the name quoted and escaped.
+    [[nodiscard]] std::string debug() const;
+
+    friend bool operator==(const Space&, const Space&) = default;
+};
+
+// The document model's error.
+class DocError {
+public:
+    enum class Kind : std::uint8_t { NoSuchLayer, NoSuchBlock, NoSuchEntity, Message };
+
+    static DocError no_such_layer(std::string name) { return {Kind::NoSuchLayer, std::move(name), {}}; }
+    static DocError no_such_block(std::string name) { return {Kind::NoSuchBlock, std::move(name), {}}; }
+    static DocError no_such_entity(Handle h) { return {Kind::NoSuchEntity, {}, h}; }
+    static DocError message(std::string text) { return {Kind::Message, std::move(text), {}}; }
+
+    [[nodiscard]] Kind kind() const { return kind_; }
+    // The sentence for the user: "no such layer `{}`", "no such block `{}`",
+    // "no such entity Handle(n)", or the message itself.
+    [[nodiscard]] std::string message() const;
+
+    friend bool operator==(const DocError&, const DocError&) = default;
+
+private:
+    DocError(Kind k, std::string text, Handle h) : kind_(k), text_(std::move(text)), handle_(h) {}
+    Kind kind_;
+    std::string text_;
+    Handle handle_;
+};
+
+struct Drawing {
+    // ---- persisted members, in their stored order
+    std::optional<Arc<std::string>> web_source;
+    plinwark_solid::Model solids;
+    mesh::Model meshes;
+    header::Header header;
+    Arc<foreign::Foreign> foreign;
+    std::vector<tables::Layer> layers;
+    std::vector<tables::Linetype> linetypes;
+    std::vector<tables::TextStyle> text_styles;
+    std::vector<tables::DimStyle> dim_styles;
+    std::vector<tables::MLeaderStyle> mleader_styles;
+    std::vector<tables::TableStyle> table_styles;
+    std::vector<entity::MLineStyle> mline_styles;
+    std::map<std::string, Arc<tables::Block>> blocks;
+    store::EntityStore model;
+    std::vector<tables::Layout> layouts;
+    std::vector<tables::NamedView> views;
+    std::vector<tables::VportConfig> vports;
+    std::vector<tables::Ucs> ucss;
+    std::vector<tables::LayerState> layer_states;
+    std::vector<tables::Group> groups;
+    std::vector<plotstyle::PlotStyleTable> plot_style_tables;
+    std::vector<constraint::Constraint> constraints;
+    constraint::Parametric parametric;
+    std::vector<anno::AnnoScale> scales;
+    std::uint64_t handseed = FIRST_HANDLE;
+
+    // ---- in memory only
+    // Objects hidden from display by the hide command.
+    std::set<Handle> hidden_objects;
+    // Notes about the file the drawing was read from.
+    std::vector<std::string> read_notes;
+    // The open in-place reference edit, if any.
+    std::optional<refedit::RefEdit> refedit;
+    // What reading the file left out, counted per section name.
+    std::map<std::string, std::uint64_t> skipped_records;
+
+    static constexpr std::uint64_t FIRST_HANDLE = 256;
+
+    // A new drawing with the initial tables and an empty header.
+    [[nodiscard]] static Drawing bare();
+    // A bare drawing made metric: metric header and scales, the ISO-25
+    // dimension style after Standard and current.
+    [[nodiscard]] static Drawing new_metric();
+    // A bare drawing with the imperial header.
+    [[nodiscard]] static Drawing new_imperial();
+
+    // ---- lookups by name (ASCII case ignored; the first match wins)
+    [[nodiscard]] const tables::TextStyle* text_style(std::string_view name) const;
+    [[nodiscard]] const tables::Linetype* linetype(std::string_view name) const;
+    [[nodiscard]] const tables::DimStyle* dim_style(std::string_view name) const;
+    [[nodiscard]] tables::Layer* layer_mut(std::string_view name);
+    [[nodiscard]] const tables::Layout* layout(std::string_view name) const;
+    // The block stored under exactly that name, else the first (in name
+    // order) whose name matches ignoring ASCII case.
+    [[nodiscard]] const Arc<tables::Block>* block(std::string_view name) const;
+
+    // ---- spaces (a paper space is found by the exact layout name)
+    [[nodiscard]] const store::EntityStore* space(const Space& s) const;
+    [[nodiscard]] store::EntityStore* space_mut(const Space& s);
+    // Which space holds the handle (block definitions are not searched).
+    [[nodiscard]] std::optional<Space> space_of(Handle h) const;
+
+    // ---- entities
+    // The entity in model space or a paper space.
+    [[nodiscard]] const Arc<Entity>* entity(Handle h) const;
+    // Adds an entity with a fresh handle taken from the handle seed, creating
+    // its layer when missing. A handle already held by any store (model,
+    // paper or block) is never handed out again.
+    std::expected<Handle, DocError> add(const Space& s, Common common, EntityKind kind);
+    std::optional<Arc<Entity>> remove_entity(Handle h);
+    // Appends a default layer of that name when none matches; true when added.
+    bool ensure_layer(std::string_view name);
+
+    // ---- display
+    [[nodiscard]] bool is_visible(const Entity& e) const;
+    [[nodiscard]] bool is_hidden_object(Handle h) const { return hidden_objects.contains(h); }
+
+    // ---- names
+    // prefix + n for the first n (1 to 1,000,001) no block has; none when all
+    // are taken.
+    [[nodiscard]] std::optional<std::string> anonymous_block_name(std::string_view prefix) const;
+
+    // Whether any store of the drawing (model, paper spaces, blocks) holds
+    // the handle.
+    [[nodiscard]] bool handle_in_use(Handle h) const;
+
+    friend bool operator==(const Drawing&, const Drawing&) = default;
+};
+
+namespace detail {
+inline bool mesh_model_is_default(const mesh::Model& m) { return m.bodies.empty() && m.next_id == 1; }
+}  // namespace detail
+
+constexpr auto describe(plinwark_support::json::Tag<Drawing>) {
+    namespace json = plinwark_support::json;
+    return json::record<Drawing>(
+               "Drawing", json::field("web_source", &Drawing::web_source).omit_if_none(),
+               json::field("solids", &Drawing::solids),
+               json::field("meshes", &Drawing::meshes).omit_if(&detail::mesh_model_is_default),
+               json::field("header", &Drawing::header), json::field("foreign", &Drawing::foreign),
+               json::field("layers", &Drawing::layers), json::field("linetypes", &Drawing::linetypes),
+               json::field("text_styles", &Drawing::text_styles), json::field("dim_styles", &Drawing::dim_styles),
+               json::field("mleader_styles", &Drawing::mleader_styles),
+               json::field("table_styles", &Drawing::table_styles),
+               json::field("mline_styles", &Drawing::mline_styles), json::field("blocks", &Drawing::blocks),
+               json::field("model", &Drawing::model), json::field("layouts", &Drawing::layouts),
+               json::field("views", &Drawing::views), json::field("vports", &Drawing::vports),
+               json::field("ucss", &Drawing::ucss), json::field("layer_states", &Drawing::layer_states),
+               json::field("groups", &Drawing::groups),
+               json::field("plot_style_tables", &Drawing::plot_style_tables),
+               json::field("constraints", &Drawing::constraints), json::field("parametric", &Drawing::parametric),
+               json::field("scales", &Drawing::scales), json::field("handseed", &Drawing::handseed))
+        .deny_unknown_fields();
+}
+
+// Checks a drawing just read: refuses a handle held by two of its stores
+// (lookups would find only one of them), and raises the handle seed above
+// every stored handle so that no new entity can take an existing handle.
+// Returns the refusal text, or nothing.
+std::optional<std::string> settle_read_drawing(Drawing& d);
+
+}  // namespace plinwark_doc
+
+namespace plinwark_support::json {
+
+// The drawing root: the derived record codec, then the checks of a drawing
+// just read.
+template <>
+struct Codec<plinwark_doc::Drawing> {
+    template <class S> static void write(S& s, const plinwark_doc::Drawing& d) { write_record(s, d); }
+    template <class R> static bool read(R& r, plinwark_doc::Drawing& out) {
+        if (!read_record(r, out)) return false;
+        if (auto refusal = plinwark_doc::settle_read_drawing(out)) return r.fail(std::move(*refusal));
+        return true;
+    }
+};
+
+}  // namespace plinwark_support::json

@@ -1,0 +1,102 @@
+#pragma once
+// The solid document of a drawing: its solid parts (bodies) and the counter
+// from which new body identifiers are taken. Every drawing owns exactly one
+// Model; a new one has no bodies and next_id 1.
+//
+// JSON form (compact, members in this order):
+//   Model  {"bodies":[body..],"next_id":n}
+//   Body   {"id":n,"name":"..","topology":{..},"feature":null}
+// Reading a model takes its two members in any order and refuses unknown
+// and repeated keys; both members are required. The array form
+// [bodies, next_id] is accepted as well.
+//
+// This build knows only the plain members of a body (identifier, name and
+// stored topology); the recipe, placement and material records are not
+// built yet. A body is written as a body without recipe, with the identity
+// placement and without material, and reading a model that holds any body
+// is refused with BODIES_UNSUPPORTED, so that no stored body is ever read
+// back with parts of it silently dropped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plinwark_support/arc.hpp"
+#include "plinwark_support/json.hpp"
+
+namespace plinwark_solid {
+
+namespace sj = plinwark_support::json;
+
+// The refusal of a body met while reading a model.
+inline constexpr std::string_view BODIES_UNSUPPORTED = "solid bodies are not supported by this build yet";
+
+// One solid part.
+struct Body {
+    // Identifier inside its model: never 0, unique, below the model's next_id.
+    std::uint64_t id = 0;
+    // Display name.
+    std::string name;
+    // The stored exact kernel solid, kept as the JSON value it is.
+    sj::Value topology;
+
+    // Compares id, name byte for byte, then topology as JSON values (numbers
+    // of different kinds differ, so 1 and 1.0 are not equal).
+    friend bool operator==(const Body&, const Body&) = default;
+};
+
+// The solid document. Bodies are shared: copying a model copies references,
+// and a body held by a model is never changed in place.
+struct Model {
+    std::vector<plinwark_support::Arc<Body>> bodies;
+    // The identifier the next new body receives.
+    std::uint64_t next_id = 1;
+
+    // Compares bodies by content, in list order, and next_id.
+    friend bool operator==(const Model&, const Model&) = default;
+};
+
+constexpr auto describe(sj::Tag<Model>) {
+    return sj::record<Model>("Model", sj::field("bodies", &Model::bodies), sj::field("next_id", &Model::next_id))
+        .deny_unknown_fields();
+}
+
+}  // namespace plinwark_solid
+
+namespace plinwark_support::json {
+
+// A body: id, name, topology, then "feature" as null (no recipe). The
+// identity placement and an absent material are left out.
+template <>
+struct Codec<plinwark_solid::Body> {
+    template <class S>
+    static void write(S& s, const plinwark_solid::Body& b) {
+        s.begin_object();
+        s.field("id");
+        s.u64(b.id);
+        s.field("name");
+        s.string(b.name);
+        s.field("topology");
+        Codec<Value>::write(s, b.topology);
+        s.field("feature");
+        s.null();
+        s.end_object();
+    }
+    // Refuses with BODIES_UNSUPPORTED.
+    static bool read(TextReader& r, plinwark_solid::Body& out);
+    static bool read(NodeReader& r, plinwark_solid::Body& out);
+};
+
+// A shared body is written as the body; reading gives a new allocation.
+template <>
+struct Codec<plinwark_support::Arc<plinwark_solid::Body>> {
+    template <class S>
+    static void write(S& s, const plinwark_support::Arc<plinwark_solid::Body>& b) {
+        Codec<plinwark_solid::Body>::write(s, *b);
+    }
+    static bool read(TextReader& r, plinwark_support::Arc<plinwark_solid::Body>& out);
+    static bool read(NodeReader& r, plinwark_support::Arc<plinwark_solid::Body>& out);
+};
+
+}  // namespace plinwark_support::json
