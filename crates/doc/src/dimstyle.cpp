@@ -42,81 +42,6 @@ DimStyle DimStyle::iso25() {
 
 namespace {
 
-struct NameRow {
-    std::string_view variable;
-    std::string_view member;
-};
-
-// DXF variable to member, in the order names are tried.
-constexpr std::array<NameRow, 67> NAME_TABLE{{
-    {"DIMSCALE", "scale"},
-    {"DIMASZ", "arrowSize"},
-    {"DIMEXO", "extOffset"},
-    {"DIMEXE", "extExtend"},
-    {"DIMTXT", "textHeight"},
-    {"DIMGAP", "textGap"},
-    {"DIMDEC", "decimals"},
-    {"DIMADEC", "angularDecimals"},
-    {"DIMLFAC", "linearFactor"},
-    {"DIMTAD", "textAbove"},
-    {"DIMTIH", "textInsideHorizontal"},
-    {"DIMTOH", "textOutsideHorizontal"},
-    {"DIMBLK", "arrowBlock"},
-    {"DIMBLK1", "arrowBlock1"},
-    {"DIMBLK2", "arrowBlock2"},
-    {"DIMTSZ", "tickSize"},
-    {"DIMCLRD", "dimLineColor"},
-    {"DIMCLRE", "extLineColor"},
-    {"DIMCLRT", "textColor"},
-    {"DIMTXSTY", "textStyle"},
-    {"DIMPOST", "post"},
-    {"DIMCEN", "centerMark"},
-    {"DIMZIN", "zeroSuppression"},
-    {"DIMLUNIT", "linearUnit"},
-    {"DIMTOL", "tolerance"},
-    {"DIMTP", "tolPlus"},
-    {"DIMTM", "tolMinus"},
-    {"DIMDLI", "baselineSpacing"},
-    {"DIMDLE", "dimLineExtend"},
-    {"DIMJUST", "textJust"},
-    {"DIMRND", "round"},
-    {"DIMDSEP", "decimalSeparator"},
-    {"DIMFRAC", "fractionFormat"},
-    {"DIMLIM", "limits"},
-    {"DIMTDEC", "tolDecimals"},
-    {"DIMTFAC", "tolScale"},
-    {"DIMTZIN", "tolZeroSuppression"},
-    {"DIMALT", "alt"},
-    {"DIMALTF", "altFactor"},
-    {"DIMALTD", "altDecimals"},
-    {"DIMAPOST", "altPost"},
-    {"DIMALTRND", "altRound"},
-    {"DIMALTU", "altUnit"},
-    {"DIMALTZ", "altZeroSuppression"},
-    {"DIMAUNIT", "angularUnit"},
-    {"DIMSE1", "suppressExt1"},
-    {"DIMSE2", "suppressExt2"},
-    {"DIMSD1", "suppressDim1"},
-    {"DIMSD2", "suppressDim2"},
-    {"DIMATFIT", "fit"},
-    {"DIMTIX", "textInside"},
-    {"DIMSOXD", "suppressOutsideArrows"},
-    {"DIMTOFL", "forceLineInside"},
-    {"DIMTMOVE", "textMove"},
-    {"DIMTVP", "textVerticalPos"},
-    {"DIMTOLJ", "tolJust"},
-    {"DIMAZIN", "angularZeroSuppression"},
-    {"DIMARCSYM", "arcSymbol"},
-    {"DIMLDRBLK", "leaderArrowBlock"},
-    {"DIMLTYPE", "dimLinetype"},
-    {"DIMLTEX1", "extLinetype1"},
-    {"DIMLTEX2", "extLinetype2"},
-    {"DIMLWD", "dimLineweight"},
-    {"DIMLWE", "extLineweight"},
-    {"DIMFXLON", "fixedExt"},
-    {"DIMFXL", "fixedExtLength"},
-    {"DIMJOGANG", "jogAngle"},
-}};
 
 bool is_lineweight(std::string_view member) { return member == "dimLineweight" || member == "extLineweight"; }
 
@@ -278,9 +203,9 @@ Value convert(const Value& given, std::string_view member, const Value& current)
 }  // namespace
 
 std::optional<std::string_view> DimStyle::field_name(std::string_view name) {
-    for (const NameRow& row : NAME_TABLE)
-        if (unicode::eq_ignore_ascii_case(name, row.variable) || unicode::eq_ignore_ascii_case(name, row.member))
-            return row.member;
+    for (const auto& row : DIM_VAR_FIELDS)
+        if (unicode::eq_ignore_ascii_case(name, row.first) || unicode::eq_ignore_ascii_case(name, row.second))
+            return row.second;
     if (unicode::eq_ignore_ascii_case(name, "name")) return "name";
     if (unicode::eq_ignore_ascii_case(name, "annotative")) return "annotative";
     return std::nullopt;

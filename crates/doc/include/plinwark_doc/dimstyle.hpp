@@ -14,6 +14,8 @@
 // repeated key, and gives every absent member (the name included) its value
 // from "Standard": {} reads as "Standard".
 
+#include <array>
+#include <utility>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,6 +42,78 @@ inline constexpr std::int16_t LW_BYLAYER = -1;
 inline constexpr std::int16_t LW_BYBLOCK = -2;
 inline constexpr std::int16_t LW_DEFAULT = -3;
 inline constexpr std::int16_t LW_MAX = 211;
+
+// Each dimension variable (DIMxxx) with the dimension style member it stands
+// for, in the order names are tried and variables are synchronised.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 67> DIM_VAR_FIELDS{{
+    {"DIMSCALE", "scale"},
+    {"DIMASZ", "arrowSize"},
+    {"DIMEXO", "extOffset"},
+    {"DIMEXE", "extExtend"},
+    {"DIMTXT", "textHeight"},
+    {"DIMGAP", "textGap"},
+    {"DIMDEC", "decimals"},
+    {"DIMADEC", "angularDecimals"},
+    {"DIMLFAC", "linearFactor"},
+    {"DIMTAD", "textAbove"},
+    {"DIMTIH", "textInsideHorizontal"},
+    {"DIMTOH", "textOutsideHorizontal"},
+    {"DIMBLK", "arrowBlock"},
+    {"DIMBLK1", "arrowBlock1"},
+    {"DIMBLK2", "arrowBlock2"},
+    {"DIMTSZ", "tickSize"},
+    {"DIMCLRD", "dimLineColor"},
+    {"DIMCLRE", "extLineColor"},
+    {"DIMCLRT", "textColor"},
+    {"DIMTXSTY", "textStyle"},
+    {"DIMPOST", "post"},
+    {"DIMCEN", "centerMark"},
+    {"DIMZIN", "zeroSuppression"},
+    {"DIMLUNIT", "linearUnit"},
+    {"DIMTOL", "tolerance"},
+    {"DIMTP", "tolPlus"},
+    {"DIMTM", "tolMinus"},
+    {"DIMDLI", "baselineSpacing"},
+    {"DIMDLE", "dimLineExtend"},
+    {"DIMJUST", "textJust"},
+    {"DIMRND", "round"},
+    {"DIMDSEP", "decimalSeparator"},
+    {"DIMFRAC", "fractionFormat"},
+    {"DIMLIM", "limits"},
+    {"DIMTDEC", "tolDecimals"},
+    {"DIMTFAC", "tolScale"},
+    {"DIMTZIN", "tolZeroSuppression"},
+    {"DIMALT", "alt"},
+    {"DIMALTF", "altFactor"},
+    {"DIMALTD", "altDecimals"},
+    {"DIMAPOST", "altPost"},
+    {"DIMALTRND", "altRound"},
+    {"DIMALTU", "altUnit"},
+    {"DIMALTZ", "altZeroSuppression"},
+    {"DIMAUNIT", "angularUnit"},
+    {"DIMSE1", "suppressExt1"},
+    {"DIMSE2", "suppressExt2"},
+    {"DIMSD1", "suppressDim1"},
+    {"DIMSD2", "suppressDim2"},
+    {"DIMATFIT", "fit"},
+    {"DIMTIX", "textInside"},
+    {"DIMSOXD", "suppressOutsideArrows"},
+    {"DIMTOFL", "forceLineInside"},
+    {"DIMTMOVE", "textMove"},
+    {"DIMTVP", "textVerticalPos"},
+    {"DIMTOLJ", "tolJust"},
+    {"DIMAZIN", "angularZeroSuppression"},
+    {"DIMARCSYM", "arcSymbol"},
+    {"DIMLDRBLK", "leaderArrowBlock"},
+    {"DIMLTYPE", "dimLinetype"},
+    {"DIMLTEX1", "extLinetype1"},
+    {"DIMLTEX2", "extLinetype2"},
+    {"DIMLWD", "dimLineweight"},
+    {"DIMLWE", "extLineweight"},
+    {"DIMFXLON", "fixedExt"},
+    {"DIMFXL", "fixedExtLength"},
+    {"DIMJOGANG", "jogAngle"},
+}};
 
 // A dimension style. A default-constructed style is "Standard".
 struct DimStyle {
