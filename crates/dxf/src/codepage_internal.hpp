@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "plinwark_dxf/codepage.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_dxf::codepage::detail {
 
@@ -14,6 +15,6 @@ namespace plinwark_dxf::codepage::detail {
 [[nodiscard]] std::optional<std::string> decode_strict(std::string_view bytes, Encoding encoding);
 
 // Appends the UTF-8 form of a Unicode scalar value.
-void append_utf8(std::string& out, char32_t c);
+using plinwark_support::unicode::append_utf8;
 
 }  // namespace plinwark_dxf::codepage::detail

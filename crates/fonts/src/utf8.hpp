@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "plinwark_fonts/shaped.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_fonts::detail {
 
 [[nodiscard]] std::u32string to_chars(std::string_view text);
-void append_utf8(std::string& out, char32_t c);
+using plinwark_support::unicode::append_utf8;
 [[nodiscard]] std::string to_utf8(std::u32string_view chars);
 
 using plinwark_fonts::is_white_space;

@@ -36,4 +36,8 @@ namespace plinwark_support::unicode {
 // nothing above U+10FFFF, no truncated sequences).
 [[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
 
+// Appends the UTF-8 form of one code point (the caller passes a valid
+// scalar value).
+void append_utf8(std::string& out, char32_t c);
+
 }  // namespace plinwark_support::unicode
