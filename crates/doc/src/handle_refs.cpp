@@ -58,6 +58,64 @@ bool any_entity(const EntityStore& s, Visit visit) {
     return false;
 }
 
+// Visits the entities of a drawing in whole-drawing order: model space,
+// each layout's paper space in list order, each block definition in name
+// order.
+template <class Visit>
+bool any_drawing_entity(const Drawing& d, Visit visit) {
+    if (any_entity(d.model, visit)) return true;
+    for (const auto& layout : d.layouts)
+        if (any_entity(layout.entities, visit)) return true;
+    for (const auto& [name, block] : d.blocks)
+        if (any_entity(block->entities, visit)) return true;
+    return false;
+}
+
+bool objects_refer(const Foreign& f, const Query& q, std::optional<Handle> skip = std::nullopt) {
+    for (const ForeignObject& o : f.objects)
+        if ((!skip || o.handle != *skip) && object_refers(o, q, false)) return true;
+    return false;
+}
+
+bool data_store_and_classes_refer(const Foreign& f, const Query& q) {
+    if (tags_refer(f.data_store, q)) return true;
+    for (const auto& tags : f.classes)
+        if (tags_refer(tags, q)) return true;
+    return false;
+}
+
+bool extras_keys_refer(const Foreign& f, const Query& q) {
+    for (const auto& [h, extra] : f.entities)
+        if (q.matches(Handle{h})) return true;
+    return false;
+}
+
+bool drawing_raw_refers(const Drawing& d, const Query& q) {
+    return any_drawing_entity(d, [&](const Entity& e) { return raw_refers(e, q); });
+}
+
+bool drawing_level_refers(const Drawing& d, const Query& q) {
+    for (const auto& group : d.groups)
+        if (handles_refer(group.members, q)) return true;
+    for (const auto& c : d.constraints)
+        for (const auto& r : c.refs)
+            if (q.matches(r.handle)) return true;
+    const auto& settings = d.parametric.settings;
+    if (handles_refer(settings.bar_exceptions, q) || handles_refer(settings.dim_exceptions, q)) return true;
+    for (const Handle h : d.hidden_objects)
+        if (q.matches(h)) return true;
+    return false;
+}
+
+// The sources of a vector-only copy other than the entities, for the record
+// with this handle: every other object's tags, data store, classes, the
+// keys of `entities`, then the extras.
+bool stripped_record_preserved_refers(const Foreign& f, Handle record) {
+    const Query q = Query::single(record);
+    return objects_refer(f, q, record) || data_store_and_classes_refer(f, q) || extras_keys_refer(f, q) ||
+           extras_refer(f, q);
+}
+
 }  // namespace
 
 bool raw_refers(const Entity& e, const Query& q) { return tags_refer(e.common.xdata, q) || unknown_tags_refer(e, q); }
@@ -113,14 +171,10 @@ bool preserved_refers(const Foreign& f, const Query& q) {
     if (dictionary_refers(f, q)) return true;
     for (const auto& [h, target] : f.targets)
         if (q.matches(Handle{h})) return true;
-    for (const auto& [h, extra] : f.entities)
-        if (q.matches(Handle{h})) return true;
+    if (extras_keys_refer(f, q)) return true;
     for (const ForeignObject& o : f.objects)
         if (object_refers(o, q, true)) return true;
-    if (tags_refer(f.data_store, q)) return true;
-    for (const auto& tags : f.classes)
-        if (tags_refer(tags, q)) return true;
-    return extras_refer(f, q);
+    return data_store_and_classes_refer(f, q) || extras_refer(f, q);
 }
 
 bool store_raw_refers(const EntityStore& s, const Query& q) {
@@ -141,6 +195,44 @@ std::set<Handle> data_store_handles(const Foreign& f) {
         if (t.code == 320)
             if (const auto h = Handle::parse_hex(t.value)) out.insert(*h);
     return out;
+}
+
+bool drawing_handles_are_referenced(const Drawing& d, std::span<const Handle> handles) {
+    const Query q = Query::any_of(handles);
+    if (d.refedit) return true;
+    if (q.empty()) return false;
+    return drawing_level_refers(d, q) || preserved_refers(*d.foreign, q) ||
+           any_drawing_entity(d, [&](const Entity& e) { return entity_refers(e, q); });
+}
+
+bool raw_references_bound(const Drawing& d, std::span<const Handle> handles) {
+    const Query q = Query::any_of(handles);
+    const Foreign& f = *d.foreign;
+    return drawing_raw_refers(d, q) || dictionary_refers(f, q) || objects_refer(f, q) ||
+           data_store_and_classes_refer(f, q) || extras_refer(f, q);
+}
+
+bool detached_record_referenced(const Drawing& d, Handle record) {
+    return drawing_raw_refers(d, Query::single(record)) || stripped_record_preserved_refers(*d.foreign, record);
+}
+
+bool owned_record_referenced(const Drawing& d, Handle record) {
+    return stripped_record_preserved_refers(*d.foreign, record) || drawing_raw_refers(d, Query::single(record));
+}
+
+bool continuity_object_referenced(const Drawing& d, Handle object) {
+    const Query q = Query::single(object);
+    const Foreign& f = *d.foreign;
+    return objects_refer(f, q) || data_store_and_classes_refer(f, q) || extras_refer(f, q) || drawing_raw_refers(d, q);
+}
+
+bool no_foreign_entity_reference(const Drawing& d, Handle h) {
+    const Query q = Query::single(h);
+    const Foreign& f = *d.foreign;
+    const bool referenced = any_drawing_entity(d, [&](const Entity& e) { return typed_refers(e, q, false); }) ||
+                            objects_refer(f, q) || data_store_and_classes_refer(f, q) || extras_keys_refer(f, q) ||
+                            extras_refer(f, q);
+    return !referenced;
 }
 
 std::string identified_2d_error(std::string_view message) { return fmt::format("Identified2D: {}", message); }

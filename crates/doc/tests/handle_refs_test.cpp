@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 namespace {
 
+using plinwark_doc::Drawing;
 using plinwark_doc::entity::AssocSnap;
 using plinwark_doc::entity::Common;
 using plinwark_doc::entity::DimAssoc;
@@ -265,6 +267,256 @@ TEST(HandleRefs, OrderedBoundEntities) {
     const auto missing = hr::ordered_bound_entities(std::vector<Handle>{Handle{30}, Handle{40}}, entities);
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), "Identified2D: ordered bound entity missing");
+}
+
+// ---------------------------------------------------------------- whole drawing
+
+constexpr std::uint64_t H = 0x50;
+
+// One place of a drawing that may hold handle H, and which checks count it.
+struct Source {
+    const char* name;
+    std::function<void(Drawing&)> put;
+    bool engine;      // drawing_handles_are_referenced
+    bool raw_bound;   // raw_references_bound
+    bool detached;    // detached_record_referenced
+    bool owned;       // owned_record_referenced
+    bool continuity;  // continuity_object_referenced
+    bool typed;       // !no_foreign_entity_reference
+};
+
+Foreign& foreign_of(Drawing& d) { return d.foreign.make_mut(); }
+
+void put_block(Drawing& d, Entity e) {
+    auto block = plinwark_doc::tables::Block::make("B");
+    block.entities.push(std::move(e));
+    d.blocks["B"] = plinwark_support::make_arc<plinwark_doc::tables::Block>(std::move(block));
+}
+
+const std::vector<Source>& sources() {
+    static const std::vector<Source> table = {
+        {"group member",
+         [](Drawing& d) {
+             d.groups.push_back({"G", "", true, {Handle{1}, Handle{H}}});
+         },
+         true, false, false, false, false, false},
+        {"constraint geometry",
+         [](Drawing& d) {
+             plinwark_doc::constraint::Constraint c;
+             c.refs = {{Handle{1}, {}}, {Handle{H}, {}}};
+             d.constraints.push_back(c);
+         },
+         true, false, false, false, false, false},
+        {"bar exception", [](Drawing& d) { d.parametric.settings.bar_exceptions = {Handle{H}}; }, true, false, false,
+         false, false, false},
+        {"dimension exception", [](Drawing& d) { d.parametric.settings.dim_exceptions = {Handle{H}}; }, true, false,
+         false, false, false, false},
+        {"hidden object", [](Drawing& d) { d.hidden_objects.insert(Handle{H}); }, true, false, false, false, false,
+         false},
+        {"dictionary entry",
+         [](Drawing& d) {
+             foreign_of(d).dictionary = {{"REC", Handle{H}}};
+         },
+         true, true, false, false, false, false},
+        {"targets key",
+         [](Drawing& d) {
+             foreign_of(d).targets[H] = {"NOD", ""};
+         },
+         true, false, false, false, false, false},
+        {"entities key", [](Drawing& d) { foreign_of(d).entities[H] = ForeignExtra{}; }, true, false, true, true, false,
+         true},
+        {"object's own handle",
+         [](Drawing& d) {
+             foreign_of(d).objects = {ForeignObject{Handle{H}, "X", {}}};
+         },
+         true, false, false, false, false, false},
+        {"object's own tags naming itself",
+         [](Drawing& d) {
+             foreign_of(d).objects = {ForeignObject{Handle{H}, "X", {{330, "50"}}}};
+         },
+         true, true, false, false, true, true},
+        {"another object's tags",
+         [](Drawing& d) {
+             foreign_of(d).objects = {ForeignObject{Handle{H}, "X", {}},
+                                      ForeignObject{Handle{0x60}, "Y", {{360, "50"}}}};
+         },
+         true, true, true, true, true, true},
+        {"data store",
+         [](Drawing& d) {
+             foreign_of(d).data_store = {{0, "ACDSRECORD"}, {320, "50"}};
+         },
+         true, true, true, true, true, true},
+        {"class tags",
+         [](Drawing& d) {
+             foreign_of(d).classes = {{{1, "X"}}, {{330, "50"}}};
+         },
+         true, true, true, true, true, true},
+        {"extras of a table record",
+         [](Drawing& d) {
+             ForeignExtra extra;
+             extra.reactors = {Handle{H}};
+             foreign_of(d).records[{"LAYER", "0"}] = extra;
+         },
+         true, true, true, true, true, true},
+        {"extras of another entity",
+         [](Drawing& d) {
+             ForeignExtra extra;
+             extra.xdict = Handle{H};
+             foreign_of(d).entities[0x61] = extra;
+         },
+         true, true, true, true, true, true},
+        {"colour book",
+         [](Drawing& d) {
+             ForeignExtra extra;
+             extra.color_book = {{"50", "50"}};
+             foreign_of(d).entities[0x61] = extra;
+         },
+         false, false, false, false, false, false},
+        {"model-space extended data",
+         [](Drawing& d) {
+             d.model.push(with_kind(0x70, EntityKind{Line{}}, {{1001, "APP"}, {1005, "50"}}));
+         },
+         true, true, true, true, true, false},
+        {"non-handle extended data",
+         [](Drawing& d) {
+             d.model.push(with_kind(0x70, EntityKind{Line{}}, {{1000, "50"}, {1071, "50"}}));
+         },
+         false, false, false, false, false, false},
+        {"hatch source in model space",
+         [](Drawing& d) {
+             Hatch hatch;
+             hatch.loops = {HatchLoop{{}, false, {Handle{H}}}};
+             d.model.push(with_kind(0x70, EntityKind{hatch}));
+         },
+         true, false, false, false, false, true},
+        {"dimension association",
+         [](Drawing& d) {
+             Dimension dim;
+             dim.assoc = {DimAssoc{"defpt", Handle{H}, AssocSnap::plain(AssocSnap::Kind::End)}};
+             d.model.push(with_kind(0x70, EntityKind{dim}));
+         },
+         true, false, false, false, false, true},
+        {"second entity of an intersection snap",
+         [](Drawing& d) {
+             Dimension dim;
+             dim.assoc = {DimAssoc{"defpt", Handle{0x71}, AssocSnap::intersection(H)}};
+             d.model.push(with_kind(0x70, EntityKind{dim}));
+         },
+         true, false, false, false, false, false},
+        {"viewport clip in a layout",
+         [](Drawing& d) {
+             Viewport vp;
+             vp.clip = Handle{H};
+             d.layouts.back().entities.push(with_kind(0x70, EntityKind{vp}));
+         },
+         true, false, false, false, false, true},
+        {"extended data in a layout",
+         [](Drawing& d) {
+             d.layouts.front().entities.push(with_kind(0x70, EntityKind{Line{}}, {{330, "50"}}));
+         },
+         true, true, true, true, true, false},
+        {"unknown kind's tags in a block",
+         [](Drawing& d) {
+             put_block(d, with_kind(0x70, EntityKind{Unknown{"PROXY", {{340, " 50 "}}}}));
+         },
+         true, true, true, true, true, false},
+        {"intersection snap in a block",
+         [](Drawing& d) {
+             Dimension dim;
+             dim.assoc = {DimAssoc{"defpt", Handle{0x71}, AssocSnap::intersection(H)}};
+             put_block(d, with_kind(0x70, EntityKind{dim}));
+         },
+         true, false, false, false, false, false},
+        {"the entity's own handle and a block name",
+         [](Drawing& d) {
+             Insert ins;
+             ins.block = "50";
+             d.model.push(with_kind(H, EntityKind{ins}));
+         },
+         false, false, false, false, false, false},
+    };
+    return table;
+}
+
+TEST(HandleRefs, WholeDrawingChecksConsultTheirOwnSources) {
+    const std::vector<Handle> just_h = {Handle{H}};
+    const std::vector<Handle> others = {Handle{0x51}, Handle{0}};
+    for (const Source& s : sources()) {
+        Drawing d = Drawing::new_metric();
+        ASSERT_GE(d.layouts.size(), 1u);
+        s.put(d);
+        EXPECT_EQ(hr::drawing_handles_are_referenced(d, just_h), s.engine) << s.name;
+        EXPECT_EQ(hr::raw_references_bound(d, just_h), s.raw_bound) << s.name;
+        EXPECT_EQ(hr::detached_record_referenced(d, Handle{H}), s.detached) << s.name;
+        EXPECT_EQ(hr::owned_record_referenced(d, Handle{H}), s.owned) << s.name;
+        EXPECT_EQ(hr::continuity_object_referenced(d, Handle{H}), s.continuity) << s.name;
+        EXPECT_EQ(hr::no_foreign_entity_reference(d, Handle{H}), !s.typed) << s.name;
+
+        // A reference to H is none to another handle.
+        EXPECT_FALSE(hr::drawing_handles_are_referenced(d, others)) << s.name;
+        EXPECT_FALSE(hr::raw_references_bound(d, others)) << s.name;
+        EXPECT_FALSE(hr::detached_record_referenced(d, Handle{0x51})) << s.name;
+        EXPECT_TRUE(hr::no_foreign_entity_reference(d, Handle{0x51})) << s.name;
+    }
+}
+
+TEST(HandleRefs, WholeDrawingSetQueries) {
+    Drawing d = Drawing::new_metric();
+    d.model.push(with_kind(0x70, EntityKind{Line{}}, {{1005, "50"}}));
+    // Any member of the set matches; duplicates behave like one.
+    const std::vector<Handle> set = {Handle{0x51}, Handle{H}, Handle{0x51}, Handle{H}};
+    EXPECT_TRUE(hr::drawing_handles_are_referenced(d, set));
+    EXPECT_TRUE(hr::raw_references_bound(d, set));
+    const std::vector<Handle> missing = {Handle{0x51}, Handle{0x51}};
+    EXPECT_FALSE(hr::drawing_handles_are_referenced(d, missing));
+    EXPECT_FALSE(hr::raw_references_bound(d, missing));
+    EXPECT_FALSE(hr::raw_references_bound(d, {}));
+}
+
+TEST(HandleRefs, OpenReferenceEditRefersToEverything) {
+    Drawing d = Drawing::new_metric();
+    d.hidden_objects.insert(Handle{0});  // would match handle 0, but an empty list visits nothing
+    EXPECT_FALSE(hr::drawing_handles_are_referenced(d, {}));
+    EXPECT_FALSE(hr::drawing_handles_are_referenced(d, std::vector<Handle>{Handle{H}}));
+
+    d.refedit = plinwark_doc::refedit::RefEdit{};
+    EXPECT_TRUE(hr::drawing_handles_are_referenced(d, {}));
+    EXPECT_TRUE(hr::drawing_handles_are_referenced(d, std::vector<Handle>{Handle{H}}));
+    // Only the engine check looks at the reference edit.
+    EXPECT_FALSE(hr::raw_references_bound(d, std::vector<Handle>{Handle{H}}));
+    EXPECT_TRUE(hr::no_foreign_entity_reference(d, Handle{H}));
+}
+
+TEST(HandleRefs, RecordHeldOnlyByItsOwnEntryAndObjectMayBeStripped) {
+    Drawing d = Drawing::new_metric();
+    {
+        Foreign& f = foreign_of(d);
+        f.dictionary = {{"PLINWARK_RECORD", Handle{H}}};
+        f.objects = {ForeignObject{Handle{H}, "XRECORD", {{330, "C"}, {360, "50"}}},
+                     ForeignObject{Handle{0xC}, "DICTIONARY", {{3, "PLINWARK_RECORD"}, {350, "50"}}}};
+        f.targets[H] = {"NOD", "PLINWARK_RECORD"};
+    }
+    // The dictionary object's entry (code 350) is one more reference.
+    EXPECT_TRUE(hr::detached_record_referenced(d, Handle{H}));
+    foreign_of(d).objects.pop_back();
+    EXPECT_FALSE(hr::detached_record_referenced(d, Handle{H}));
+    EXPECT_FALSE(hr::owned_record_referenced(d, Handle{H}));
+    // The engine check still sees the entry, the object and the target.
+    EXPECT_TRUE(hr::drawing_handles_are_referenced(d, std::vector<Handle>{Handle{H}}));
+
+    // One more reference anywhere refuses the stripping.
+    d.model.push(with_kind(0x70, EntityKind{Line{}}, {{1005, "50"}}));
+    EXPECT_TRUE(hr::detached_record_referenced(d, Handle{H}));
+    EXPECT_TRUE(hr::owned_record_referenced(d, Handle{H}));
+}
+
+TEST(HandleRefs, RefusalTexts) {
+    EXPECT_EQ(hr::NATIVE_DEPENDENCIES_NEED_REVIEW,
+              "retiring or pending role has native dependencies requiring explicit review");
+    EXPECT_EQ(hr::DETACHED_RECORD_REFERENCED, "foreign reference to detached record");
+    EXPECT_EQ(hr::DETACHED_MATERIAL_RECORD_REFERENCED, "foreign reference to detached material record");
+    EXPECT_EQ(hr::METADATA_STRIPPING_PREVENTED, "Foreign reference prevents metadata stripping");
+    EXPECT_EQ(hr::CONTINUITY_OBJECT_REFERENCED, "unowned reference to continuity object");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/entity/common.hpp"
 #include "plinwark_doc/entity/kind.hpp"
 #include "plinwark_doc/foreign.hpp"
@@ -111,6 +112,59 @@ private:
 // The handles named by the data-store tags of code exactly 320, as a set:
 // what the save-as check for older formats consults.
 [[nodiscard]] std::set<Handle> data_store_handles(const Foreign& f);
+
+// ---------------------------------------------------------------- whole drawing
+//
+// A scan over a drawing's entities visits model space, then the paper space
+// of each layout in list order, then each block definition in name order;
+// within a store, draw order.
+
+// The check before a geometry change (knife and coin commands): whether
+// anything in the drawing refers to any of `handles`. An open reference
+// edit answers true whatever the list holds; otherwise an empty list
+// answers false without visiting anything. Sources, in order: group
+// members, constraint geometry, the constraint bar and dynamic dimension
+// exceptions, the hidden-object set, all preserved data (each object's own
+// handle included), then every reference of every entity.
+[[nodiscard]] bool drawing_handles_are_referenced(const Drawing& d, std::span<const Handle> handles);
+
+// Whether raw references bind any of `handles` (before an identity is
+// retired or rebound by the exchange): the raw references of every entity,
+// the dictionary entries, each object's tags (not its own handle), the
+// data-store tags, the class tags, then every extras record.
+[[nodiscard]] bool raw_references_bound(const Drawing& d, std::span<const Handle> handles);
+
+// Whether something other than its owner refers to a detached record before
+// a vector-only copy strips it (identified 2D records, retained material
+// records): the raw references of every entity, the tags of every object
+// but the record's own (the one with the record's handle), the data-store
+// and class tags, the keys of `entities`, then every extras record. The
+// record's dictionary entry is not consulted.
+[[nodiscard]] bool detached_record_referenced(const Drawing& d, Handle record);
+
+// The same for an owned record (the physical materials record), with the
+// entities visited last.
+[[nodiscard]] bool owned_record_referenced(const Drawing& d, Handle record);
+
+// Whether anything refers to a continuity object: each object's tags, the
+// data-store and class tags, every extras record, then the raw references
+// of every entity.
+[[nodiscard]] bool continuity_object_referenced(const Drawing& d, Handle object);
+
+// True when no entity and no preserved data refers to the handle (before
+// the material workspace upgrades a record): the typed references of every
+// entity (not the second entity of an intersection snap), each object's
+// tags, the data-store and class tags, the keys of `entities`, then every
+// extras record.
+[[nodiscard]] bool no_foreign_entity_reference(const Drawing& d, Handle h);
+
+// Refusals of the callers of the checks above.
+inline constexpr std::string_view NATIVE_DEPENDENCIES_NEED_REVIEW =
+    "retiring or pending role has native dependencies requiring explicit review";
+inline constexpr std::string_view DETACHED_RECORD_REFERENCED = "foreign reference to detached record";
+inline constexpr std::string_view DETACHED_MATERIAL_RECORD_REFERENCED = "foreign reference to detached material record";
+inline constexpr std::string_view METADATA_STRIPPING_PREVENTED = "Foreign reference prevents metadata stripping";
+inline constexpr std::string_view CONTINUITY_OBJECT_REFERENCED = "unowned reference to continuity object";
 
 // The format of every failure of the bound-entity lookups.
 [[nodiscard]] std::string identified_2d_error(std::string_view message);
