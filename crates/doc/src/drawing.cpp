@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "plinwark_doc/extents.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc {
@@ -187,6 +188,20 @@ bool Drawing::is_visible(const Entity& e) const {
         if (!l->on || l->frozen) return false;
     }
     return !hidden_objects.contains(e.handle);
+}
+
+plinwark_geom::Bounds2 Drawing::extents(const Space& s) const {
+    // The cache of block boxes lives for this one pass.
+    extents::BoundsCache cache(*this);
+    plinwark_geom::Bounds2 out;
+    const store::EntityStore* entities = space(s);
+    if (entities == nullptr) return out;
+    for (const Arc<Entity>& e : *entities) {
+        if (!is_visible(*e)) continue;
+        const plinwark_geom::Bounds2 b = cache.entity_at(*e, 0);
+        if (!b.is_empty()) out = out.united(b);
+    }
+    return out;
 }
 
 std::optional<std::string> Drawing::anonymous_block_name(std::string_view prefix) const {

@@ -156,6 +156,10 @@ struct Drawing {
 
     // ---- display
     [[nodiscard]] bool is_visible(const Entity& e) const;
+    // The union of the boxes of the visible entities of the space, annotative
+    // ones as the current annotation scale shows them; the empty box for an
+    // unknown paper space or one with nothing to measure.
+    [[nodiscard]] plinwark_geom::Bounds2 extents(const Space& s) const;
     [[nodiscard]] bool is_hidden_object(Handle h) const { return hidden_objects.contains(h); }
 
     // ---- names
