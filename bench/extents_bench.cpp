@@ -88,8 +88,8 @@ const Drawing& big_drawing() {
             tables::Block block = tables::Block::make(block_name(b));
             for (int k = 0; k < 20; ++k) {
                 const double t = static_cast<double>(k);
-                block.entities.push(Entity{Handle{handle++}, Common{},
-                                           EntityKind{Line{Vec3{t, 0, 0}, Vec3{t + 1, 1, 0}}}});
+                block.entities.push(
+                    Entity{Handle{handle++}, Common{}, EntityKind{Line{Vec3{t, 0, 0}, Vec3{t + 1, 1, 0}}}});
             }
             if (b >= 3) {
                 Insert inner;

@@ -123,10 +123,14 @@ std::vector<CurvePair> curve_pairs() {
     Gen g(3);
     const auto curve = [&](std::size_t kind) -> TanCurve {
         switch (kind) {
-            case 0: return {g.line()};
-            case 1: return {g.circle()};
-            case 2: return {g.ellipse()};
-            default: return {g.spline()};
+            case 0:
+                return {g.line()};
+            case 1:
+                return {g.circle()};
+            case 2:
+                return {g.ellipse()};
+            default:
+                return {g.spline()};
         }
     };
     std::vector<CurvePair> out;

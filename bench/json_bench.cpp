@@ -47,7 +47,10 @@ const benchdoc::Doc& document() {
             benchdoc::Shape s;
             s.origin = {std::round(coord(rng)), coord(rng), 0.0};
             for (int k = 0; k < 12; ++k)
-                s.outline.push_back({{coord(rng), std::round(coord(rng) * 100) / 100}, k % 3 == 0 ? 0.4142135623730951 : 0.0, 0.0, 0.0});
+                s.outline.push_back({{coord(rng), std::round(coord(rng) * 100) / 100},
+                                     k % 3 == 0 ? 0.4142135623730951 : 0.0,
+                                     0.0,
+                                     0.0});
             std::vector<Vec2> ctl;
             for (int k = 0; k < 8; ++k) ctl.push_back({coord(rng), coord(rng)});
             s.path = spline::Spline::from_control(std::move(ctl), 3);

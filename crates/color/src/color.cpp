@@ -49,8 +49,8 @@ std::uint8_t component(double f, double level) {
 
 Rgb palette_entry(unsigned k) {
     static constexpr Rgb FIXED[10] = {
-        {0, 0, 0},       {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
-        {0, 0, 255},     {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192},
+        {0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+        {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192},
     };
     static constexpr std::uint8_t GREYS[6] = {51, 91, 132, 173, 214, 255};
     static constexpr double LEVELS[5] = {255.0, 165.0, 127.0, 76.0, 38.0};
@@ -67,12 +67,36 @@ Rgb palette_entry(unsigned k) {
     const double s = static_cast<double>(hue % 4) * 0.25;
     double f[3] = {0.0, 0.0, 0.0};
     switch (sector) {
-        case 0: f[0] = 1.0; f[1] = s; f[2] = 0.0; break;
-        case 1: f[0] = 1.0 - s; f[1] = 1.0; f[2] = 0.0; break;
-        case 2: f[0] = 0.0; f[1] = 1.0; f[2] = s; break;
-        case 3: f[0] = 0.0; f[1] = 1.0 - s; f[2] = 1.0; break;
-        case 4: f[0] = s; f[1] = 0.0; f[2] = 1.0; break;
-        default: f[0] = 1.0; f[1] = 0.0; f[2] = 1.0 - s; break;
+        case 0:
+            f[0] = 1.0;
+            f[1] = s;
+            f[2] = 0.0;
+            break;
+        case 1:
+            f[0] = 1.0 - s;
+            f[1] = 1.0;
+            f[2] = 0.0;
+            break;
+        case 2:
+            f[0] = 0.0;
+            f[1] = 1.0;
+            f[2] = s;
+            break;
+        case 3:
+            f[0] = 0.0;
+            f[1] = 1.0 - s;
+            f[2] = 1.0;
+            break;
+        case 4:
+            f[0] = s;
+            f[1] = 0.0;
+            f[2] = 1.0;
+            break;
+        default:
+            f[0] = 1.0;
+            f[1] = 0.0;
+            f[2] = 1.0 - s;
+            break;
     }
     // Odd entries are the paler twin of the even entry before them.
     if (k % 2 == 1)
@@ -85,9 +109,12 @@ Rgb palette_entry(unsigned k) {
 // entity: by-layer and by-block there fall back to white (entry 7).
 Rgb resolve_inherited(const Color& c) {
     switch (c.kind()) {
-        case Color::Kind::Index: return palette()[*c.as_index()];
-        case Color::Kind::True: return *c.as_true();
-        default: return palette()[7];
+        case Color::Kind::Index:
+            return palette()[*c.as_index()];
+        case Color::Kind::True:
+            return *c.as_true();
+        default:
+            return palette()[7];
     }
 }
 
@@ -110,15 +137,17 @@ std::optional<Rgb> Rgb::parse_hex(std::string_view text) {
 }
 
 std::string Color::name() const {
-    static constexpr const char* NAMES[8] = {nullptr, "Red",  "Yellow",  "Green",
-                                             "Cyan",  "Blue", "Magenta", "White"};
+    static constexpr const char* NAMES[8] = {nullptr, "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "White"};
     switch (kind_) {
-        case Kind::ByLayer: return "ByLayer";
-        case Kind::ByBlock: return "ByBlock";
+        case Kind::ByLayer:
+            return "ByLayer";
+        case Kind::ByBlock:
+            return "ByBlock";
         case Kind::Index:
             if (index_ >= 1 && index_ <= 7) return NAMES[index_];
             return fmt::format("Color {}", index_);
-        case Kind::True: return fmt::format("{},{},{}", rgb_.r, rgb_.g, rgb_.b);
+        case Kind::True:
+            return fmt::format("{},{},{}", rgb_.r, rgb_.g, rgb_.b);
     }
     return {};
 }
@@ -132,9 +161,9 @@ std::optional<Color> Color::parse(std::string_view text) {
         Color color;
     };
     static constexpr Named NAMED[] = {
-        {"red", Color::index(1)},     {"yellow", Color::index(2)},  {"green", Color::index(3)},
-        {"cyan", Color::index(4)},    {"blue", Color::index(5)},    {"magenta", Color::index(6)},
-        {"white", Color::index(7)},   {"black", Color::index(7)},   {"bylayer", Color::by_layer()},
+        {"red", Color::index(1)},       {"yellow", Color::index(2)}, {"green", Color::index(3)},
+        {"cyan", Color::index(4)},      {"blue", Color::index(5)},   {"magenta", Color::index(6)},
+        {"white", Color::index(7)},     {"black", Color::index(7)},  {"bylayer", Color::by_layer()},
         {"byblock", Color::by_block()},
     };
     for (const auto& n : NAMED)
@@ -182,10 +211,14 @@ std::optional<Color> Color::parse(std::string_view text) {
 
 Rgb Color::resolve(const Color& layer, const Color& block) const {
     switch (kind_) {
-        case Kind::Index: return palette()[index_];
-        case Kind::True: return rgb_;
-        case Kind::ByLayer: return resolve_inherited(layer);
-        case Kind::ByBlock: return resolve_inherited(block);
+        case Kind::Index:
+            return palette()[index_];
+        case Kind::True:
+            return rgb_;
+        case Kind::ByLayer:
+            return resolve_inherited(layer);
+        case Kind::ByBlock:
+            return resolve_inherited(block);
     }
     return palette()[7];
 }
@@ -203,16 +236,18 @@ const Palette& palette() {
     return table;
 }
 
-std::string debug_string(const Rgb& rgb) {
-    return fmt::format("Rgb({}, {}, {})", rgb.r, rgb.g, rgb.b);
-}
+std::string debug_string(const Rgb& rgb) { return fmt::format("Rgb({}, {}, {})", rgb.r, rgb.g, rgb.b); }
 
 std::string debug_string(const Color& color) {
     switch (color.kind()) {
-        case Color::Kind::ByLayer: return "ByLayer";
-        case Color::Kind::ByBlock: return "ByBlock";
-        case Color::Kind::Index: return fmt::format("Index({})", *color.as_index());
-        case Color::Kind::True: return fmt::format("True({})", debug_string(*color.as_true()));
+        case Color::Kind::ByLayer:
+            return "ByLayer";
+        case Color::Kind::ByBlock:
+            return "ByBlock";
+        case Color::Kind::Index:
+            return fmt::format("Index({})", *color.as_index());
+        case Color::Kind::True:
+            return fmt::format("True({})", debug_string(*color.as_true()));
     }
     return {};
 }

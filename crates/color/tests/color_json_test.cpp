@@ -27,9 +27,12 @@ constexpr Path ALL_PATHS[] = {Path::Text, Path::Tree, Path::Buffered};
 
 const char* path_name(Path p) {
     switch (p) {
-        case Path::Text: return "text";
-        case Path::Tree: return "tree";
-        case Path::Buffered: return "buffered";
+        case Path::Text:
+            return "text";
+        case Path::Tree:
+            return "tree";
+        case Path::Buffered:
+            return "buffered";
     }
     return "?";
 }
@@ -37,7 +40,8 @@ const char* path_name(Path p) {
 template <class T>
 std::expected<T, json::Error> read_via(Path path, std::string_view text) {
     switch (path) {
-        case Path::Text: return json::from_text<T>(text);
+        case Path::Text:
+            return json::from_text<T>(text);
         case Path::Tree: {
             auto tree = json::parse(text);
             if (!tree) return std::unexpected(tree.error());
@@ -294,8 +298,7 @@ TEST(ColorJson, RepeatedKeysAreRefusedWhereTheyCanBeSeen) {
         std::string from_tree;
     } cases[] = {
         {R"({"kind":"index","value":7,"kind":"index"})", refused("duplicate field `kind`"), read_as(Color::index(7))},
-        {R"({"kind":"byLayer","kind":"index","value":7})", refused("duplicate field `kind`"),
-         read_as(Color::index(7))},
+        {R"({"kind":"byLayer","kind":"index","value":7})", refused("duplicate field `kind`"), read_as(Color::index(7))},
         {R"({"kind":"index","value":7,"value":8})", refused("duplicate field `value`"), read_as(Color::index(8))},
         {R"({"value":7,"value":8,"kind":"index"})", refused("duplicate field `value`"), read_as(Color::index(8))},
         {R"({"value":[1,2,3],"kind":"true","value":[4,5,6]})", refused("duplicate field `value`"),

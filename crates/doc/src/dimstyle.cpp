@@ -42,7 +42,6 @@ DimStyle DimStyle::iso25() {
 
 namespace {
 
-
 bool is_lineweight(std::string_view member) { return member == "dimLineweight" || member == "extLineweight"; }
 
 // Reads trimmed text as a decimal real: optional sign, digits, point,

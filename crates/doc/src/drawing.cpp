@@ -49,10 +49,14 @@ std::string Space::debug() const {
 
 std::string DocError::message() const {
     switch (kind_) {
-        case Kind::NoSuchLayer: return fmt::format("no such layer `{}`", text_);
-        case Kind::NoSuchBlock: return fmt::format("no such block `{}`", text_);
-        case Kind::NoSuchEntity: return fmt::format("no such entity Handle({})", handle_.value);
-        case Kind::Message: return text_;
+        case Kind::NoSuchLayer:
+            return fmt::format("no such layer `{}`", text_);
+        case Kind::NoSuchBlock:
+            return fmt::format("no such block `{}`", text_);
+        case Kind::NoSuchEntity:
+            return fmt::format("no such entity Handle({})", handle_.value);
+        case Kind::Message:
+            return text_;
     }
     return text_;
 }

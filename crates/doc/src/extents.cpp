@@ -68,7 +68,8 @@ Bounds2 prim_box(const entity::Prim& piece) {
         return Bounds2::from_points({c->center - r, c->center + r});
     }
     if (const auto* e = std::get_if<prim::Ellipse>(&piece)) return e->bounds();
-    if (const auto* sp = std::get_if<prim::Spline>(&piece)) return Bounds2::from_points(sp->tessellate(SPLINE_TOLERANCE));
+    if (const auto* sp = std::get_if<prim::Spline>(&piece))
+        return Bounds2::from_points(sp->tessellate(SPLINE_TOLERANCE));
     if (const auto* p = std::get_if<prim::Point>(&piece)) return Bounds2::from_points({p->p});
     if (std::holds_alternative<prim::Infinite>(piece)) return Bounds2::empty();
     return Bounds2::from_points(std::get<prim::Polygon>(piece).corners);
@@ -111,8 +112,8 @@ Bounds2 lwpolyline_bounds(const entity::LwPolyline& pl) {
             const double len = d.len();
             if (!(len > ZERO_DIRECTION)) continue;
             const Vec2 normal = Vec2{-d.y, d.x} / len;
-            out = out.united(Bounds2::from_points(
-                {vi.p + normal * w0, vi.p - normal * w0, vj.p + normal * w1, vj.p - normal * w1}));
+            out = out.united(
+                Bounds2::from_points({vi.p + normal * w0, vi.p - normal * w0, vj.p + normal * w1, vj.p - normal * w1}));
             continue;
         }
 
@@ -364,8 +365,7 @@ Bounds2 BoundsCache::tolerance_bounds(const entity::Tolerance& tol) const {
         if (angle < 0.0) angle += TAU;
         if (!std::isfinite(angle) || angle >= TAU) angle = 0.0;
     }
-    const auto [height, gap] =
-        entity::text_size(tol, drawing_.dim_styles, drawing_.text_styles, drawing_.header);
+    const auto [height, gap] = entity::text_size(tol, drawing_.dim_styles, drawing_.text_styles, drawing_.header);
     const entity::GdtWidthFn width = [](std::string_view text, double h) {
         return static_cast<double>(entity::char_count(text)) * FRAME_CHAR_WIDTH * h;
     };

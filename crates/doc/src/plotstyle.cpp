@@ -50,8 +50,8 @@ void sanitize_named(std::vector<PlotStyle>& styles) {
         if (s.name.empty() || !seen.insert(unicode::to_lower(s.name)).second) continue;
         kept.push_back(std::move(s));
     }
-    const auto normal = std::find_if(kept.begin(), kept.end(),
-                                     [](const PlotStyle& s) { return unicode::eq_ignore_ascii_case(s.name, "normal"); });
+    const auto normal = std::find_if(
+        kept.begin(), kept.end(), [](const PlotStyle& s) { return unicode::eq_ignore_ascii_case(s.name, "normal"); });
     if (normal != kept.end()) {
         std::rotate(kept.begin(), normal, normal + 1);
     } else {
@@ -98,8 +98,10 @@ PlotStyleTable PlotStyleTable::sanitized() && {
     t.name = trimmed_text(t.name);
     t.description = trimmed_text(t.description);
     for (PlotStyle& s : t.styles) sanitize_style(s);
-    if (t.kind == PlotStyleKind::Named) sanitize_named(t.styles);
-    else sanitize_color_dependent(t.styles);
+    if (t.kind == PlotStyleKind::Named)
+        sanitize_named(t.styles);
+    else
+        sanitize_color_dependent(t.styles);
     return t;
 }
 
@@ -121,12 +123,11 @@ std::optional<PlotStyleTable> PlotStyleTable::builtin(std::string_view name) {
     if (key == "monochrome.ctb")
         return color_dependent("monochrome.ctb", "Every colour prints black", monochrome_color_style);
     if (key == "grayscale.ctb")
-        return color_dependent("grayscale.ctb", "Every colour prints as the grey of its luminance",
-                               [](std::uint8_t n) {
-                                   PlotStyle s = PlotStyle::object(fmt::format("Color_{}", n));
-                                   s.grayscale = true;
-                                   return s;
-                               });
+        return color_dependent("grayscale.ctb", "Every colour prints as the grey of its luminance", [](std::uint8_t n) {
+            PlotStyle s = PlotStyle::object(fmt::format("Color_{}", n));
+            s.grayscale = true;
+            return s;
+        });
     if (key == "default.stb") {
         PlotStyle black = PlotStyle::object("Black");
         black.color = BLACK;
@@ -141,7 +142,8 @@ std::optional<PlotStyleTable> PlotStyleTable::builtin(std::string_view name) {
         PlotStyle screened = PlotStyle::object("Screened 50%");
         screened.color = BLACK;
         screened.screening = 50;
-        PlotStyleTable t = named("monochrome.stb", "Normal prints black; Screened 50% prints grey", {std::move(screened)});
+        PlotStyleTable t =
+            named("monochrome.stb", "Normal prints black; Screened 50% prints grey", {std::move(screened)});
         t.styles.front().color = BLACK;
         return t;
     }

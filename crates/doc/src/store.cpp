@@ -93,8 +93,10 @@ Arc<Chunk> EntityStore::new_chunk() {
 
 void EntityStore::set_index(std::uint64_t handle, std::optional<std::uint32_t> chunk) {
     Shard& shard = index_[shard_of(handle)].make_mut();
-    if (chunk) shard.insert_or_assign(handle, *chunk);
-    else shard.erase(handle);
+    if (chunk)
+        shard.insert_or_assign(handle, *chunk);
+    else
+        shard.erase(handle);
 }
 
 void EntityStore::split_chunk(std::size_t position) {
@@ -242,6 +244,5 @@ Entity* EntityStore::entity_for_edit(Handle handle) {
     if (!at) return nullptr;
     return &chunks_[at->chunk].make_mut().entities[at->pos].make_mut();
 }
-
 
 }  // namespace plinwark_doc::store

@@ -143,8 +143,8 @@ TEST(CellStyle, SanitizedBringsMembersIntoRange) {
         double height;
         double expected;
     };
-    for (const Case& c : {Case{0.0, 0.18}, Case{-1.0, 0.18}, Case{NaN, 0.18}, Case{Inf, 0.18}, Case{5e9, 1e9},
-                          Case{2.5, 2.5}}) {
+    for (const Case& c :
+         {Case{0.0, 0.18}, Case{-1.0, 0.18}, Case{NaN, 0.18}, Case{Inf, 0.18}, Case{5e9, 1e9}, Case{2.5, 2.5}}) {
         CellStyle s;
         s.textHeight = c.height;
         EXPECT_EQ(s.sanitized().textHeight, c.expected) << c.height;
@@ -153,8 +153,8 @@ TEST(CellStyle, SanitizedBringsMembersIntoRange) {
         double margin;
         double expected;
     };
-    for (const Margin& c : {Margin{-0.5, 0.0}, Margin{NaN, 0.0}, Margin{Inf, 0.0}, Margin{0.0, 0.0},
-                            Margin{2e9, 1e9}, Margin{0.25, 0.25}}) {
+    for (const Margin& c : {Margin{-0.5, 0.0}, Margin{NaN, 0.0}, Margin{Inf, 0.0}, Margin{0.0, 0.0}, Margin{2e9, 1e9},
+                            Margin{0.25, 0.25}}) {
         CellStyle s;
         s.marginH = c.margin;
         s.marginV = c.margin;

@@ -104,8 +104,7 @@ TEST(Extents, WidePolylines) {
     };
     const std::vector<PolyVertex> straight = {PolyVertex{{0, 0}, 0, 0, 0}, PolyVertex{{10, 0}, 0, 0, 0}};
     const std::vector<PolyVertex> tapered = {PolyVertex{{0, 0}, 0, 0, 2}, PolyVertex{{10, 0}, 0, 0, 0}};
-    const std::vector<PolyVertex> taper_nan = {PolyVertex{{0, 0}, 0, std::nan(""), INF},
-                                               PolyVertex{{10, 0}, 0, 0, 0}};
+    const std::vector<PolyVertex> taper_nan = {PolyVertex{{0, 0}, 0, std::nan(""), INF}, PolyVertex{{10, 0}, 0, 0, 0}};
 
     expect_box(measure(d, pl(2.0, straight)), {0, -1}, {10, 1});
     expect_box(measure(d, pl(0.0, straight)), {0, 0}, {10, 0});
@@ -345,8 +344,9 @@ TEST(Extents, BlockContentThatDoesNotCount) {
     def.text = plain_text("x");
     Entity invisible = make_entity(line({0, 0}, {9, 9}));
     invisible.common.visible = false;
-    add_block(d, "Hidden", {make_entity(line({0, 0}, {1, 1}), "frozen"), make_entity(line({0, 0}, {2, 2}), "OFF"),
-                            make_entity(EntityKind::make<KindId::AttDef>(def)), invisible});
+    add_block(d, "Hidden",
+              {make_entity(line({0, 0}, {1, 1}), "frozen"), make_entity(line({0, 0}, {2, 2}), "OFF"),
+               make_entity(EntityKind::make<KindId::AttDef>(def)), invisible});
     EXPECT_TRUE(measure(d, EntityKind{insert_of("Hidden")}).is_empty());
 
     add_block(d, "Counted", {make_entity(line({0, 0}, {1, 1}), "0"), make_entity(line({0, 0}, {-1, -1}), "Absent")});
@@ -437,7 +437,8 @@ TEST(Extents, EmptyAndUnknownSpacesGiveEmptyBox) {
     EXPECT_EQ(d.extents(Space::paper("No such layout")), Bounds2::empty());
 
     Drawing only_rays = Drawing::bare();
-    ASSERT_TRUE(only_rays.add(Space::model(), Common{}, EntityKind::make<KindId::XLine>(RayLine{{0, 0, 0}, {1, 0, 0}})));
+    ASSERT_TRUE(
+        only_rays.add(Space::model(), Common{}, EntityKind::make<KindId::XLine>(RayLine{{0, 0, 0}, {1, 0, 0}})));
     EXPECT_EQ(only_rays.extents(Space::model()), Bounds2::empty());
 }
 

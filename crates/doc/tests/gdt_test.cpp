@@ -75,10 +75,25 @@ const GdtWidthFn per_char = [](std::string_view s, double h) { return 0.7 * h * 
 // ----------------------------------------------------------------- symbols
 
 TEST(GdtSymbol, NamesAndLetters) {
-    const char* names[] = {"position", "concentricity", "symmetry", "parallelism", "perpendicularity",
-                           "angularity", "cylindricity", "flatness", "circularity", "straightness",
-                           "surfaceprofile", "lineprofile", "circularrunout", "totalrunout", "diameter",
-                           "mmc", "lmc", "rfs", "projected"};
+    const char* names[] = {"position",
+                           "concentricity",
+                           "symmetry",
+                           "parallelism",
+                           "perpendicularity",
+                           "angularity",
+                           "cylindricity",
+                           "flatness",
+                           "circularity",
+                           "straightness",
+                           "surfaceprofile",
+                           "lineprofile",
+                           "circularrunout",
+                           "totalrunout",
+                           "diameter",
+                           "mmc",
+                           "lmc",
+                           "rfs",
+                           "projected"};
     const std::string letters = "jrifbagceudkhtnmlsp";
     for (std::size_t i = 0; i < GDT_SYMBOL_COUNT; ++i) {
         const auto s = static_cast<GdtSymbol>(i);
@@ -289,12 +304,8 @@ TEST(GdtEscape, Cases) {
         std::string text;
         std::string escaped;
     } cases[] = {
-        {"50%", "50%%%"},
-        {"{x}", "\\{x\\}"},
-        {"a\\b", "a\\\\b"},
-        {"a^Jb\nc\rd", "a Jb c d"},
-        {"\u00f8 0.1", "\u00f8 0.1"},
-        {"", ""},
+        {"50%", "50%%%"},           {"{x}", "\\{x\\}"},           {"a\\b", "a\\\\b"},
+        {"a^Jb\nc\rd", "a Jb c d"}, {"\u00f8 0.1", "\u00f8 0.1"}, {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -310,7 +321,8 @@ TEST(GdtCompose, Cases) {
     only_tol2.tol2 = GdtTol{"0.1", std::nullopt, false};
 
     GdtLine fourth_datum_only;
-    fourth_datum_only.datums = {GdtDatum{" ", std::nullopt}, GdtDatum{"", std::nullopt}, GdtDatum{"", std::nullopt}, GdtDatum{"D", std::nullopt}};
+    fourth_datum_only.datums = {GdtDatum{" ", std::nullopt}, GdtDatum{"", std::nullopt}, GdtDatum{"", std::nullopt},
+                                GdtDatum{"D", std::nullopt}};
 
     GdtLine full;
     full.symbol = GdtSymbol::Position;
@@ -337,14 +349,12 @@ TEST(GdtCompose, Cases) {
     } cases[] = {
         {"only tol2", GdtFrame{{only_tol2}, "", false, ""}, "%%v%%v0.1"},
         {"fourth datum only", GdtFrame{{fourth_datum_only}, "", false, ""}, ""},
-        {"full",
-         GdtFrame{{full}, "", false, ""},
+        {"full", GdtFrame{{full}, "", false, ""},
          "{\\Fgdt;j}%%v{\\Fgdt;n}0.05{\\Fgdt;m}%%v%%vA{\\Fgdt;l}%%vB%%vC{\\Fgdt;s}"},
         {"diameter only", GdtFrame{{diameter_only}, "", false, ""}, "%%v{\\Fgdt;n}"},
         {"material only", GdtFrame{{material_only}, "", false, ""}, "%%v{\\Fgdt;l}"},
         {"escaped", GdtFrame{{escaped}, "", false, ""}, "{\\Fgdt;c}%%v5%%%\\{ \\}"},
-        {"two lines and extra rows",
-         GdtFrame{{only_tol2, fourth_datum_only, only_tol2}, " 12 ", true, " A "},
+        {"two lines and extra rows", GdtFrame{{only_tol2, fourth_datum_only, only_tol2}, " 12 ", true, " A "},
          "%%v%%v0.1^J%%v%%v0.1^J12{\\Fgdt;p}^JA"},
         {"projected alone", GdtFrame{{}, "  ", true, ""}, "{\\Fgdt;p}"},
         {"height alone", GdtFrame{{}, "8", false, ""}, "8"},

@@ -49,7 +49,7 @@ TEST(HelixSpline, SpanCountFollowsTurns) {
         double turns;
         std::size_t spans;
     } cases[] = {
-        {0.0, 4}, {-3.0, 4}, {0.1, 4}, {0.5, 4}, {0.6, 5}, {1.0, 8},
+        {0.0, 4},  {-3.0, 4},      {0.1, 4}, {0.5, 4}, {0.6, 5},  {1.0, 8},
         {2.5, 20}, {1000.0, 4000}, {NaN, 8}, {INF, 8}, {-INF, 8},
     };
     for (const Case& c : cases) {
@@ -69,8 +69,7 @@ TEST(HelixSpline, SamplesLieOnTheHelix) {
     for (std::size_t i = 0; i < plan.fit.size(); ++i) {
         const Vec2 p = plan.fit[i];
         EXPECT_NEAR(std::hypot(p.x - 1.0, p.y - 2.0), 5.0, 1e-12);
-        EXPECT_NEAR(turn(0.3 + 2.0 * PI * static_cast<double>(i) / 8.0, angle_of(p, h.center)), 0.0,
-                    1e-12);
+        EXPECT_NEAR(turn(0.3 + 2.0 * PI * static_cast<double>(i) / 8.0, angle_of(p, h.center)), 0.0, 1e-12);
     }
     // An interpolating fit: the curve starts and ends at the end samples and
     // stays close to the circle in between.
@@ -278,8 +277,7 @@ TEST(Region, RenestDegenerateLoops) {
     HatchLoop dot;
     for (int i = 0; i < 3; ++i) dot.vertices.push_back(PolyVertex{{5, 5}, 0, 0, 0});
     HatchLoop nan_loop;
-    nan_loop.vertices = {PolyVertex{{NaN, 0}, 0, 0, 0}, PolyVertex{{1, NaN}, 0, 0, 0},
-                         PolyVertex{{2, 2}, 0, 0, 0}};
+    nan_loop.vertices = {PolyVertex{{NaN, 0}, 0, 0, 0}, PolyVertex{{1, NaN}, 0, 0, 0}, PolyVertex{{2, 2}, 0, 0, 0}};
     HatchLoop empty;
     Region r;
     r.loops = {rect(0, 0, 10, 10, false), dot, nan_loop, empty};

@@ -105,7 +105,7 @@ TEST(StandardLinetypes, MetricFormScalesLengthsOffsetsAndTextScales) {
     EXPECT_EQ(o.offset.x, -0.035 * 25.4);
     EXPECT_DOUBLE_EQ(o.offset.x, -0.889);
     EXPECT_DOUBLE_EQ(o.scale, 2.54);
-    EXPECT_EQ(mm[10].pattern[0].length, 0.0);  // DOT stays a dot
+    EXPECT_EQ(mm[10].pattern[0].length, 0.0);            // DOT stays a dot
     EXPECT_EQ(mm[18].pattern[0].length, 0.0001 * 25.4);  // ZIGZAG's dashes are short, not dots
 }
 
@@ -119,10 +119,10 @@ TEST(StandardLinetypes, EveryCallBuildsAnIndependentList) {
 }
 
 TEST(StandardPatterns, HoldTheLibraryInOrder) {
-    const std::vector<std::string> names{"SOLID", "ANSI31", "ANSI32", "ANSI33", "ANSI34",  "ANSI35",
-                                         "ANSI36", "ANSI37", "ANSI38", "LINE",   "NET",     "NET3",
-                                         "DOTS",  "DASH",   "BRICK",  "SQUARE", "CROSS",   "EARTH",
-                                         "GRASS", "HONEY",  "ZIGZAG", "AR-CONC", "AR-SAND"};
+    const std::vector<std::string> names{"SOLID",  "ANSI31", "ANSI32", "ANSI33",  "ANSI34", "ANSI35",
+                                         "ANSI36", "ANSI37", "ANSI38", "LINE",    "NET",    "NET3",
+                                         "DOTS",   "DASH",   "BRICK",  "SQUARE",  "CROSS",  "EARTH",
+                                         "GRASS",  "HONEY",  "ZIGZAG", "AR-CONC", "AR-SAND"};
     const std::vector<std::size_t> families{0, 1, 2, 2, 4, 2, 1, 2, 2, 1, 2, 3, 1, 1, 3, 2, 2, 6, 3, 3, 2, 4, 3};
     const std::vector<HatchPattern> lib = standard_patterns();
     ASSERT_EQ(lib.size(), names.size());

@@ -8,8 +8,8 @@
 
 namespace {
 
-using plinwark_doc::NameIndex;
 using plinwark_doc::name_index;
+using plinwark_doc::NameIndex;
 
 TEST(NameIndex, FirstOfNamesEqualIgnoringAsciiCaseWins) {
     struct Case {

@@ -45,9 +45,8 @@ TEST(PlotStyleJson, LeavesOutObjectValues) {
     full.join = JoinStyle::Miter;
     full.fill = FillStyle::HorizontalBars;
     const std::string text = json::to_text(full);
-    EXPECT_EQ(text,
-              R"({"name":"All","description":"every member","color":"#ff8000","grayscale":true,"screening":40,)"
-              R"("linetype":"DASHED","lineweight":211,"end":"butt","join":"miter","fill":"horizontalBars"})");
+    EXPECT_EQ(text, R"({"name":"All","description":"every member","color":"#ff8000","grayscale":true,"screening":40,)"
+                    R"("linetype":"DASHED","lineweight":211,"end":"butt","join":"miter","fill":"horizontalBars"})");
     const auto back = json::from_text<PlotStyle>(text);
     ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(*back, full);
@@ -80,7 +79,7 @@ TEST(PlotStyleJson, ColourCodec) {
         Rgb rgb;
     };
     const Case accepted[] = {
-        {R"(" #00ff7f ")", {0, 255, 127}}, {R"("#FF8000")", {255, 128, 0}}, {R"("ff8000")", {255, 128, 0}},
+        {R"(" #00ff7f ")", {0, 255, 127}}, {R"("#FF8000")", {255, 128, 0}},  {R"("ff8000")", {255, 128, 0}},
         {R"("##ff8000")", {255, 128, 0}},  {R"("# ff8000")", {255, 128, 0}}, {"[255,128,0]", {255, 128, 0}},
     };
     for (const Case& c : accepted) {
@@ -94,12 +93,10 @@ TEST(PlotStyleJson, ColourCodec) {
         std::string_view message;
     };
     const Refusal refused[] = {
-        {R"("#fff")", rgb_hex::BAD_TEXT},       {R"("#ff800")", rgb_hex::BAD_TEXT},
-        {R"("#ff800g")", rgb_hex::BAD_TEXT},    {R"("#ff8000 x")", rgb_hex::BAD_TEXT},
-        {"[1,2]", rgb_hex::NO_VARIANT},         {"5", rgb_hex::NO_VARIANT},
-        {"[1,2,300]", rgb_hex::NO_VARIANT},     {"[1,2,3,4]", rgb_hex::NO_VARIANT},
-        {"[1.0,2,3]", rgb_hex::NO_VARIANT},     {R"({"r":1})", rgb_hex::NO_VARIANT},
-        {"true", rgb_hex::NO_VARIANT},
+        {R"("#fff")", rgb_hex::BAD_TEXT},      {R"("#ff800")", rgb_hex::BAD_TEXT}, {R"("#ff800g")", rgb_hex::BAD_TEXT},
+        {R"("#ff8000 x")", rgb_hex::BAD_TEXT}, {"[1,2]", rgb_hex::NO_VARIANT},     {"5", rgb_hex::NO_VARIANT},
+        {"[1,2,300]", rgb_hex::NO_VARIANT},    {"[1,2,3,4]", rgb_hex::NO_VARIANT}, {"[1.0,2,3]", rgb_hex::NO_VARIANT},
+        {R"({"r":1})", rgb_hex::NO_VARIANT},   {"true", rgb_hex::NO_VARIANT},
     };
     for (const Refusal& r : refused) {
         const auto got = json::from_text<PlotStyle>(std::string(R"({"color":)") + r.json + "}");
@@ -338,9 +335,9 @@ TEST(PlotStyleTable, NamedTablesHoldAtMost1024Styles) {
 }
 
 TEST(PlotStyleTable, SanitizingClampsAndTrims) {
-    const auto t = PlotStyleTable::from_file_text(named_file(
-        R"({"name":"Wide","screening":250,"lineweight":500,"linetype":"   ","description":"  d  "},)"
-        R"({"name":"Dash","linetype":" DASHED ","lineweight":211})"));
+    const auto t = PlotStyleTable::from_file_text(
+        named_file(R"({"name":"Wide","screening":250,"lineweight":500,"linetype":"   ","description":"  d  "},)"
+                   R"({"name":"Dash","linetype":" DASHED ","lineweight":211})"));
     ASSERT_TRUE(t) << t.error();
     ASSERT_EQ(t->styles.size(), 3u);
     const PlotStyle& wide = t->styles[1];
@@ -394,9 +391,8 @@ TEST(PlotStyleTable, DuplicateKeysDependOnThePath) {
 
 TEST(PlotStyleTable, LookupPrefersTheDrawingsOwnTables) {
     const std::vector<PlotStyleTable> none;
-    EXPECT_EQ(plot_style_table_names(none),
-              (std::vector<std::string>{"default.ctb", "monochrome.ctb", "grayscale.ctb", "default.stb",
-                                        "monochrome.stb"}));
+    EXPECT_EQ(plot_style_table_names(none), (std::vector<std::string>{"default.ctb", "monochrome.ctb", "grayscale.ctb",
+                                                                      "default.stb", "monochrome.stb"}));
 
     std::vector<PlotStyleTable> own{PlotStyleTable::named("DEFAULT.CTB", "mine", {})};
     EXPECT_EQ(plot_style_table_names(own), (std::vector<std::string>{"DEFAULT.CTB", "monochrome.ctb", "grayscale.ctb",

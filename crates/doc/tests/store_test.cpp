@@ -228,7 +228,12 @@ TEST(Store, OperationsOnAbsentHandleChangeNothing) {
     EXPECT_FALSE(s.move_next_to(Handle{5}, absent, false));
     EXPECT_FALSE(s.move_next_to(Handle{5}, Handle{5}, true));
     EXPECT_FALSE(s.modify(absent, [&](Entity&) { ran = true; }));
-    EXPECT_EQ(s.modify(absent, [&](Entity&) { ran = true; return 1; }), std::nullopt);
+    EXPECT_EQ(s.modify(absent,
+                       [&](Entity&) {
+                           ran = true;
+                           return 1;
+                       }),
+              std::nullopt);
     EXPECT_FALSE(ran);
     EXPECT_EQ(s.get(absent), nullptr);
     // Not even a private copy of a chunk or shard was made.
@@ -250,13 +255,13 @@ TEST(Store, MoveNextTo) {
     };
     // A = 1, B = 2, C = 3.
     const Case cases[] = {
-        {1, 3, true, true, {2, 3, 1}},    // A above C
-        {3, 1, false, true, {3, 1, 2}},   // C below A
-        {1, 3, false, true, {2, 1, 3}},   // A below C
-        {3, 1, true, true, {1, 3, 2}},    // C above A
-        {2, 2, true, false, {1, 2, 3}},   // next to itself
-        {1, 9, true, false, {1, 2, 3}},   // target absent: A stays
-        {9, 1, true, false, {1, 2, 3}},   // moved handle absent
+        {1, 3, true, true, {2, 3, 1}},   // A above C
+        {3, 1, false, true, {3, 1, 2}},  // C below A
+        {1, 3, false, true, {2, 1, 3}},  // A below C
+        {3, 1, true, true, {1, 3, 2}},   // C above A
+        {2, 2, true, false, {1, 2, 3}},  // next to itself
+        {1, 9, true, false, {1, 2, 3}},  // target absent: A stays
+        {9, 1, true, false, {1, 2, 3}},  // moved handle absent
     };
     for (const Case& c : cases) {
         EntityStore s = pushed(1, 3);
@@ -536,8 +541,7 @@ TEST(StoreJson, RefusesZeroAndRepeatedHandles) {
     const Case cases[] = {
         {"zero handle", array_of({line(1), line(0)}), bad},
         {"repeated handle", array_of({line(1), line(2), line(1, 5.0)}), bad},
-        {"not an array", "{}",
-         "invalid type: map, expected " + std::string(plinwark_doc::store::ENTITIES_EXPECTED)},
+        {"not an array", "{}", "invalid type: map, expected " + std::string(plinwark_doc::store::ENTITIES_EXPECTED)},
     };
     for (const Case& c : cases) {
         const auto text_read = json::from_text<EntityStore>(c.text);

@@ -114,17 +114,12 @@ TEST(TableBreak, CellAtPointFindsTableRowsAndColumns) {
         std::optional<CellIndex> cell;
     };
     const Case cases[] = {
-        {{6, -2.5}, CellIndex{3, 0}},
-        {{6, -0.5}, CellIndex{0, 0}},  // the repeated title row
-        {{5.2, -1}, std::nullopt},     // in the spacing between parts
+        {{6, -2.5}, CellIndex{3, 0}},       {{6, -0.5}, CellIndex{0, 0}},  // the repeated title row
+        {{5.2, -1}, std::nullopt},                                         // in the spacing between parts
         {{3, -1.5}, CellIndex{1, 0}},  // the line between columns belongs to the left one
         {{1, -1}, CellIndex{0, 0}},    // the line between rows belongs to the upper one
-        {{4, -2.5}, CellIndex{2, 1}},
-        {{21.5, -3}, CellIndex{5, 1}},
-        {{21.6, -1}, std::nullopt},
-        {{1, -3.1}, std::nullopt},
-        {{1, 0.1}, std::nullopt},
-        {{-0.0, -0.0}, CellIndex{0, 0}},
+        {{4, -2.5}, CellIndex{2, 1}},       {{21.5, -3}, CellIndex{5, 1}}, {{21.6, -1}, std::nullopt},
+        {{1, -3.1}, std::nullopt},          {{1, 0.1}, std::nullopt},      {{-0.0, -0.0}, CellIndex{0, 0}},
         {{std::nan(""), -1}, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(cell_at_point(t, c.p), c.cell) << c.p.x << ", " << c.p.y;

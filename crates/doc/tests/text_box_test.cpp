@@ -40,17 +40,9 @@ TEST(TextBox, BlankTextShowsNothingButCodesCount) {
         bool blank;
     };
     const Case cases[] = {
-        {"", true},
-        {"   ", true},
-        {"\t\n", true},
-        {"\\~\\~", true},
-        {" \\~ ", true},
+        {"", true},         {"   ", true}, {"\t\n", true}, {"\\~\\~", true}, {" \\~ ", true},
         {"\xC2\xA0", true},  // U+00A0 is white space too
-        {"\\P", false},
-        {"{}", false},
-        {"\\", false},
-        {"a", false},
-        {"\\~x", false},
+        {"\\P", false},     {"{}", false}, {"\\", false},  {"a", false},     {"\\~x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(blank(c.text), c.blank) << '"' << c.text << '"';
 }

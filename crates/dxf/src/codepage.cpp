@@ -18,10 +18,7 @@
 #include "text.hpp"
 
 namespace plinwark_dxf::codepage {
-namespace detail {
-
-
-}  // namespace detail
+namespace detail {}  // namespace detail
 
 namespace {
 

@@ -15,10 +15,10 @@
 namespace plinwark_fonts::detail {
 
 struct FtFaceBox {
-  ttf::FontData data;  // keeps the memory FreeType reads from alive
-  std::uint32_t index = 0;
-  FT_Face face = nullptr;
-  ~FtFaceBox();
+    ttf::FontData data;  // keeps the memory FreeType reads from alive
+    std::uint32_t index = 0;
+    FT_Face face = nullptr;
+    ~FtFaceBox();
 };
 
 using FtFace = std::shared_ptr<FtFaceBox>;
@@ -29,7 +29,7 @@ using FtFace = std::shared_ptr<FtFaceBox>;
 
 // Units per em of an open face, never 0.
 [[nodiscard]] inline double units_per_em(const FtFaceBox& f) {
-  return f.face->units_per_EM == 0 ? 1.0 : static_cast<double>(f.face->units_per_EM);
+    return f.face->units_per_EM == 0 ? 1.0 : static_cast<double>(f.face->units_per_EM);
 }
 
 // The glyph index of a character through the face's Unicode character map;

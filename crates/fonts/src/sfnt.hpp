@@ -14,18 +14,18 @@ namespace plinwark_fonts::detail {
 using Bytes = std::span<const std::uint8_t>;
 
 [[nodiscard]] inline std::optional<std::uint16_t> be16(Bytes b, std::size_t at) {
-  if (at + 2 > b.size() || at + 2 < at) return std::nullopt;
-  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+    if (at + 2 > b.size() || at + 2 < at) return std::nullopt;
+    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
 [[nodiscard]] inline std::optional<std::uint32_t> be32(Bytes b, std::size_t at) {
-  if (at + 4 > b.size() || at + 4 < at) return std::nullopt;
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+    if (at + 4 > b.size() || at + 4 < at) return std::nullopt;
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           std::uint32_t{b[at + 3]};
 }
 
 [[nodiscard]] constexpr std::uint32_t tag(std::string_view t) {
-  return (std::uint32_t(std::uint8_t(t[0])) << 24) | (std::uint32_t(std::uint8_t(t[1])) << 16) |
-         (std::uint32_t(std::uint8_t(t[2])) << 8) | std::uint32_t(std::uint8_t(t[3]));
+    return (std::uint32_t(std::uint8_t(t[0])) << 24) | (std::uint32_t(std::uint8_t(t[1])) << 16) |
+           (std::uint32_t(std::uint8_t(t[2])) << 8) | std::uint32_t(std::uint8_t(t[3]));
 }
 
 // True when `data` holds a table directory at `offset` whose records fit.

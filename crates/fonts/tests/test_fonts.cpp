@@ -6,12 +6,12 @@
 namespace {
 
 const bool kTestFonts = [] {
-  plinwark_fonts::ttf::set_font_folders({
-      "/usr/share/fonts/truetype/dejavu",
-      "/usr/share/fonts/opentype/fonts-hosny-amiri",
-      "/usr/share/fonts/opentype/noto",
-  });
-  return true;
+    plinwark_fonts::ttf::set_font_folders({
+        "/usr/share/fonts/truetype/dejavu",
+        "/usr/share/fonts/opentype/fonts-hosny-amiri",
+        "/usr/share/fonts/opentype/noto",
+    });
+    return true;
 }();
 
 }  // namespace

@@ -80,9 +80,7 @@ double Line::dist(Vec2 p) const { return distance(p, project(start, end, p)); }
 
 // --- Circle -----------------------------------------------------------------
 
-Circle Circle::from_2_points(Vec2 p, Vec2 q) {
-    return {Vec2::mid(p, q), std::fabs(distance(p, q) * 0.5)};
-}
+Circle Circle::from_2_points(Vec2 p, Vec2 q) { return {Vec2::mid(p, q), std::fabs(distance(p, q) * 0.5)}; }
 
 std::optional<Circle> Circle::from_3_points(Vec2 p1, Vec2 p2, Vec2 p3) {
     for (const Vec2 p : {p1, p2, p3}) {
@@ -182,9 +180,7 @@ Vec2 Arc::mid_point() const {
 
 // --- Ellipse ----------------------------------------------------------------
 
-Vec2 Ellipse::point_at(double t) const {
-    return center + major * std::cos(t) + minor() * std::sin(t);
-}
+Vec2 Ellipse::point_at(double t) const { return center + major * std::cos(t) + minor() * std::sin(t); }
 
 void Ellipse::tessellate(std::vector<Vec2>& out, double tol) const {
     const double r = major.len();

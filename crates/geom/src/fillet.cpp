@@ -147,13 +147,11 @@ void coarse_crossings(const SampleRun& ra, const std::vector<Chunk>& ca, const S
                     const Vec2 ab = b0 - a0;
                     const double h = ab.cross(f) / det;
                     const double g = ab.cross(e) / det;
-                    if (!(h >= -PIECE_SLACK && h <= PIECE_MAX && g >= -PIECE_SLACK && g <= PIECE_MAX))
-                        continue;
+                    if (!(h >= -PIECE_SLACK && h <= PIECE_MAX && g >= -PIECE_SLACK && g <= PIECE_MAX)) continue;
                     const double hc = std::clamp(h, 0.0, 1.0);
                     const double gc = std::clamp(g, 0.0, 1.0);
                     const bool full = out.size() >= MAX_COARSE_CANDIDATES;
-                    out.push_back({ra[i].t + hc * (ra[i + 1].t - ra[i].t),
-                                   rb[j].t + gc * (rb[j + 1].t - rb[j].t)});
+                    out.push_back({ra[i].t + hc * (ra[i + 1].t - ra[i].t), rb[j].t + gc * (rb[j + 1].t - rb[j].t)});
                     if (full) return;
                 }
             }
@@ -176,8 +174,7 @@ struct Search {
 
     // The difference quotient of the offset curve about t, none when the
     // interval collapses or a point is missing.
-    static std::optional<Vec2> slope(const TanCurve& c, const ParamRange& r, double t, double h,
-                                     double d) {
+    static std::optional<Vec2> slope(const TanCurve& c, const ParamRange& r, double t, double h, double d) {
         const double up = hold(t + h, r);
         const double down = hold(t - h, r);
         const double span = up - down;
@@ -273,8 +270,7 @@ std::optional<ParamRange> TanCurve::range(const Bounds2& box) const {
                 if (!(s.radius > 1e-300) || !std::isfinite(s.radius)) return std::nullopt;
                 return ParamRange{0.0, curve::TAU, false};
             } else if constexpr (std::is_same_v<T, Ellipse>) {
-                if (!(s.major.len() > 1e-300) || !std::isfinite(s.ratio) || !(s.ratio > 0.0))
-                    return std::nullopt;
+                if (!(s.major.len() > 1e-300) || !std::isfinite(s.ratio) || !(s.ratio > 0.0)) return std::nullopt;
                 return ParamRange{0.0, curve::TAU, false};
             } else {
                 if (!s.is_valid()) return std::nullopt;
@@ -308,13 +304,12 @@ std::vector<SampleRun> sample(const TanCurve& curve, double lo, double hi, doubl
     return runs;
 }
 
-std::vector<TanCircle> tangent_circles(const TanCurve& c1, const TanCurve& c2,
-                                       std::span<const Vec2> hints, double radius) {
+std::vector<TanCircle> tangent_circles(const TanCurve& c1, const TanCurve& c2, std::span<const Vec2> hints,
+                                       double radius) {
     if (!std::isfinite(radius) || radius < 0.0) return {};
 
     // The region: the picked points and both curves.
-    const Bounds2 region =
-        Bounds2::from_points(hints).united(curve_box(c1)).united(curve_box(c2));
+    const Bounds2 region = Bounds2::from_points(hints).united(curve_box(c1)).united(curve_box(c2));
     if (region.is_empty()) return {};
     const double width = region.max.x - region.min.x;
     const double height = region.max.y - region.min.y;
@@ -329,12 +324,17 @@ std::vector<TanCircle> tangent_circles(const TanCurve& c1, const TanCurve& c2,
 
     const double accept = std::max(scale, 1.0) * 1e-9;
     const double duplicate = 1000.0 * accept;
-    Search search_base{c1, c2, *r1, *r2, 0.0, 0.0,
+    Search search_base{c1,
+                       c2,
+                       *r1,
+                       *r2,
+                       0.0,
+                       0.0,
                        std::max((r1->hi - r1->lo) * 1e-7, 1e-12),
-                       std::max((r2->hi - r2->lo) * 1e-7, 1e-12), 1e-6 * accept};
+                       std::max((r2->hi - r2->lo) * 1e-7, 1e-12),
+                       1e-6 * accept};
 
-    constexpr std::array<std::pair<double, double>, 4> SIDES{
-        {{1.0, 1.0}, {1.0, -1.0}, {-1.0, 1.0}, {-1.0, -1.0}}};
+    constexpr std::array<std::pair<double, double>, 4> SIDES{{{1.0, 1.0}, {1.0, -1.0}, {-1.0, 1.0}, {-1.0, -1.0}}};
     const std::span<const std::pair<double, double>> sides =
         radius > 0.0 ? std::span<const std::pair<double, double>>(SIDES)
                      : std::span<const std::pair<double, double>>(SIDES.data(), 1);
@@ -367,8 +367,8 @@ std::vector<TanCircle> tangent_circles(const TanCurve& c1, const TanCurve& c2,
 
             const TanCircle sol{c1.point(c.t1), c2.point(c.t2), *o1, c.t1, c.t2};
             const bool seen = std::any_of(out.begin(), out.end(), [&](const TanCircle& o) {
-                return distance(o.center, sol.center) <= duplicate &&
-                       distance(o.p1, sol.p1) <= duplicate && distance(o.p2, sol.p2) <= duplicate;
+                return distance(o.center, sol.center) <= duplicate && distance(o.p1, sol.p1) <= duplicate &&
+                       distance(o.p2, sol.p2) <= duplicate;
             });
             if (seen) continue;
             out.push_back(sol);

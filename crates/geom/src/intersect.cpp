@@ -35,9 +35,7 @@ bool on_arc(const Arc& arc, Vec2 p) {
 std::vector<Vec2> line_arc(const Line& line, const Arc& arc, bool extend) {
     std::vector<Vec2> out;
     for (const LinePoint& hit : line_circle(line.start, line.end, arc.center, std::fabs(arc.radius))) {
-        if (!extend &&
-            !(hit.t >= -PARAM_SLACK && hit.t <= 1.0 + PARAM_SLACK && on_arc(arc, hit.point)))
-            continue;
+        if (!extend && !(hit.t >= -PARAM_SLACK && hit.t <= 1.0 + PARAM_SLACK && on_arc(arc, hit.point))) continue;
         out.push_back(hit.point);
     }
     return out;
@@ -54,8 +52,7 @@ std::optional<Vec2> line_line(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
     const double t = ac.cross(f) / *det;
     const double u = ac.cross(e) / *det;
     // Written so that a NaN parameter fails the test.
-    if (!(t >= -PARAM_SLACK && t <= PARAM_MAX && u >= -PARAM_SLACK && u <= PARAM_MAX))
-        return std::nullopt;
+    if (!(t >= -PARAM_SLACK && t <= PARAM_MAX && u >= -PARAM_SLACK && u <= PARAM_MAX)) return std::nullopt;
     return a + e * t;
 }
 
@@ -94,8 +91,7 @@ std::vector<Vec2> circle_circle(const Circle& c1, const Circle& c2) {
     const double dist = between.len();
     const double r1 = c1.radius;
     const double r2 = c2.radius;
-    if (!std::isfinite(dist) || !std::isfinite(r1) || r1 < 0.0 || r2 < 0.0 || dist == 0.0 ||
-        !std::isfinite(r2))
+    if (!std::isfinite(dist) || !std::isfinite(r1) || r1 < 0.0 || r2 < 0.0 || dist == 0.0 || !std::isfinite(r2))
         return {};
 
     // Work in units of the largest length so that huge or tiny circles keep
@@ -158,9 +154,7 @@ std::vector<Vec2> tangent_points(const Circle& circle, Vec2 p) {
     if (dist <= r + 1e-9) return {};
     const double phi = curve::norm(std::atan2(v.y, v.x));
     const double alpha = std::acos(std::clamp(r / dist, -1.0, 1.0));
-    const auto at = [&](double angle) {
-        return circle.center + Vec2{std::cos(angle), std::sin(angle)} * r;
-    };
+    const auto at = [&](double angle) { return circle.center + Vec2{std::cos(angle), std::sin(angle)} * r; };
     return {at(phi + alpha), at(phi - alpha)};
 }
 

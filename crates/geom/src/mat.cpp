@@ -23,12 +23,7 @@ Mat3 Mat3::then_before(const Mat3& other) const { return compose(other, *this); 
 Mat3 Mat3::rotate_about(Vec2 center, double angle) {
     const double s = std::sin(angle);
     const double k = std::cos(angle);
-    return {k,
-            s,
-            -s,
-            k,
-            center.x - (center.x * k - center.y * s),
-            center.y - (center.x * s + center.y * k)};
+    return {k, s, -s, k, center.x - (center.x * k - center.y * s), center.y - (center.x * s + center.y * k)};
 }
 
 Mat3 Mat3::mirror(Vec2 p, Vec2 q) {
@@ -65,9 +60,8 @@ Mat4 Mat4::ocs(Vec3 extrusion) {
     // Near the world Z axis the x axis comes from world Y, elsewhere from
     // world Z; both thresholds are strict.
     constexpr double near_z = 1.0 / 64.0;
-    const Vec3 ax_raw = (std::fabs(n.x) < near_z && std::fabs(n.y) < near_z)
-                            ? Vec3{n.z, 0.0, -n.x}   // world Y x N
-                            : Vec3{-n.y, n.x, 0.0};  // world Z x N
+    const Vec3 ax_raw = (std::fabs(n.x) < near_z && std::fabs(n.y) < near_z) ? Vec3{n.z, 0.0, -n.x}   // world Y x N
+                                                                             : Vec3{-n.y, n.x, 0.0};  // world Z x N
     const Vec3 ax = ax_raw.normalized();
     const Vec3 ay = n.cross(ax).normalized();
 

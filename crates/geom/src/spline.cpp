@@ -21,16 +21,14 @@ constexpr std::size_t MAX_TESS_SEGMENTS = 4000;
 
 Spline Spline::from_control(std::vector<Vec2> control, std::size_t degree) {
     const std::size_t n = control.size();
-    const std::size_t p =
-        degree == 0 ? 1 : std::min(degree, std::max<std::size_t>(n > 0 ? n - 1 : 0, 1));
+    const std::size_t p = degree == 0 ? 1 : std::min(degree, std::max<std::size_t>(n > 0 ? n - 1 : 0, 1));
     const std::size_t e = n >= p + 1 ? n - p - 1 : 0;
 
     Spline s;
     s.degree = p;
     s.knots.reserve(2 * (p + 1) + e);
     s.knots.insert(s.knots.end(), p + 1, 0.0);
-    for (std::size_t i = 1; i <= e; ++i)
-        s.knots.push_back(static_cast<double>(i) / static_cast<double>(e + 1));
+    for (std::size_t i = 1; i <= e; ++i) s.knots.push_back(static_cast<double>(i) / static_cast<double>(e + 1));
     s.knots.insert(s.knots.end(), p + 1, 1.0);
     s.control = std::move(control);
     return s;
@@ -71,8 +69,7 @@ std::size_t find_span(std::size_t n, std::size_t p, std::span<const double> knot
     return mid;
 }
 
-std::vector<double> basis(std::size_t span, std::size_t p, std::span<const double> knots,
-                          double t) {
+std::vector<double> basis(std::size_t span, std::size_t p, std::span<const double> knots, double t) {
     // Out-of-range indices never occur for a valid spline; a negative index
     // reads knot 0 and one past the end reads 0.
     auto knot = [&](std::ptrdiff_t i) {
@@ -149,16 +146,14 @@ std::vector<Vec2> Spline::tessellate(double tol) const {
     const std::size_t steps = std::isnan(m) ? 0 : static_cast<std::size_t>(m);
 
     const std::size_t segments =
-        steps != 0 && p > MAX_TESS_SEGMENTS / steps ? MAX_TESS_SEGMENTS
-                                                    : std::min(p * steps, MAX_TESS_SEGMENTS);
+        steps != 0 && p > MAX_TESS_SEGMENTS / steps ? MAX_TESS_SEGMENTS : std::min(p * steps, MAX_TESS_SEGMENTS);
 
     const double lo = knots[p];
     const double hi = knots[n];
     const double s = static_cast<double>(segments);
     std::vector<Vec2> out;
     out.reserve(segments + 1);
-    for (std::size_t i = 0; i <= segments; ++i)
-        out.push_back(eval(static_cast<double>(i) * (hi - lo) / s + lo));
+    for (std::size_t i = 0; i <= segments; ++i) out.push_back(eval(static_cast<double>(i) * (hi - lo) / s + lo));
     return out;
 }
 
@@ -174,8 +169,7 @@ bool magnitude_at_least(double a, double b) {
 
 }  // namespace
 
-std::optional<std::vector<double>> solve(std::vector<std::vector<double>> a,
-                                         std::vector<double> b) {
+std::optional<std::vector<double>> solve(std::vector<std::vector<double>> a, std::vector<double> b) {
     const std::size_t n = b.size();
     // A malformed matrix has no solution rather than reading out of bounds.
     if (a.size() < n) return std::nullopt;

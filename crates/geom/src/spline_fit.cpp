@@ -14,9 +14,12 @@ namespace plinwark_geom::spline_fit {
 
 std::string_view name(KnotParam k) noexcept {
     switch (k) {
-        case KnotParam::Chord: return "Chord";
-        case KnotParam::SqrtChord: return "SqrtChord";
-        case KnotParam::Uniform: return "Uniform";
+        case KnotParam::Chord:
+            return "Chord";
+        case KnotParam::SqrtChord:
+            return "SqrtChord";
+        case KnotParam::Uniform:
+            return "Uniform";
     }
     return "Chord";
 }
@@ -24,8 +27,7 @@ std::string_view name(KnotParam k) noexcept {
 std::optional<KnotParam> parse_knot_param(std::string_view text) {
     const std::string t = plinwark_support::unicode::ascii_lower(plinwark_support::unicode::trim(text));
     if (t == "0" || t == "c" || t == "chord") return KnotParam::Chord;
-    if (t == "1" || t == "s" || t == "sqrt" || t == "squareroot" || t == "square root" ||
-        t == "centripetal")
+    if (t == "1" || t == "s" || t == "sqrt" || t == "squareroot" || t == "square root" || t == "centripetal")
         return KnotParam::SqrtChord;
     if (t == "2" || t == "u" || t == "uniform") return KnotParam::Uniform;
     return std::nullopt;
@@ -79,12 +81,14 @@ namespace {
 // written as a comparison so that a NaN distance also gives 1e-12.
 double increment(KnotParam kind, double d) {
     switch (kind) {
-        case KnotParam::Chord: return d > 1e-12 ? d : 1e-12;
+        case KnotParam::Chord:
+            return d > 1e-12 ? d : 1e-12;
         case KnotParam::SqrtChord: {
             const double r = std::sqrt(d);
             return r > 1e-12 ? r : 1e-12;
         }
-        case KnotParam::Uniform: return 1.0;
+        case KnotParam::Uniform:
+            return 1.0;
     }
     return 1.0;
 }
@@ -105,10 +109,8 @@ std::vector<double> params(std::span<const Vec2> points, KnotParam kind, bool cl
     return t;
 }
 
-InterpKnots interp_knots(std::span<const double> params, bool start_derivative,
-                         bool end_derivative) {
-    const std::size_t total =
-        params.size() + (start_derivative ? 1 : 0) + (end_derivative ? 1 : 0);
+InterpKnots interp_knots(std::span<const double> params, bool start_derivative, bool end_derivative) {
+    const std::size_t total = params.size() + (start_derivative ? 1 : 0) + (end_derivative ? 1 : 0);
     const std::size_t p = std::clamp<std::size_t>(total > 0 ? total - 1 : 0, 1, 3);
 
     // The averaging list: the parameters, with an end written twice when
@@ -203,8 +205,7 @@ bool inner_params_on_knots(std::span<const double> params, std::span<const doubl
         const auto it = std::lower_bound(sorted_knots.begin(), sorted_knots.end(), v);
         bool near = false;
         if (it != sorted_knots.end() && std::fabs(*it - v) < 1e-6) near = true;
-        if (!near && it != sorted_knots.begin() && std::fabs(*std::prev(it) - v) < 1e-6)
-            near = true;
+        if (!near && it != sorted_knots.begin() && std::fabs(*std::prev(it) - v) < 1e-6) near = true;
         if (!near) return false;
     }
     return true;
@@ -212,13 +213,11 @@ bool inner_params_on_knots(std::span<const double> params, std::span<const doubl
 
 }  // namespace
 
-Spline Spline::fit_with(std::span<const Vec2> points, bool closed,
-                        const spline_fit::FitOptions& options) {
+Spline Spline::fit_with(std::span<const Vec2> points, bool closed, const spline_fit::FitOptions& options) {
     const spline_fit::FitOptions opts = options.sanitized();
 
     std::optional<Spline> result;
-    if (points.size() <= spline_fit::MAX_KINK_POINTS)
-        result = spline_fit::kinked_fit(points, closed, opts);
+    if (points.size() <= spline_fit::MAX_KINK_POINTS) result = spline_fit::kinked_fit(points, closed, opts);
     if (!result) {
         // Without corners (or with too many points to look for them) the
         // duplicates are only removed.
@@ -274,11 +273,10 @@ KnotParam Spline::infer_knot_param() const {
         }
         const std::vector<double> t = spline_fit::params(fit, kind, closed);
         if (!closed) {
-            const auto ik = spline_fit::interp_knots(t, fit_opts.start_tangent.has_value(),
-                                                     fit_opts.end_tangent.has_value());
+            const auto ik =
+                spline_fit::interp_knots(t, fit_opts.start_tangent.has_value(), fit_opts.end_tangent.has_value());
             if (knots_match(ik.knots, u)) return kind;
-            if (p < c && c < t.size() && knots_match(spline_fit::lsq_knots(t, c, p), u))
-                return kind;
+            if (p < c && c < t.size() && knots_match(spline_fit::lsq_knots(t, c, p), u)) return kind;
         }
         if (t.size() > 2 && inner_params_on_knots(t, sorted_u)) return kind;
     }

@@ -90,8 +90,8 @@ struct Normal {
     // Adds one observation: the row of basis values over the control points
     // (as (index, value) pairs), the free position of each control point
     // (or npos when fixed), and the residual the free points must explain.
-    void add(std::span<const std::pair<std::size_t, double>> row,
-             std::span<const std::size_t> free_pos, Vec2 residual) {
+    void add(std::span<const std::pair<std::size_t, double>> row, std::span<const std::size_t> free_pos,
+             Vec2 residual) {
         for (const auto& [f, rf] : row) {
             const std::size_t fi = free_pos[f];
             if (fi == NPOS || rf == 0.0) continue;
@@ -111,9 +111,8 @@ struct Normal {
 // The non-zero basis values of the cubic at t, as (control index, value)
 // pairs, with control indices taken modulo `wrap` (when non-zero) and
 // coinciding indices summed.
-std::vector<std::pair<std::size_t, double>> cubic_row(std::span<const double> knots,
-                                                      std::size_t lo, std::size_t hi, double t,
-                                                      std::size_t wrap) {
+std::vector<std::pair<std::size_t, double>> cubic_row(std::span<const double> knots, std::size_t lo, std::size_t hi,
+                                                      double t, std::size_t wrap) {
     const std::size_t s = fit_span(knots, lo, hi, t);
     const std::vector<double> nb = spline::basis(s, 3, knots, t);
     std::vector<std::pair<std::size_t, double>> row;
@@ -151,9 +150,8 @@ std::optional<Spline> bisect_count(std::size_t lo, std::size_t hi, Trial&& trial
 // The least-squares cubic with c control points through the ends of an
 // open curve (and along its end derivatives, when given), or none when it
 // has no finite solution or misses a point by more than the tolerance.
-std::optional<Spline> open_lsq_trial(std::span<const Vec2> points, std::span<const double> t,
-                                     std::size_t c, std::optional<Vec2> d0,
-                                     std::optional<Vec2> d1, double tolerance) {
+std::optional<Spline> open_lsq_trial(std::span<const Vec2> points, std::span<const double> t, std::size_t c,
+                                     std::optional<Vec2> d0, std::optional<Vec2> d1, double tolerance) {
     const std::size_t n = points.size();
     std::vector<double> knots = lsq_knots(t, c, 3);
 
@@ -287,8 +285,7 @@ Spline closed_as_open(std::span<const Vec2> points, std::size_t c, KnotParam kin
 
 // A periodic cubic from w distinct control points: the points followed by
 // the first three again.
-Spline periodic_cubic(std::vector<double> knots, std::vector<Vec2> ctrl,
-                      std::span<const Vec2> fit_points) {
+Spline periodic_cubic(std::vector<double> knots, std::vector<Vec2> ctrl, std::span<const Vec2> fit_points) {
     ctrl.reserve(ctrl.size() + 3);
     for (std::size_t i = 0; i < 3; ++i) ctrl.push_back(ctrl[i]);
     Spline s;
@@ -303,8 +300,8 @@ Spline periodic_cubic(std::vector<double> knots, std::vector<Vec2> ctrl,
 // The least-squares periodic cubic with w distinct control points over the
 // closed curve's points, or none when its base knots collapse, it has no
 // finite solution or it misses a point by more than the tolerance.
-std::optional<Spline> closed_lsq_trial(std::span<const Vec2> points, std::span<const double> t,
-                                       std::size_t w, double tolerance) {
+std::optional<Spline> closed_lsq_trial(std::span<const Vec2> points, std::span<const double> t, std::size_t w,
+                                       double tolerance) {
     const std::size_t c = points.size();
     std::vector<double> base(w + 1);
     for (std::size_t i = 0; i <= w; ++i) {
@@ -370,8 +367,7 @@ Kinks kinks(std::span<const Vec2> points, bool closed) {
         out.points.push_back(p);
         out.marks.push_back(false);
     }
-    if (closed && out.points.size() >= 4 &&
-        dist(out.points.back(), out.points.front()) <= SAME_POINT) {
+    if (closed && out.points.size() >= 4 && dist(out.points.back(), out.points.front()) <= SAME_POINT) {
         const bool last_mark = out.marks.back();
         out.points.pop_back();
         out.marks.pop_back();
@@ -400,9 +396,8 @@ Spline open_fit(std::span<const Vec2> points, const FitOptions& options) {
     if (options.end_tangent) d1 = *options.end_tangent * scale;
 
     if (options.tolerance > 0.0 && n >= MIN_TOLERANCE_POINTS && n <= MAX_TOLERANCE_POINTS) {
-        auto best = bisect_count(4, n - 1, [&](std::size_t c) {
-            return open_lsq_trial(points, t, c, d0, d1, options.tolerance);
-        });
+        auto best = bisect_count(
+            4, n - 1, [&](std::size_t c) { return open_lsq_trial(points, t, c, d0, d1, options.tolerance); });
         if (best) return std::move(*best);
     }
 
@@ -421,9 +416,7 @@ Spline closed_fit(std::span<const Vec2> points, KnotParam kind, double tolerance
     const std::vector<double> t = params(ring, kind, true);
 
     if (tolerance > 0.0 && c >= MIN_TOLERANCE_POINTS && c <= MAX_TOLERANCE_POINTS) {
-        auto best = bisect_count(4, c - 1, [&](std::size_t w) {
-            return closed_lsq_trial(ring, t, w, tolerance);
-        });
+        auto best = bisect_count(4, c - 1, [&](std::size_t w) { return closed_lsq_trial(ring, t, w, tolerance); });
         if (best) return std::move(*best);
     }
 
@@ -436,8 +429,7 @@ Spline closed_fit(std::span<const Vec2> points, KnotParam kind, double tolerance
     return periodic_cubic(std::move(knots), std::move(*ctrl), ring);
 }
 
-std::optional<Spline> kinked_fit(std::span<const Vec2> points, bool closed,
-                                 const FitOptions& options) {
+std::optional<Spline> kinked_fit(std::span<const Vec2> points, bool closed, const FitOptions& options) {
     auto [kept, marks] = kinks(points, closed);
     if (kept.size() < 2) return std::nullopt;
 
@@ -495,12 +487,9 @@ std::optional<Spline> kinked_fit(std::span<const Vec2> points, bool closed,
         const double end = sp.control.size() < sp.knots.size() ? sp.knots[sp.control.size()] : 1.0;
         const double range = std::max(end - start, 1e-300);
         const std::size_t from = i == 0 ? 0 : 4;
-        const std::size_t to = i + 1 == pieces.size() ? sp.knots.size()
-                                                      : (sp.knots.empty() ? 0 : sp.knots.size() - 1);
-        for (std::size_t k = from; k < to; ++k)
-            knots.push_back(offset + (sp.knots[k] - start) * share / range);
-        ctrl.insert(ctrl.end(), sp.control.begin() + (i == 0 || sp.control.empty() ? 0 : 1),
-                    sp.control.end());
+        const std::size_t to = i + 1 == pieces.size() ? sp.knots.size() : (sp.knots.empty() ? 0 : sp.knots.size() - 1);
+        for (std::size_t k = from; k < to; ++k) knots.push_back(offset + (sp.knots[k] - start) * share / range);
+        ctrl.insert(ctrl.end(), sp.control.begin() + (i == 0 || sp.control.empty() ? 0 : 1), sp.control.end());
         offset += share;
     }
 

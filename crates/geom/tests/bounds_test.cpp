@@ -51,8 +51,7 @@ TEST(Bounds2FromPoints, AcceptsAnySequence) {
 
     // Points carried in (parameter, point) samples, read through a view.
     const std::vector<std::pair<double, Vec2>> samples{{0.0, {5.0, 1.0}}, {1.0, {-1.0, 3.0}}};
-    EXPECT_EQ(Bounds2::from_points(samples | std::views::transform([](const auto& s) { return s.second; })),
-              want);
+    EXPECT_EQ(Bounds2::from_points(samples | std::views::transform([](const auto& s) { return s.second; })), want);
 
     // A single-pass input range.
     const auto gen = std::views::iota(0, 4) | std::views::transform([](int i) {

@@ -48,13 +48,10 @@ TEST(Norm, IntoHalfOpenTurn) {
         double in, want;
     };
     const Case cases[] = {
-        {0.0, 0.0},
-        {-PI / 2.0, 3.0 * PI / 2.0},
-        {TAU, 0.0},
-        {5.0 * PI, std::fmod(5.0 * PI, TAU)},
+        {0.0, 0.0},    {-PI / 2.0, 3.0 * PI / 2.0},
+        {TAU, 0.0},    {5.0 * PI, std::fmod(5.0 * PI, TAU)},
         {-1e-17, 0.0},  // 2*pi - 1e-17 rounds to 2*pi, which wraps to 0
-        {nan, 0.0},
-        {inf, 0.0},
+        {nan, 0.0},    {inf, 0.0},
         {-inf, 0.0},
     };
     for (const Case& c : cases) {
@@ -73,12 +70,12 @@ TEST(InSweep, SlackAndFullTurn) {
     const Case cases[] = {
         {PI / 4.0, 0.0, PI / 2.0, true},
         {PI, 0.0, PI / 2.0, false},
-        {PI / 2.0 + 5e-13, 0.0, PI / 2.0, true},   // within the slack past the end
+        {PI / 2.0 + 5e-13, 0.0, PI / 2.0, true},  // within the slack past the end
         {PI / 2.0 + 1e-9, 0.0, PI / 2.0, false},
-        {-5e-13, 0.0, PI / 2.0, true},             // within the slack before the start
-        {0.1, 3.0 * PI / 2.0, PI, true},           // sweep wrapping through 0
+        {-5e-13, 0.0, PI / 2.0, true},    // within the slack before the start
+        {0.1, 3.0 * PI / 2.0, PI, true},  // sweep wrapping through 0
         {PI, 3.0 * PI / 2.0, PI, false},
-        {2.0, 1.0, 0.0, true},                     // a zero sweep is a full turn
+        {2.0, 1.0, 0.0, true},  // a zero sweep is a full turn
         {2.0, 1.0, 1e-9, true},
     };
     for (const Case& c : cases) {
@@ -313,7 +310,7 @@ TEST(Arc, Bounds) {
     const double h = std::sqrt(0.5);
     const Case cases[] = {
         {0.0, PI / 2.0, {0.0, 0.0}, {1.0, 1.0}},
-        {PI / 4.0, 3.0 * PI / 4.0, {-h, h}, {h, 1.0}},       // over the top
+        {PI / 4.0, 3.0 * PI / 4.0, {-h, h}, {h, 1.0}},        // over the top
         {3.0 * PI / 2.0, PI / 2.0, {0.0, -1.0}, {1.0, 1.0}},  // through angle 0
         {PI / 2.0, 3.0 * PI / 2.0, {-1.0, -1.0}, {0.0, 1.0}},
     };
@@ -491,10 +488,9 @@ TEST(Polyline, AreaWithBulges) {
         {"inward half circle", unit_square(-1.0), 1.0 - PI / 8.0},
         {"cw square", poly({{{0.0, 0.0}}, {{0.0, 1.0}}, {{1.0, 1.0}}, {{1.0, 0.0}}}, true), -1.0},
         {"open square counts as closed by a chord", unit_square(0.0, false), 1.0},
-        {"open: last bulge ignored",
-         poly({{{0.0, 0.0}}, {{1.0, 0.0}}, {{1.0, 1.0}}, {{0.0, 1.0}, 1.0}}, false), 1.0},
-        {"closed: last bulge counts",
-         poly({{{0.0, 0.0}}, {{1.0, 0.0}}, {{1.0, 1.0}}, {{0.0, 1.0}, 1.0}}, true), 1.0 + PI / 8.0},
+        {"open: last bulge ignored", poly({{{0.0, 0.0}}, {{1.0, 0.0}}, {{1.0, 1.0}}, {{0.0, 1.0}, 1.0}}, false), 1.0},
+        {"closed: last bulge counts", poly({{{0.0, 0.0}}, {{1.0, 0.0}}, {{1.0, 1.0}}, {{0.0, 1.0}, 1.0}}, true),
+         1.0 + PI / 8.0},
         {"two half circles make a circle", poly({{{0.0, 0.0}, 1.0}, {{2.0, 0.0}, 1.0}}, true), PI},
         {"same circle clockwise", poly({{{0.0, 0.0}, -1.0}, {{2.0, 0.0}, -1.0}}, true), -PI},
         {"no vertices", poly({}, true), 0.0},
@@ -555,13 +551,11 @@ TEST(PointInPolygon, EvenOddWithHalfOpenEdges) {
         bool want;
     };
     const Case cases[] = {
-        {{0.5, 0.5}, true},
-        {{0.0, 0.5}, true},   // left edge
-        {{0.5, 0.0}, true},   // bottom edge
-        {{1.0, 0.5}, false},  // right edge
-        {{0.5, 1.0}, false},  // top edge
-        {{1.5, 0.5}, false},
-        {{-0.5, 0.5}, false},
+        {{0.5, 0.5}, true},  {{0.0, 0.5}, true},  // left edge
+        {{0.5, 0.0}, true},                       // bottom edge
+        {{1.0, 0.5}, false},                      // right edge
+        {{0.5, 1.0}, false},                      // top edge
+        {{1.5, 0.5}, false}, {{-0.5, 0.5}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(point_in_polygon(square, c.p), c.want) << c.p.x << "," << c.p.y;
 

@@ -67,8 +67,7 @@ TEST(TanCurve, Offset) {
          Vec2{1.75, 0}},
         {"ellipse at the end of its minor axis", TanCurve{Ellipse{{0, 0}, {2, 0}, 0.5, 0, TAU}}, PI / 2, -0.5,
          Vec2{0, 1.5}},
-        {"straight spline like its line", TanCurve{Spline::from_control({{0, 0}, {1, 0}}, 1)}, 0.5, 1.0,
-         Vec2{0.5, 1}},
+        {"straight spline like its line", TanCurve{Spline::from_control({{0, 0}, {1, 0}}, 1)}, 0.5, 1.0, Vec2{0.5, 1}},
         {"parabola at its vertex", TanCurve{parabola()}, 0.5, 0.5, Vec2{0, 0.5}},
     };
     for (const Case& c : cases) {
@@ -283,9 +282,8 @@ TEST(TangentCircles, LineAndCircle) {
     std::vector<Expected> want{{{-x, 1}, {-x, 0}, Vec2{0, 2} + Vec2{-x, -1} / 2.0},
                                {{x, 1}, {x, 0}, Vec2{0, 2} + Vec2{x, -1} / 2.0}};
     std::vector<TanCircle> sorted = got;
-    std::sort(sorted.begin(), sorted.end(), [](const TanCircle& p, const TanCircle& q) {
-        return p.center.x < q.center.x;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TanCircle& p, const TanCircle& q) { return p.center.x < q.center.x; });
     expect_solutions(sorted, want, 1e-9);
 }
 
@@ -310,8 +308,7 @@ TEST(TangentCircles, EllipseAndLine) {
 
 TEST(TangentCircles, CrossingsOfASplineAndALine) {
     const auto got = tangent_circles(TanCurve{parabola()}, line({-2, 0.25}, {2, 0.25}), {}, 0.0);
-    expect_solutions(got, {{{-0.5, 0.25}, {-0.5, 0.25}, {-0.5, 0.25}}, {{0.5, 0.25}, {0.5, 0.25}, {0.5, 0.25}}},
-                     1e-9);
+    expect_solutions(got, {{{-0.5, 0.25}, {-0.5, 0.25}, {-0.5, 0.25}}, {{0.5, 0.25}, {0.5, 0.25}, {0.5, 0.25}}}, 1e-9);
     EXPECT_NEAR(got[0].t1, 0.25, 1e-9);
     EXPECT_NEAR(got[0].t2, 0.375, 1e-9);
     EXPECT_NEAR(got[1].t1, 0.75, 1e-9);
@@ -330,8 +327,8 @@ TEST(TangentCircles, NoTwoSolutionsCoincide) {
         const double dup = 4e-6;
         for (std::size_t i = 0; i < got.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE((got[i].center - got[j].center).len() <= dup &&
-                             (got[i].p1 - got[j].p1).len() <= dup && (got[i].p2 - got[j].p2).len() <= dup)
+                EXPECT_FALSE((got[i].center - got[j].center).len() <= dup && (got[i].p1 - got[j].p1).len() <= dup &&
+                             (got[i].p2 - got[j].p2).len() <= dup)
                     << i << " repeats " << j;
     }
     EXPECT_EQ(tangent_circles(x_axis, c, {}, 0.0).size(), 2u);

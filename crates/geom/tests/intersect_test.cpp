@@ -141,7 +141,10 @@ TEST(CircleCircle, Cases) {
     };
     const Case cases[] = {
         {"touching from outside", {{0, 0}, 1}, {{2, 0}, 1}, {{1, 0}}},
-        {"two points, left of the centre line first", {{0, 0}, 1}, {{1, 0}, 1}, {{0.5, HALF_SQRT3}, {0.5, -HALF_SQRT3}}},
+        {"two points, left of the centre line first",
+         {{0, 0}, 1},
+         {{1, 0}, 1},
+         {{0.5, HALF_SQRT3}, {0.5, -HALF_SQRT3}}},
         {"centre line along y", {{0, 0}, 1}, {{0, 1}, 1}, {{-HALF_SQRT3, 0.5}, {HALF_SQRT3, 0.5}}},
         {"touching from inside", {{0, 0}, 2}, {{1, 0}, 1}, {{2, 0}}},
         {"apart", {{0, 0}, 1}, {{3, 0}, 1}, {}},

@@ -7,9 +7,9 @@
 
 namespace json = plinwark_support::json;
 using plinwark_geom::PolyVertex;
-using plinwark_geom::spline::Spline;
 using plinwark_geom::Vec2;
 using plinwark_geom::Vec3;
+using plinwark_geom::spline::Spline;
 using plinwark_geom::spline_fit::FitOptions;
 using plinwark_geom::spline_fit::KnotParam;
 
@@ -35,9 +35,8 @@ TEST(GeomJson, Vec2Forms) {
     expect_all_paths<Vec2>(R"({"y":2,"x":1,"z":3})", [](auto& r) { EXPECT_EQ(*r, (Vec2{1, 2})); });
     expect_all_paths<Vec2>("[1,2]", [](auto& r) { EXPECT_EQ(*r, (Vec2{1, 2})); });
     expect_all_paths<Vec2>(R"({"x":1})", [](auto& r) { EXPECT_EQ(r.error().text(), "missing field `y`"); });
-    expect_all_paths<Vec2>("[1]", [](auto& r) {
-        EXPECT_EQ(r.error().text(), "invalid length 1, expected struct Vec2 with 2 elements");
-    });
+    expect_all_paths<Vec2>(
+        "[1]", [](auto& r) { EXPECT_EQ(r.error().text(), "invalid length 1, expected struct Vec2 with 2 elements"); });
     EXPECT_EQ(json::from_text<Vec2>(R"({"x":1,"x":2,"y":0})").error().text(), "duplicate field `x`");
     EXPECT_EQ(json::from_buffered<Vec2>(*json::parse_buffered("[1,2,3]")).error().text(),
               "invalid length 3, expected fewer elements in array");
@@ -65,9 +64,7 @@ TEST(GeomJson, PolyVertex) {
     EXPECT_EQ(json::to_text(PolyVertex{}), R"({"p":{"x":0.0,"y":0.0},"bulge":0.0,"start_width":0.0,"end_width":0.0})");
     expect_all_paths<PolyVertex>(R"({"p":{"x":0,"y":0}})", [](auto& r) { EXPECT_EQ(*r, PolyVertex{}); });
     expect_all_paths<PolyVertex>(R"({"bulge":1})", [](auto& r) { EXPECT_EQ(r.error().text(), "missing field `p`"); });
-    expect_all_paths<PolyVertex>(R"([[1,2],0.5])", [](auto& r) {
-        EXPECT_EQ(*r, (PolyVertex{{1, 2}, 0.5, 0, 0}));
-    });
+    expect_all_paths<PolyVertex>(R"([[1,2],0.5])", [](auto& r) { EXPECT_EQ(*r, (PolyVertex{{1, 2}, 0.5, 0, 0})); });
     expect_all_paths<PolyVertex>("[]", [](auto& r) {
         EXPECT_EQ(r.error().text(), "invalid length 0, expected struct PolyVertex with 4 elements");
     });
@@ -89,7 +86,8 @@ TEST(GeomJson, FitOptions) {
         EXPECT_EQ(r->knots, KnotParam::Uniform);
         EXPECT_EQ(r->tolerance, 0.0);
     });
-    expect_all_paths<FitOptions>(R"({"knots":{"Uniform":null}})", [](auto& r) { EXPECT_EQ(r->knots, KnotParam::Uniform); });
+    expect_all_paths<FitOptions>(R"({"knots":{"Uniform":null}})",
+                                 [](auto& r) { EXPECT_EQ(r->knots, KnotParam::Uniform); });
     expect_all_paths<FitOptions>(R"({"knots":"chord"})", [](auto& r) {
         EXPECT_EQ(r.error().text(), "unknown variant `chord`, expected one of `Chord`, `SqrtChord`, `Uniform`");
     });
@@ -107,23 +105,21 @@ TEST(GeomJson, Spline) {
     const std::string text = json::to_text(s);
     EXPECT_EQ(text.substr(0, 50), R"({"degree":3,"knots":[0.0,0.0,0.0,0.0,1.0,1.0,1.0,1)");
     EXPECT_EQ(*json::from_text<Spline>(text), s);
-    expect_all_paths<Spline>(R"({"degree":1,"knots":[0,0,1,1],"control":[[0,0],[1,1]],"type":"spline"})",
-                             [](auto& r) {
-                                 ASSERT_TRUE(r);
-                                 EXPECT_TRUE(r->weights.empty());
-                                 EXPECT_TRUE(r->fit.empty());
-                                 EXPECT_FALSE(r->closed);
-                                 EXPECT_EQ(r->fit_opts, FitOptions{});
-                             });
+    expect_all_paths<Spline>(R"({"degree":1,"knots":[0,0,1,1],"control":[[0,0],[1,1]],"type":"spline"})", [](auto& r) {
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->weights.empty());
+        EXPECT_TRUE(r->fit.empty());
+        EXPECT_FALSE(r->closed);
+        EXPECT_EQ(r->fit_opts, FitOptions{});
+    });
     expect_all_paths<Spline>(R"({"degree":1,"knots":[0,0,1,1]})",
                              [](auto& r) { EXPECT_EQ(r.error().text(), "missing field `control`"); });
     expect_all_paths<Spline>(R"({"knots":[]})", [](auto& r) { EXPECT_EQ(r.error().text(), "missing field `degree`"); });
     expect_all_paths<Spline>(R"({"degree":3.0,"knots":[],"control":[]})", [](auto& r) {
         EXPECT_EQ(r.error().text(), "invalid type: floating point `3.0`, expected u64");
     });
-    expect_all_paths<Spline>(R"({"degree":-1,"knots":[],"control":[]})", [](auto& r) {
-        EXPECT_EQ(r.error().text(), "invalid value: integer `-1`, expected u64");
-    });
+    expect_all_paths<Spline>(R"({"degree":-1,"knots":[],"control":[]})",
+                             [](auto& r) { EXPECT_EQ(r.error().text(), "invalid value: integer `-1`, expected u64"); });
     expect_all_paths<Spline>("[1,[],[]]", [](auto& r) { EXPECT_EQ(r->degree, 1u); });
     expect_all_paths<Spline>("[1,[]]", [](auto& r) {
         EXPECT_EQ(r.error().text(), "invalid length 2, expected struct Spline with 7 elements");

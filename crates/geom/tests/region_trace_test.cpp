@@ -39,7 +39,8 @@ double area(const Points& loop) {
     for (std::size_t i = 0; i < want.size(); ++i) {
         const Vec2 d = (*got)[i] - want[i];
         if (std::fabs(d.x) > 1e-15 || std::fabs(d.y) > 1e-15) {
-            return ::testing::AssertionFailure() << "point " << i << " is (" << (*got)[i].x << ", " << (*got)[i].y << ")";
+            return ::testing::AssertionFailure()
+                   << "point " << i << " is (" << (*got)[i].x << ", " << (*got)[i].y << ")";
         }
     }
     return ::testing::AssertionSuccess();

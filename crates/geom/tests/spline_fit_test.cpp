@@ -35,8 +35,7 @@ TEST(FitOptions, DefaultIsChordWithoutTangentsAndZeroTolerance) {
     EXPECT_FALSE(o.end_tangent);
     EXPECT_EQ(o.tolerance, 0.0);
     static_assert(sizeof(KnotParam) == 1);
-    static_assert(static_cast<int>(KnotParam::Chord) == 0 &&
-                  static_cast<int>(KnotParam::SqrtChord) == 1 &&
+    static_assert(static_cast<int>(KnotParam::Chord) == 0 && static_cast<int>(KnotParam::SqrtChord) == 1 &&
                   static_cast<int>(KnotParam::Uniform) == 2);
 }
 
@@ -46,15 +45,11 @@ TEST(FitOptions, SanitizedTangents) {
         std::optional<Vec2> out;
     };
     const Case cases[] = {
-        {{3, 4}, Vec2{0.6, 0.8}},
-        {{0, -2}, Vec2{0, -1}},
-        {{1e-13, 0}, std::nullopt},
-        {{1e-12, 0}, std::nullopt},  // exactly the bound: removed
-        {{5e-10, 0}, Vec2{0, 0}},    // kept but too short for a unit vector
-        {{1e-9, 0}, Vec2{0, 0}},
-        {{NaN, 1}, std::nullopt},
-        {{Inf, 0}, std::nullopt},
-        {{0, -Inf}, std::nullopt},
+        {{3, 4}, Vec2{0.6, 0.8}},   {{0, -2}, Vec2{0, -1}},
+        {{1e-13, 0}, std::nullopt}, {{1e-12, 0}, std::nullopt},  // exactly the bound: removed
+        {{5e-10, 0}, Vec2{0, 0}},                                // kept but too short for a unit vector
+        {{1e-9, 0}, Vec2{0, 0}},    {{NaN, 1}, std::nullopt},
+        {{Inf, 0}, std::nullopt},   {{0, -Inf}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.x << ", " << c.in.y);
@@ -157,8 +152,7 @@ TEST(FitOptions, Equality) {
     EXPECT_NE(a, b);
 }
 
-void expect_near_list(const std::vector<double>& got, const std::vector<double>& want,
-                      double tol = 1e-15) {
+void expect_near_list(const std::vector<double>& got, const std::vector<double>& want, double tol = 1e-15) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "index " << i;
 }
@@ -238,8 +232,7 @@ TEST(KnotVectors, Periodic) {
     expect_near_list(periodic_knots(std::vector<double>{0, 0.25, 0.5, 0.75, 1}, 4, 3),
                      {-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75});
     // Degree 2 over three uneven parameters: the period repeats them.
-    expect_near_list(periodic_knots(std::vector<double>{0, 0.2, 0.7, 1}, 3, 2),
-                     {-0.8, -0.3, 0, 0.2, 0.7, 1, 1.2, 1.7});
+    expect_near_list(periodic_knots(std::vector<double>{0, 0.2, 0.7, 1}, 3, 2), {-0.8, -0.3, 0, 0.2, 0.7, 1, 1.2, 1.7});
     // n = 0 divides by one; a missing parameter reads as 0.
     expect_near_list(periodic_knots(std::vector<double>{}, 0, 1), {-1, 0, 1});
 }
@@ -279,9 +272,8 @@ TEST(InferKnotParam, RecognisesTheFitsOwnParametrisation) {
         cases.push_back({&wavy, true, tolerant});
     }
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << name(c.opts.knots) << " closed=" << c.closed
-                                        << " tangents=" << c.opts.start_tangent.has_value()
-                                        << " tolerance=" << c.opts.tolerance);
+        SCOPED_TRACE(testing::Message() << name(c.opts.knots) << " closed=" << c.closed << " tangents="
+                                        << c.opts.start_tangent.has_value() << " tolerance=" << c.opts.tolerance);
         Spline s = Spline::fit_with(*c.points, c.closed, c.opts);
         // A file brings the fit data without the options.
         s.fit_opts.knots = KnotParam::Chord;

@@ -17,8 +17,8 @@ namespace {
 using plinwark_geom::Vec2;
 using plinwark_geom::spline::Spline;
 using plinwark_geom::spline_fit::FitOptions;
-using plinwark_geom::spline_fit::KnotParam;
 using plinwark_geom::spline_fit::kinks;
+using plinwark_geom::spline_fit::KnotParam;
 using plinwark_geom::spline_fit::params;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -136,36 +136,71 @@ TEST(SplineFitWith, WorkedExamples) {
     };
     const double third = 1.0 / 3.0;
     const Case cases[] = {
-        {"open quadratic", {{0, 0}, {1, 1}, {2, 0}}, false, opts(),
-         2, {0, 0, 0, 1, 1, 1}, {{0, 0}, {1, 2}, {2, 0}}},
-        {"two points: a line", {{0, 0}, {1, 0}}, false, opts(),
-         1, {0, 0, 1, 1}, {{0, 0}, {1, 0}}},
-        {"two points, start tangent", {{0, 0}, {1, 0}}, false, opts(KnotParam::Chord, Vec2{0, 1}),
-         2, {0, 0, 0, 1, 1, 1}, {{0, 0}, {0, 0.5}, {1, 0}}},
-        {"only the tangent's direction counts", {{0, 0}, {1, 0}}, false,
-         opts(KnotParam::Chord, Vec2{0, 7}), 2, {0, 0, 0, 1, 1, 1}, {{0, 0}, {0, 0.5}, {1, 0}}},
-        {"two points, both tangents", {{0, 0}, {1, 0}}, false,
-         opts(KnotParam::Chord, Vec2{0, 1}, Vec2{0, -1}), 3, {0, 0, 0, 0, 1, 1, 1, 1},
+        {"open quadratic", {{0, 0}, {1, 1}, {2, 0}}, false, opts(), 2, {0, 0, 0, 1, 1, 1}, {{0, 0}, {1, 2}, {2, 0}}},
+        {"two points: a line", {{0, 0}, {1, 0}}, false, opts(), 1, {0, 0, 1, 1}, {{0, 0}, {1, 0}}},
+        {"two points, start tangent",
+         {{0, 0}, {1, 0}},
+         false,
+         opts(KnotParam::Chord, Vec2{0, 1}),
+         2,
+         {0, 0, 0, 1, 1, 1},
+         {{0, 0}, {0, 0.5}, {1, 0}}},
+        {"only the tangent's direction counts",
+         {{0, 0}, {1, 0}},
+         false,
+         opts(KnotParam::Chord, Vec2{0, 7}),
+         2,
+         {0, 0, 0, 1, 1, 1},
+         {{0, 0}, {0, 0.5}, {1, 0}}},
+        {"two points, both tangents",
+         {{0, 0}, {1, 0}},
+         false,
+         opts(KnotParam::Chord, Vec2{0, 1}, Vec2{0, -1}),
+         3,
+         {0, 0, 0, 0, 1, 1, 1, 1},
          {{0, 0}, {0, third}, {1, third}, {1, 0}}},
-        {"two points, end tangent only", {{0, 0}, {2, 0}}, false,
-         opts(KnotParam::Chord, std::nullopt, Vec2{1, 0}), 2, {0, 0, 0, 1, 1, 1},
+        {"two points, end tangent only",
+         {{0, 0}, {2, 0}},
+         false,
+         opts(KnotParam::Chord, std::nullopt, Vec2{1, 0}),
+         2,
+         {0, 0, 0, 1, 1, 1},
          {{0, 0}, {1, 0}, {2, 0}}},
-        {"one kink: two cubic pieces", {{0, 0}, {1, 1}, {1, 1}, {2, 0}}, false, opts(),
-         3, {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1},
-         {{0, 0}, {third, third}, {2 * third, 2 * third}, {1, 1}, {4 * third, 2 * third},
-          {5 * third, third}, {2, 0}}},
-        {"doubled first point is no kink", {{0, 0}, {0, 0}, {1, 1}, {2, 0}}, false, opts(),
-         2, {0, 0, 0, 1, 1, 1}, {{0, 0}, {1, 2}, {2, 0}}},
-        {"closed unit square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true, opts(),
-         3, {-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75},
-         {{-0.25, 1.25}, {-0.25, -0.25}, {1.25, -0.25}, {1.25, 1.25}, {-0.25, 1.25},
-          {-0.25, -0.25}, {1.25, -0.25}}},
-        {"closed unit square with its closing point", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, true,
-         opts(), 3, {-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75},
-         {{-0.25, 1.25}, {-0.25, -0.25}, {1.25, -0.25}, {1.25, 1.25}, {-0.25, 1.25},
-          {-0.25, -0.25}, {1.25, -0.25}}},
-        {"closed two points: open quadratic there and back", {{0, 0}, {2, 0}}, true, opts(),
-         2, {0, 0, 0, 1, 1, 1}, {{0, 0}, {4, 0}, {0, 0}}},
+        {"one kink: two cubic pieces",
+         {{0, 0}, {1, 1}, {1, 1}, {2, 0}},
+         false,
+         opts(),
+         3,
+         {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1},
+         {{0, 0}, {third, third}, {2 * third, 2 * third}, {1, 1}, {4 * third, 2 * third}, {5 * third, third}, {2, 0}}},
+        {"doubled first point is no kink",
+         {{0, 0}, {0, 0}, {1, 1}, {2, 0}},
+         false,
+         opts(),
+         2,
+         {0, 0, 0, 1, 1, 1},
+         {{0, 0}, {1, 2}, {2, 0}}},
+        {"closed unit square",
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+         true,
+         opts(),
+         3,
+         {-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75},
+         {{-0.25, 1.25}, {-0.25, -0.25}, {1.25, -0.25}, {1.25, 1.25}, {-0.25, 1.25}, {-0.25, -0.25}, {1.25, -0.25}}},
+        {"closed unit square with its closing point",
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}},
+         true,
+         opts(),
+         3,
+         {-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75},
+         {{-0.25, 1.25}, {-0.25, -0.25}, {1.25, -0.25}, {1.25, 1.25}, {-0.25, 1.25}, {-0.25, -0.25}, {1.25, -0.25}}},
+        {"closed two points: open quadratic there and back",
+         {{0, 0}, {2, 0}},
+         true,
+         opts(),
+         2,
+         {0, 0, 0, 1, 1, 1},
+         {{0, 0}, {4, 0}, {0, 0}}},
         {"no points, open", {}, false, opts(), 1, {0, 0, 1, 1}, {}},
         {"no points, closed", {}, true, opts(), 1, {0, 0, 1, 1}, {}},
         {"one point", {{3, 4}}, false, opts(), 1, {0, 0, 1, 1}, {{3, 4}}},
@@ -236,8 +271,8 @@ TEST(SplineFitWith, ToleranceFitsStayWithinTheTolerance) {
             // Open, with and without end tangents.
             std::vector<Vec2> open = wavy_points(60, 0.25);
             for (Vec2& p : open) p.y += noise(rng);
-            for (const auto& o : {opts(kind, std::nullopt, std::nullopt, tol),
-                                  opts(kind, Vec2{1, 0}, Vec2{1, -1}, tol)}) {
+            for (const auto& o :
+                 {opts(kind, std::nullopt, std::nullopt, tol), opts(kind, Vec2{1, 0}, Vec2{1, -1}, tol)}) {
                 const Spline s = Spline::fit_with(open, false, o);
                 EXPECT_EQ(s.degree, 3u);
                 EXPECT_LT(s.control.size(), open.size());
@@ -268,8 +303,7 @@ TEST(SplineFitWith, InterpolationPassesThroughRandomPoints) {
         const std::size_t n = count(rng);
         const std::vector<Vec2> pts = random_points(rng, n);
         for (KnotParam kind : {KnotParam::Chord, KnotParam::SqrtChord, KnotParam::Uniform}) {
-            SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " kind "
-                                            << static_cast<int>(kind));
+            SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " kind " << static_cast<int>(kind));
             const Spline open = Spline::fit_with(pts, false, opts(kind));
             EXPECT_TRUE(open.is_valid());
             EXPECT_EQ(open.degree, std::min<std::size_t>(n - 1, 3));
@@ -337,8 +371,8 @@ TEST(SplineFitWith, KinkedCurvesPassThroughEveryPoint) {
             // Every corner is a control point (up to rounding in the solve)
             // at a triple knot.
             for (const Vec2& corner : corners) {
-                const auto it = std::find_if(s.control.begin(), s.control.end(),
-                                             [&](Vec2 c) { return dist(c, corner) <= 1e-12; });
+                const auto it =
+                    std::find_if(s.control.begin(), s.control.end(), [&](Vec2 c) { return dist(c, corner) <= 1e-12; });
                 ASSERT_NE(it, s.control.end());
                 const auto i = static_cast<std::size_t>(it - s.control.begin());
                 if (i == 0 || i + 1 == s.control.size()) continue;
@@ -369,7 +403,8 @@ TEST(SplineFitWith, ClosedCurveWithOneDoubledPoint) {
     EXPECT_LE(max_deviation(s, ring, KnotParam::Chord, false), 1e-9);
 
     // The doubled point may also be the closing point given twice.
-    const Spline closing = Spline::fit_with(std::vector<Vec2>{{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}, {0, 0}}, true, opts());
+    const Spline closing =
+        Spline::fit_with(std::vector<Vec2>{{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}, {0, 0}}, true, opts());
     EXPECT_EQ(closing.control.front(), Vec2(0, 0));
     EXPECT_EQ(closing.control.back(), Vec2(0, 0));
     EXPECT_EQ(closing.control.size(), 5u);
@@ -383,13 +418,15 @@ TEST(SplineFitKinks, MarksAndClosingPoint) {
         std::vector<bool> marks;
     };
     const Case cases[] = {
-        {{{0, 0}, {1, 1}, {1, 1}, {1, 1 + 1e-13}, {2, 0}}, false,
-         {{0, 0}, {1, 1}, {2, 0}}, {false, true, false}},
+        {{{0, 0}, {1, 1}, {1, 1}, {1, 1 + 1e-13}, {2, 0}}, false, {{0, 0}, {1, 1}, {2, 0}}, {false, true, false}},
         // A point just beyond 1e-12 stays.
         {{{0, 0}, {0, 2e-12}}, false, {{0, 0}, {0, 2e-12}}, {false, false}},
         // The closing point goes, and passes its mark to the first.
         {{{0, 0}, {1, 0}, {1, 1}, {0, 0}, {0, 0}}, true, {{0, 0}, {1, 0}, {1, 1}}, {true, false, false}},
-        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, true, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {false, false, false, false}},
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}},
+         true,
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+         {false, false, false, false}},
         // Only with at least four points left, and only when closed.
         {{{0, 0}, {1, 0}, {0, 0}}, true, {{0, 0}, {1, 0}, {0, 0}}, {false, false, false}},
         {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}, false, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, {false, false, false, false}},
@@ -522,7 +559,8 @@ TEST(SplineFitFallbacks, NonFiniteInputGivesASpline) {
         for (bool closed : {false, true}) {
             for (double tol : {0.0, 0.1}) {
                 SCOPED_TRACE(testing::Message() << "input " << i << " closed " << closed << " tol " << tol);
-                const Spline s = Spline::fit_with(inputs[i], closed, opts(KnotParam::Chord, Vec2{1, 0}, std::nullopt, tol));
+                const Spline s =
+                    Spline::fit_with(inputs[i], closed, opts(KnotParam::Chord, Vec2{1, 0}, std::nullopt, tol));
                 if (closed) {
                     EXPECT_FALSE(s.fit.empty());
                 } else {

@@ -20,8 +20,7 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 
 std::vector<Vec2> points(std::size_t n) {
     std::vector<Vec2> pts;
-    for (std::size_t i = 0; i < n; ++i)
-        pts.push_back({static_cast<double>(i), static_cast<double>((i * 7) % 3)});
+    for (std::size_t i = 0; i < n; ++i) pts.push_back({static_cast<double>(i), static_cast<double>((i * 7) % 3)});
     return pts;
 }
 
@@ -235,18 +234,12 @@ TEST(SplineTessellate, SegmentCounts) {
         std::size_t want;
     };
     const Case cases[] = {
-        {"zero-length degree 1", same, 1, 0.01, 9},
-        {"line, 8 segments minimum", line100, 1, 100.0, 9},
-        {"line 100, tol 0.01", line100, 1, 0.01, 201},
-        {"cubic 100, tol 0.01", cubic100, 3, 0.01, 601},
-        {"huge degree 1", huge, 1, 1e-6, 2001},
-        {"huge degree 2", huge, 2, 1e-6, 4001},
-        {"huge degree 3", huge, 3, 1e-6, 4001},
-        {"huge degree 4", huge, 4, 0.0, 4001},
-        {"zero tolerance", line100, 1, 0.0, 2001},
-        {"negative tolerance", line100, 1, -5.0, 2001},
-        {"NaN tolerance", line100, 1, NaN, 2001},
-        {"infinite polygon", {{0, 0}, {Inf, 0}}, 1, 1.0, 2001},
+        {"zero-length degree 1", same, 1, 0.01, 9},    {"line, 8 segments minimum", line100, 1, 100.0, 9},
+        {"line 100, tol 0.01", line100, 1, 0.01, 201}, {"cubic 100, tol 0.01", cubic100, 3, 0.01, 601},
+        {"huge degree 1", huge, 1, 1e-6, 2001},        {"huge degree 2", huge, 2, 1e-6, 4001},
+        {"huge degree 3", huge, 3, 1e-6, 4001},        {"huge degree 4", huge, 4, 0.0, 4001},
+        {"zero tolerance", line100, 1, 0.0, 2001},     {"negative tolerance", line100, 1, -5.0, 2001},
+        {"NaN tolerance", line100, 1, NaN, 2001},      {"infinite polygon", {{0, 0}, {Inf, 0}}, 1, 1.0, 2001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,11 +313,11 @@ TEST(SplineSolve, Systems) {
     EXPECT_NEAR((*three)[1], 3, 1e-12);
     EXPECT_NEAR((*three)[2], -1, 1e-12);
 
-    EXPECT_FALSE(solve({{1, 2}, {2, 4}}, {1, 2}));          // rank 1
-    EXPECT_FALSE(solve({{1e-15, 0}, {0, 1}}, {1, 1}));      // pivot below 1e-14
-    EXPECT_TRUE(solve({{1e-14, 0}, {0, 1}}, {1, 1}));       // pivot at 1e-14
-    EXPECT_FALSE(solve({{1, 2}, {3}}, {1, 1}));             // short row
-    EXPECT_FALSE(solve({{1, 2}}, {1, 1}));                  // missing row
+    EXPECT_FALSE(solve({{1, 2}, {2, 4}}, {1, 2}));      // rank 1
+    EXPECT_FALSE(solve({{1e-15, 0}, {0, 1}}, {1, 1}));  // pivot below 1e-14
+    EXPECT_TRUE(solve({{1e-14, 0}, {0, 1}}, {1, 1}));   // pivot at 1e-14
+    EXPECT_FALSE(solve({{1, 2}, {3}}, {1, 1}));         // short row
+    EXPECT_FALSE(solve({{1, 2}}, {1, 1}));              // missing row
 
     const auto empty = solve({}, {});
     ASSERT_TRUE(empty);

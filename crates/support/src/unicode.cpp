@@ -14,44 +14,42 @@ namespace plinwark_support::unicode {
 namespace {
 
 const std::uint8_t* bytes_of(std::string_view text) noexcept {
-  return reinterpret_cast<const std::uint8_t*>(text.data());
+    return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
 // Decodes the character starting at `i` and advances `i` past it. An ill-formed
 // sequence is consumed as its maximal invalid prefix and yields a negative value.
 UChar32 next_char(const std::uint8_t* s, std::size_t& i, std::size_t length) noexcept {
-  UChar32 c = 0;
-  U8_NEXT(s, i, length, c);
-  return c;
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    return c;
 }
 
-bool is_white_space(UChar32 c) noexcept {
-  return c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) != 0;
-}
+bool is_white_space(UChar32 c) noexcept { return c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) != 0; }
 
 // Offset of the first byte that does not belong to leading white space.
 std::size_t leading_space_end(std::string_view text) noexcept {
-  const auto* s = bytes_of(text);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t next = i;
-    if (!is_white_space(next_char(s, next, text.size()))) break;
-    i = next;
-  }
-  return i;
+    const auto* s = bytes_of(text);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t next = i;
+        if (!is_white_space(next_char(s, next, text.size()))) break;
+        i = next;
+    }
+    return i;
 }
 
 // Offset just past the last character that is not white space. The scan runs
 // forward so that invalid bytes are grouped exactly as a forward reader sees
 // them.
 std::size_t trailing_space_start(std::string_view text) noexcept {
-  const auto* s = bytes_of(text);
-  std::size_t i = 0;
-  std::size_t end = 0;
-  while (i < text.size()) {
-    if (!is_white_space(next_char(s, i, text.size()))) end = i;
-  }
-  return end;
+    const auto* s = bytes_of(text);
+    std::size_t i = 0;
+    std::size_t end = 0;
+    while (i < text.size()) {
+        if (!is_white_space(next_char(s, i, text.size()))) end = i;
+    }
+    return end;
 }
 
 // ICU takes lengths as int32_t; longer text is mapped in pieces cut at
@@ -59,69 +57,63 @@ std::size_t trailing_space_start(std::string_view text) noexcept {
 constexpr std::size_t MAX_CASE_MAP_PIECE = std::numeric_limits<std::int32_t>::max() / 2;
 
 std::size_t piece_length(std::string_view text) noexcept {
-  if (text.size() <= MAX_CASE_MAP_PIECE) return text.size();
-  std::size_t cut = MAX_CASE_MAP_PIECE;
-  // Step back over continuation bytes so that no character is split.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return cut == 0 ? MAX_CASE_MAP_PIECE : cut;
+    if (text.size() <= MAX_CASE_MAP_PIECE) return text.size();
+    std::size_t cut = MAX_CASE_MAP_PIECE;
+    // Step back over continuation bytes so that no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut == 0 ? MAX_CASE_MAP_PIECE : cut;
 }
 
 }  // namespace
 
-std::string_view trim_start(std::string_view text) noexcept {
-  return text.substr(leading_space_end(text));
-}
+std::string_view trim_start(std::string_view text) noexcept { return text.substr(leading_space_end(text)); }
 
-std::string_view trim_end(std::string_view text) noexcept {
-  return text.substr(0, trailing_space_start(text));
-}
+std::string_view trim_end(std::string_view text) noexcept { return text.substr(0, trailing_space_start(text)); }
 
-std::string_view trim(std::string_view text) noexcept {
-  return trim_end(trim_start(text));
-}
+std::string_view trim(std::string_view text) noexcept { return trim_end(trim_start(text)); }
 
 std::string to_lower(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  icu::StringByteSink<std::string> sink(&out);
-  while (!text.empty()) {
-    const std::size_t n = piece_length(text);
-    UErrorCode status = U_ZERO_ERROR;
-    // "" selects the root locale: no Turkish or Lithuanian special rules, and
-    // no dependence on the process locale. Ill-formed bytes are copied as-is.
-    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<std::int32_t>(n)),
-                              sink, nullptr, status);
-    // With valid arguments the only failure left is running out of memory.
-    if (U_FAILURE(status)) throw std::bad_alloc();
-    text.remove_prefix(n);
-  }
-  return out;
+    std::string out;
+    out.reserve(text.size());
+    icu::StringByteSink<std::string> sink(&out);
+    while (!text.empty()) {
+        const std::size_t n = piece_length(text);
+        UErrorCode status = U_ZERO_ERROR;
+        // "" selects the root locale: no Turkish or Lithuanian special rules, and
+        // no dependence on the process locale. Ill-formed bytes are copied as-is.
+        icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<std::int32_t>(n)), sink, nullptr,
+                                  status);
+        // With valid arguments the only failure left is running out of memory.
+        if (U_FAILURE(status)) throw std::bad_alloc();
+        text.remove_prefix(n);
+    }
+    return out;
 }
 
 std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
+    std::string out(text);
+    for (char& ch : out) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return out;
 }
 
 bool eq_ignore_ascii_case(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  const auto fold = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
+    if (a.size() != b.size()) return false;
+    const auto fold = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
 }
 
 bool is_valid_utf8(std::string_view text) noexcept {
-  const auto* s = bytes_of(text);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (next_char(s, i, text.size()) < 0) return false;
-  }
-  return true;
+    const auto* s = bytes_of(text);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (next_char(s, i, text.size()) < 0) return false;
+    }
+    return true;
 }
 
 void append_utf8(std::string& out, char32_t c) {

@@ -17,181 +17,181 @@ namespace {
 
 // Counts live instances and copies, to see when values are cloned and freed.
 struct Tracked {
-  // Atomic: the thread tests clone and free values on several threads.
-  static inline std::atomic<int> live = 0;
-  static inline std::atomic<int> copies = 0;
+    // Atomic: the thread tests clone and free values on several threads.
+    static inline std::atomic<int> live = 0;
+    static inline std::atomic<int> copies = 0;
 
-  explicit Tracked(int v) : value(v) { ++live; }
-  Tracked(const Tracked& other) : value(other.value) {
-    ++live;
-    ++copies;
-  }
-  Tracked& operator=(const Tracked&) = delete;
-  ~Tracked() { --live; }
+    explicit Tracked(int v) : value(v) { ++live; }
+    Tracked(const Tracked& other) : value(other.value) {
+        ++live;
+        ++copies;
+    }
+    Tracked& operator=(const Tracked&) = delete;
+    ~Tracked() { --live; }
 
-  int value;
+    int value;
 };
 
 class ArcTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Tracked::live = 0;
-    Tracked::copies = 0;
-  }
-  void TearDown() override { EXPECT_EQ(Tracked::live, 0) << "a value leaked"; }
+protected:
+    void SetUp() override {
+        Tracked::live = 0;
+        Tracked::copies = 0;
+    }
+    void TearDown() override { EXPECT_EQ(Tracked::live, 0) << "a value leaked"; }
 };
 
 TEST_F(ArcTest, CopiesShareOneValueUntilTheLastOwnerGoes) {
-  auto a = make_arc<Tracked>(7);
-  EXPECT_TRUE(a.is_unique());
-  EXPECT_EQ(a.use_count(), 1u);
-  {
-    Arc<Tracked> b = a;
-    auto c = make_arc<Tracked>(0);
-    c = b;  // the replaced value goes with its only owner
-    EXPECT_FALSE(a.is_unique());
-    EXPECT_EQ(a.use_count(), 3u);
-    EXPECT_TRUE(ptr_eq(a, c));
-    EXPECT_EQ(c->value, 7);
-    EXPECT_EQ(Tracked::live, 1);
-  }
-  EXPECT_TRUE(a.is_unique());
-  EXPECT_EQ(Tracked::copies, 0);
+    auto a = make_arc<Tracked>(7);
+    EXPECT_TRUE(a.is_unique());
+    EXPECT_EQ(a.use_count(), 1u);
+    {
+        Arc<Tracked> b = a;
+        auto c = make_arc<Tracked>(0);
+        c = b;  // the replaced value goes with its only owner
+        EXPECT_FALSE(a.is_unique());
+        EXPECT_EQ(a.use_count(), 3u);
+        EXPECT_TRUE(ptr_eq(a, c));
+        EXPECT_EQ(c->value, 7);
+        EXPECT_EQ(Tracked::live, 1);
+    }
+    EXPECT_TRUE(a.is_unique());
+    EXPECT_EQ(Tracked::copies, 0);
 
-  Arc<Tracked> moved = std::move(a);
-  EXPECT_TRUE(moved.is_unique());
-  EXPECT_EQ(moved->value, 7);
-  moved = make_arc<Tracked>(8);  // the old value goes with its only owner
-  EXPECT_EQ(Tracked::live, 1);
-  a = moved;  // a moved-from handle may be assigned again
-  EXPECT_EQ(a.use_count(), 2u);
+    Arc<Tracked> moved = std::move(a);
+    EXPECT_TRUE(moved.is_unique());
+    EXPECT_EQ(moved->value, 7);
+    moved = make_arc<Tracked>(8);  // the old value goes with its only owner
+    EXPECT_EQ(Tracked::live, 1);
+    a = moved;  // a moved-from handle may be assigned again
+    EXPECT_EQ(a.use_count(), 2u);
 }
 
 TEST_F(ArcTest, SelfAssignmentKeepsTheValue) {
-  auto a = make_arc<Tracked>(3);
-  auto& alias = a;
-  a = alias;
-  EXPECT_TRUE(a.is_unique());
-  a = std::move(alias);
-  EXPECT_EQ(a->value, 3);
-  EXPECT_EQ(Tracked::live, 1);
+    auto a = make_arc<Tracked>(3);
+    auto& alias = a;
+    a = alias;
+    EXPECT_TRUE(a.is_unique());
+    a = std::move(alias);
+    EXPECT_EQ(a->value, 3);
+    EXPECT_EQ(Tracked::live, 1);
 }
 
 TEST_F(ArcTest, MakeMutWritesInPlaceOnlyWhenUnique) {
-  auto a = make_arc<Tracked>(1);
-  const Tracked* original = a.get();
-  a.make_mut().value = 2;
-  EXPECT_EQ(a.get(), original);
-  EXPECT_EQ(Tracked::copies, 0);
+    auto a = make_arc<Tracked>(1);
+    const Tracked* original = a.get();
+    a.make_mut().value = 2;
+    EXPECT_EQ(a.get(), original);
+    EXPECT_EQ(Tracked::copies, 0);
 
-  Arc<Tracked> snapshot = a;
-  a.make_mut().value = 3;
-  EXPECT_EQ(Tracked::copies, 1);
-  EXPECT_FALSE(ptr_eq(a, snapshot));
-  EXPECT_EQ(snapshot.get(), original);
-  EXPECT_EQ(snapshot->value, 2);
-  EXPECT_EQ(a->value, 3);
-  EXPECT_TRUE(a.is_unique());
-  EXPECT_TRUE(snapshot.is_unique());
+    Arc<Tracked> snapshot = a;
+    a.make_mut().value = 3;
+    EXPECT_EQ(Tracked::copies, 1);
+    EXPECT_FALSE(ptr_eq(a, snapshot));
+    EXPECT_EQ(snapshot.get(), original);
+    EXPECT_EQ(snapshot->value, 2);
+    EXPECT_EQ(a->value, 3);
+    EXPECT_TRUE(a.is_unique());
+    EXPECT_TRUE(snapshot.is_unique());
 
-  // Now unique again: no further copy.
-  a.make_mut().value = 4;
-  EXPECT_EQ(Tracked::copies, 1);
-  EXPECT_EQ(Tracked::live, 2);
+    // Now unique again: no further copy.
+    a.make_mut().value = 4;
+    EXPECT_EQ(Tracked::copies, 1);
+    EXPECT_EQ(Tracked::live, 2);
 }
 
 TEST(Arc, DefaultHoldsValueInitialisedValue) {
-  Arc<int> n;
-  EXPECT_EQ(*n, 0);
-  Arc<std::string> s;
-  EXPECT_TRUE(s->empty());
-  EXPECT_TRUE(s.is_unique());
-  static_assert(!std::is_default_constructible_v<Arc<Tracked>>);
+    Arc<int> n;
+    EXPECT_EQ(*n, 0);
+    Arc<std::string> s;
+    EXPECT_TRUE(s->empty());
+    EXPECT_TRUE(s.is_unique());
+    static_assert(!std::is_default_constructible_v<Arc<Tracked>>);
 }
 
 TEST(Arc, EqualityComparesContents) {
-  auto a = make_arc<std::string>("layer");
-  auto b = make_arc<std::string>("layer");
-  auto c = make_arc<std::string>("other");
-  EXPECT_TRUE(a == b);
-  EXPECT_FALSE(ptr_eq(a, b));
-  EXPECT_TRUE(a != c);
-  // Contents decide even for the same allocation: NaN is not equal to itself.
-  auto nan = make_arc<double>(std::numeric_limits<double>::quiet_NaN());
-  auto same = nan;
-  EXPECT_FALSE(nan == same);
-  static_assert(!std::equality_comparable<Arc<Tracked>>);
-  static_assert(std::equality_comparable<Arc<std::string>>);
+    auto a = make_arc<std::string>("layer");
+    auto b = make_arc<std::string>("layer");
+    auto c = make_arc<std::string>("other");
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(ptr_eq(a, b));
+    EXPECT_TRUE(a != c);
+    // Contents decide even for the same allocation: NaN is not equal to itself.
+    auto nan = make_arc<double>(std::numeric_limits<double>::quiet_NaN());
+    auto same = nan;
+    EXPECT_FALSE(nan == same);
+    static_assert(!std::equality_comparable<Arc<Tracked>>);
+    static_assert(std::equality_comparable<Arc<std::string>>);
 }
 
 TEST(Arc, ConstAccessOnly) {
-  static_assert(std::is_same_v<decltype(*std::declval<Arc<int>&>()), const int&>);
-  static_assert(std::is_same_v<decltype(std::declval<Arc<int>&>().get()), const int*>);
-  static_assert(std::is_same_v<decltype(std::declval<Arc<int>&>().make_mut()), int&>);
+    static_assert(std::is_same_v<decltype(*std::declval<Arc<int>&>()), const int&>);
+    static_assert(std::is_same_v<decltype(std::declval<Arc<int>&>().get()), const int*>);
+    static_assert(std::is_same_v<decltype(std::declval<Arc<int>&>().make_mut()), int&>);
 }
 
 // A value may hold handles to values of its own type, as trees of shared
 // topology do; this only needs to compile and free the whole tree.
 struct Node {
-  int id = 0;
-  std::vector<Arc<Node>> children;
+    int id = 0;
+    std::vector<Arc<Node>> children;
 };
 
 TEST(Arc, SupportsRecursiveValues) {
-  auto leaf = make_arc<Node>(Node{1, {}});
-  auto root = make_arc<Node>(Node{0, {leaf, leaf}});
-  EXPECT_EQ(leaf.use_count(), 3u);
-  root.make_mut().children.pop_back();
-  EXPECT_EQ(leaf.use_count(), 2u);
-  root = make_arc<Node>();
-  EXPECT_TRUE(leaf.is_unique());
+    auto leaf = make_arc<Node>(Node{1, {}});
+    auto root = make_arc<Node>(Node{0, {leaf, leaf}});
+    EXPECT_EQ(leaf.use_count(), 3u);
+    root.make_mut().children.pop_back();
+    EXPECT_EQ(leaf.use_count(), 2u);
+    root = make_arc<Node>();
+    EXPECT_TRUE(leaf.is_unique());
 }
 
 TEST_F(ArcTest, ConcurrentCopiesAndDropsKeepTheCountExact) {
-  constexpr int THREADS = 8;
-  constexpr int ROUNDS = 2000;
-  auto shared = make_arc<Tracked>(42);
-  {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t) {
-      // Each thread owns its copy of the handle and copies and drops from it.
-      threads.emplace_back([mine = shared] {
-        std::vector<Arc<Tracked>> held;
-        for (int i = 0; i < ROUNDS; ++i) {
-          held.push_back(mine);
-          if (i % 3 == 0) held.pop_back();
-          if (mine->value != 42) std::abort();
+    constexpr int THREADS = 8;
+    constexpr int ROUNDS = 2000;
+    auto shared = make_arc<Tracked>(42);
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < THREADS; ++t) {
+            // Each thread owns its copy of the handle and copies and drops from it.
+            threads.emplace_back([mine = shared] {
+                std::vector<Arc<Tracked>> held;
+                for (int i = 0; i < ROUNDS; ++i) {
+                    held.push_back(mine);
+                    if (i % 3 == 0) held.pop_back();
+                    if (mine->value != 42) std::abort();
+                }
+                // Writers get their own copy; everyone else still sees 42.
+                Arc<Tracked> writer = mine;
+                writer.make_mut().value = 7;
+            });
         }
-        // Writers get their own copy; everyone else still sees 42.
-        Arc<Tracked> writer = mine;
-        writer.make_mut().value = 7;
-      });
+        for (auto& thread : threads) thread.join();
     }
-    for (auto& thread : threads) thread.join();
-  }
-  EXPECT_TRUE(shared.is_unique());
-  EXPECT_EQ(shared.use_count(), 1u);
-  EXPECT_EQ(shared->value, 42);
-  EXPECT_EQ(Tracked::copies, THREADS);
-  EXPECT_EQ(Tracked::live, 1);
+    EXPECT_TRUE(shared.is_unique());
+    EXPECT_EQ(shared.use_count(), 1u);
+    EXPECT_EQ(shared->value, 42);
+    EXPECT_EQ(Tracked::copies, THREADS);
+    EXPECT_EQ(Tracked::live, 1);
 }
 
 TEST_F(ArcTest, LastOwnerOnAnotherThreadFreesTheValue) {
-  constexpr int THREADS = 8;
-  std::vector<std::thread> threads;
-  {
-    auto shared = make_arc<Tracked>(5);
-    for (int t = 0; t < THREADS; ++t) {
-      threads.emplace_back([mine = shared] {
-        for (int i = 0; i < 1000; ++i) {
-          Arc<Tracked> copy = mine;
-          if (copy->value != 5) std::abort();
+    constexpr int THREADS = 8;
+    std::vector<std::thread> threads;
+    {
+        auto shared = make_arc<Tracked>(5);
+        for (int t = 0; t < THREADS; ++t) {
+            threads.emplace_back([mine = shared] {
+                for (int i = 0; i < 1000; ++i) {
+                    Arc<Tracked> copy = mine;
+                    if (copy->value != 5) std::abort();
+                }
+            });
         }
-      });
     }
-  }
-  for (auto& thread : threads) thread.join();
-  EXPECT_EQ(Tracked::live, 0);
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(Tracked::live, 0);
 }
 
 }  // namespace

@@ -62,18 +62,15 @@ TEST(JsonNumber, ReadingNumbers) {
     EXPECT_EQ(json::from_text<double>("01").error().message(), "invalid number at line 1 column 2");
     EXPECT_EQ(json::from_text<double>("1.").error().message(), "EOF while parsing a value at line 1 column 2");
     EXPECT_EQ(json::from_text<double>("-").error().message(), "EOF while parsing a value at line 1 column 1");
-    EXPECT_EQ(json::from_text<double>("null").error().message(),
-              "invalid type: null, expected f64 at line 1 column 4");
+    EXPECT_EQ(json::from_text<double>("null").error().message(), "invalid type: null, expected f64 at line 1 column 4");
 }
 
 TEST(JsonNumber, IntegerMembersAreRangeChecked) {
     EXPECT_EQ(*json::from_text<std::uint8_t>("255"), 255);
     EXPECT_EQ(json::from_text<std::uint8_t>("256").error().text(), "invalid value: integer `256`, expected u8");
     EXPECT_EQ(json::from_text<std::uint8_t>("-1").error().text(), "invalid value: integer `-1`, expected u8");
-    EXPECT_EQ(json::from_text<std::uint8_t>("7.0").error().text(),
-              "invalid type: floating point `7.0`, expected u8");
-    EXPECT_EQ(json::from_text<std::int16_t>("-32769").error().text(),
-              "invalid value: integer `-32769`, expected i16");
+    EXPECT_EQ(json::from_text<std::uint8_t>("7.0").error().text(), "invalid type: floating point `7.0`, expected u8");
+    EXPECT_EQ(json::from_text<std::int16_t>("-32769").error().text(), "invalid value: integer `-32769`, expected i16");
     EXPECT_EQ(json::from_text<std::uint64_t>("18446744073709551616").error().text(),
               "invalid type: floating point `1.8446744073709552e+19`, expected u64");
     EXPECT_EQ(*json::from_text<std::uint64_t>("18446744073709551615"), 18446744073709551615ull);

@@ -100,7 +100,8 @@ TEST(JsonRecord, ReadErrorsOnTheTextPath) {
         {"", "EOF while parsing a value at line 1 column 0"},
         {R"({"x":tru})", "expected ident at line 1 column 9"},
         {"{\"x\":1,\"y\":2,\"s\":\"\xff\"}", "invalid unicode code point at line 1 column 19"},
-        {"{\"x\":1,\"y\":2,\"s\":\"a\nb\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
+        {"{\"x\":1,\"y\":2,\"s\":\"a\nb\"}",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
         {R"({"x":1,"y":2,"s":"\q"})", "invalid escape at line 1 column 20"},
         {R"({"x":1,"y":2,"s":"\ud800"})", "unexpected end of hex escape at line 1 column 25"},
     };
@@ -213,7 +214,9 @@ TEST(JsonRecord, HandleKeyedMaps) {
 }
 
 TEST(JsonReader, NestingLimit) {
-    auto nested = [](int n) { return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']'); };
+    auto nested = [](int n) {
+        return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']');
+    };
     EXPECT_TRUE(json::parse(nested(127)));
     auto deep = json::parse(nested(128));
     ASSERT_FALSE(deep);
@@ -283,8 +286,8 @@ bool read_shape(R& r, Shape& out) {
 }  // namespace rec
 
 using rec::Line;
-using rec::Shape;
 using rec::read_shape;
+using rec::Shape;
 
 TEST(JsonReader, InternallyTaggedValues) {
     Shape s;
@@ -315,10 +318,22 @@ TEST(JsonReader, UntaggedValues) {
         std::string kind;
         const bool ok = json::read_untagged(
             r, "HVal",
-            [&](json::NodeReader& n) { std::int64_t v; return json::Codec<std::int64_t>::read(n, v) && (kind = "int", true); },
-            [&](json::NodeReader& n) { double v; return json::Codec<double>::read(n, v) && (kind = "real", true); },
-            [&](json::NodeReader& n) { std::string v; return json::Codec<std::string>::read(n, v) && (kind = "str", true); },
-            [&](json::NodeReader& n) { P2 v; return json::Codec<P2>::read(n, v) && (kind = "point", true); });
+            [&](json::NodeReader& n) {
+                std::int64_t v;
+                return json::Codec<std::int64_t>::read(n, v) && (kind = "int", true);
+            },
+            [&](json::NodeReader& n) {
+                double v;
+                return json::Codec<double>::read(n, v) && (kind = "real", true);
+            },
+            [&](json::NodeReader& n) {
+                std::string v;
+                return json::Codec<std::string>::read(n, v) && (kind = "str", true);
+            },
+            [&](json::NodeReader& n) {
+                P2 v;
+                return json::Codec<P2>::read(n, v) && (kind = "point", true);
+            });
         return ok ? kind : r.error().text();
     };
     EXPECT_EQ(read("7"), "int");

@@ -49,7 +49,8 @@ std::expected<std::uint8_t, std::string> accept_web(shape::State&, std::string_v
     return 7;
 }
 std::expected<std::uint8_t, std::string> refuse_web(shape::State&, std::string_view, std::uint64_t) {
-    return std::unexpected(std::string("TARKO transfer: web source exceeds the 12 MB complete editable document limit"));
+    return std::unexpected(
+        std::string("TARKO transfer: web source exceeds the 12 MB complete editable document limit"));
 }
 
 }  // namespace

@@ -73,9 +73,12 @@ public:
     friend constexpr bool operator==(const Color& a, const Color& b) {
         if (a.kind_ != b.kind_) return false;
         switch (a.kind_) {
-            case Kind::Index: return a.index_ == b.index_;
-            case Kind::True: return a.rgb_ == b.rgb_;
-            default: return true;
+            case Kind::Index:
+                return a.index_ == b.index_;
+            case Kind::True:
+                return a.rgb_ == b.rgb_;
+            default:
+                return true;
         }
     }
 

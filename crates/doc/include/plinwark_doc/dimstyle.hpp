@@ -15,12 +15,12 @@
 // from "Standard": {} reads as "Standard".
 
 #include <array>
-#include <utility>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plinwark_color/color.hpp"

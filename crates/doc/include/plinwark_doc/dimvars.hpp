@@ -17,7 +17,6 @@ namespace plinwark_doc {
 
 using tables::DIM_VAR_FIELDS;
 
-
 // The header's dimension variables whose values differ from the current
 // style, keyed by the style's member names, each value in the style's own
 // JSON form for that member. Variables the header lacks, or whose value the

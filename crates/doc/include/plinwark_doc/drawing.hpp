@@ -188,12 +188,11 @@ constexpr auto describe(plinwark_support::json::Tag<Drawing>) {
                json::field("layers", &Drawing::layers), json::field("linetypes", &Drawing::linetypes),
                json::field("text_styles", &Drawing::text_styles), json::field("dim_styles", &Drawing::dim_styles),
                json::field("mleader_styles", &Drawing::mleader_styles),
-               json::field("table_styles", &Drawing::table_styles),
-               json::field("mline_styles", &Drawing::mline_styles), json::field("blocks", &Drawing::blocks),
-               json::field("model", &Drawing::model), json::field("layouts", &Drawing::layouts),
-               json::field("views", &Drawing::views), json::field("vports", &Drawing::vports),
-               json::field("ucss", &Drawing::ucss), json::field("layer_states", &Drawing::layer_states),
-               json::field("groups", &Drawing::groups),
+               json::field("table_styles", &Drawing::table_styles), json::field("mline_styles", &Drawing::mline_styles),
+               json::field("blocks", &Drawing::blocks), json::field("model", &Drawing::model),
+               json::field("layouts", &Drawing::layouts), json::field("views", &Drawing::views),
+               json::field("vports", &Drawing::vports), json::field("ucss", &Drawing::ucss),
+               json::field("layer_states", &Drawing::layer_states), json::field("groups", &Drawing::groups),
                json::field("plot_style_tables", &Drawing::plot_style_tables),
                json::field("constraints", &Drawing::constraints), json::field("parametric", &Drawing::parametric),
                json::field("scales", &Drawing::scales), json::field("handseed", &Drawing::handseed))
@@ -214,8 +213,12 @@ namespace plinwark_support::json {
 // just read.
 template <>
 struct Codec<plinwark_doc::Drawing> {
-    template <class S> static void write(S& s, const plinwark_doc::Drawing& d) { write_record(s, d); }
-    template <class R> static bool read(R& r, plinwark_doc::Drawing& out) {
+    template <class S>
+    static void write(S& s, const plinwark_doc::Drawing& d) {
+        write_record(s, d);
+    }
+    template <class R>
+    static bool read(R& r, plinwark_doc::Drawing& out) {
         if (!read_record(r, out)) return false;
         if (auto refusal = plinwark_doc::settle_read_drawing(out)) return r.fail(std::move(*refusal));
         return true;

@@ -76,7 +76,8 @@ public:
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(const KeyView& k) const noexcept {
-            return std::hash<std::string_view>{}(k.name) ^ (std::hash<std::uint64_t>{}(k.depth) * 0x9E3779B97F4A7C15ULL);
+            return std::hash<std::string_view>{}(k.name) ^
+                   (std::hash<std::uint64_t>{}(k.depth) * 0x9E3779B97F4A7C15ULL);
         }
         std::size_t operator()(const Key& k) const noexcept { return (*this)(KeyView{k.name, k.depth}); }
     };

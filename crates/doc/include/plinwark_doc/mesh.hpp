@@ -298,5 +298,4 @@ struct Codec<plinwark_doc::mesh::Model> {
     static bool read(NodeReader& r, plinwark_doc::mesh::Model& out);
 };
 
-
 }  // namespace plinwark_support::json

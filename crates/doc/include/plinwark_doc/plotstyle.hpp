@@ -161,8 +161,10 @@ inline constexpr std::string_view NO_VARIANT = "data did not match any variant o
 // An absent colour is null (style writers leave the member out instead).
 template <class S>
 void serialize(S& s, const std::optional<Rgb>& v) {
-    if (v) s.string(v->hex());
-    else s.null();
+    if (v)
+        s.string(v->hex());
+    else
+        s.null();
 }
 
 // Null is no colour; a string is read by parse(); an array of exactly three
@@ -245,12 +247,11 @@ struct StyleFields {
 constexpr auto describe(plinwark_support::json::Tag<StyleFields>) {
     namespace sj = plinwark_support::json;
     return sj::record<StyleFields>(
-               "PlotStyle", sj::field("name", &StyleFields::name),
-               sj::field("description", &StyleFields::description), sj::field("color", &StyleFields::color),
-               sj::field("grayscale", &StyleFields::grayscale), sj::field("screening", &StyleFields::screening),
-               sj::field("linetype", &StyleFields::linetype), sj::field("lineweight", &StyleFields::lineweight),
-               sj::field("end", &StyleFields::end), sj::field("join", &StyleFields::join),
-               sj::field("fill", &StyleFields::fill))
+               "PlotStyle", sj::field("name", &StyleFields::name), sj::field("description", &StyleFields::description),
+               sj::field("color", &StyleFields::color), sj::field("grayscale", &StyleFields::grayscale),
+               sj::field("screening", &StyleFields::screening), sj::field("linetype", &StyleFields::linetype),
+               sj::field("lineweight", &StyleFields::lineweight), sj::field("end", &StyleFields::end),
+               sj::field("join", &StyleFields::join), sj::field("fill", &StyleFields::fill))
         .with_defaults();
 }
 

@@ -189,8 +189,8 @@ public:
     // equal keys keeping their draw order, then rebuilds chunks and index
     // from scratch (chunk ids start again at 0). No entity is copied.
     template <class Key>
-        requires std::invocable<Key&, const Entity&> &&
-                 std::convertible_to<std::invoke_result_t<Key&, const Entity&>, std::uint64_t>
+    requires std::invocable<Key&, const Entity&> &&
+        std::convertible_to<std::invoke_result_t<Key&, const Entity&>, std::uint64_t>
     void sort_by_key(Key key) {
         std::vector<std::uint64_t> keys;
         if (len_ >= 2) {
@@ -211,7 +211,7 @@ public:
     // key and never changes: an edit that writes it is undone, so the index
     // can never point at the wrong entity.
     template <class Edit>
-        requires std::invocable<Edit&&, Entity&>
+    requires std::invocable<Edit&&, Entity&>
     auto modify(Handle handle, Edit edit) {
         using R = std::invoke_result_t<Edit&&, Entity&>;
         Entity* target = entity_for_edit(handle);

@@ -124,8 +124,7 @@ std::size_t utf8_len(std::string_view s, char32_t& cp) {
         v = (v << 6) | (b(i) & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not valid.
-    if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
-        (v >= 0xD800 && v <= 0xDFFF)) {
+    if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF)) {
         return 0;
     }
     cp = v;
@@ -272,12 +271,24 @@ std::vector<GdtRow> parse_frame(std::string_view text) {
         if (c == U'%' && next == U'%') {
             if (i + 2 >= n) break;
             switch (ascii_lower(cs[i + 2].cp)) {
-                case U'%': frame.text("%"); break;
-                case U'c': frame.symbol(GdtSymbol::Diameter); break;
-                case U'd': frame.text("\xC2\xB0"); break;  // °
-                case U'p': frame.text("\xC2\xB1"); break;  // ±
-                case U'v': frame.new_cell(); break;
-                default: frame.text("%%" + unicode::to_lower(cs[i + 2].bytes)); break;
+                case U'%':
+                    frame.text("%");
+                    break;
+                case U'c':
+                    frame.symbol(GdtSymbol::Diameter);
+                    break;
+                case U'd':
+                    frame.text("\xC2\xB0");
+                    break;  // °
+                case U'p':
+                    frame.text("\xC2\xB1");
+                    break;  // ±
+                case U'v':
+                    frame.new_cell();
+                    break;
+                default:
+                    frame.text("%%" + unicode::to_lower(cs[i + 2].bytes));
+                    break;
             }
             i += 3;
             continue;
@@ -296,7 +307,13 @@ std::vector<GdtRow> parse_frame(std::string_view text) {
         if (c == U'\\') {
             if (i + 1 >= n) break;
             switch (next) {
-                case U'A': case U'C': case U'H': case U'Q': case U'S': case U'T': case U'W':
+                case U'A':
+                case U'C':
+                case U'H':
+                case U'Q':
+                case U'S':
+                case U'T':
+                case U'W':
                 case U'c': {
                     // A formatting code with an argument: skipped through its ';'.
                     const auto semi = find_semicolon(cs, i + 2);
@@ -304,7 +321,8 @@ std::vector<GdtRow> parse_frame(std::string_view text) {
                     i = *semi + 1;
                     continue;
                 }
-                case U'F': case U'f': {
+                case U'F':
+                case U'f': {
                     const auto semi = find_semicolon(cs, i + 2);
                     if (!semi) return std::move(frame).finish();
                     std::string_view font = span_bytes(cs, i + 2, *semi);
@@ -313,10 +331,17 @@ std::vector<GdtRow> parse_frame(std::string_view text) {
                     i = *semi + 1;
                     continue;
                 }
-                case U'K': case U'L': case U'O': case U'k': case U'l': case U'o':
+                case U'K':
+                case U'L':
+                case U'O':
+                case U'k':
+                case U'l':
+                case U'o':
                     i += 2;
                     continue;
-                case U'\\': case U'{': case U'}':
+                case U'\\':
+                case U'{':
+                case U'}':
                     frame.text(cs[i + 1].bytes);
                     i += 2;
                     continue;
@@ -364,12 +389,26 @@ std::string escape(std::string_view text) {
     std::string out;
     for (const Ch& ch : chars(text, GDT_MAX_ESCAPE_CHARS)) {
         switch (ch.cp) {
-            case U'\\': out += "\\\\"; break;
-            case U'{': out += "\\{"; break;
-            case U'}': out += "\\}"; break;
-            case U'%': out += "%%%"; break;
-            case U'^': case U'\n': case U'\r': out += ' '; break;
-            default: out += ch.bytes; break;
+            case U'\\':
+                out += "\\\\";
+                break;
+            case U'{':
+                out += "\\{";
+                break;
+            case U'}':
+                out += "\\}";
+                break;
+            case U'%':
+                out += "%%%";
+                break;
+            case U'^':
+            case U'\n':
+            case U'\r':
+                out += ' ';
+                break;
+            default:
+                out += ch.bytes;
+                break;
         }
     }
     return out;

@@ -26,9 +26,7 @@ constexpr double MAX_RUN_WIDTHS = 4096.0;
 GdtPrim line(Vec2 a, Vec2 b) { return GdtPrim{GdtPrim::Polyline{{a, b}}}; }
 GdtPrim poly(std::vector<Vec2> pts) { return GdtPrim{GdtPrim::Polyline{std::move(pts)}}; }
 GdtPrim circle(double r, Vec2 c) { return GdtPrim{GdtPrim::Circle{r, c}}; }
-GdtPrim arc(double r, double start, double end, Vec2 c) {
-    return GdtPrim{GdtPrim::Arc{r, start, end, c}};
-}
+GdtPrim arc(double r, double start, double end, Vec2 c) { return GdtPrim{GdtPrim::Arc{r, start, end, c}}; }
 
 // A filled arrowhead with its tip at the end of the shaft from `from` to
 // `tip`: 0.3 long and 0.2 wide.
@@ -61,8 +59,7 @@ std::vector<GdtPrim> symbol_prims(GdtSymbol symbol) {
         case GdtSymbol::Concentricity:
             return {circle(0.45, mid), circle(0.25, mid)};
         case GdtSymbol::Symmetry:
-            return {line({0.0, 0.5}, {1.0, 0.5}), line({0.2, 0.2}, {0.8, 0.2}),
-                    line({0.2, 0.8}, {0.8, 0.8})};
+            return {line({0.0, 0.5}, {1.0, 0.5}), line({0.2, 0.2}, {0.8, 0.2}), line({0.2, 0.8}, {0.8, 0.8})};
         case GdtSymbol::Parallelism:
             return {line({0.1, 0.05}, {0.5, 0.95}), line({0.5, 0.05}, {0.9, 0.95})};
         case GdtSymbol::Perpendicularity:
@@ -73,10 +70,8 @@ std::vector<GdtPrim> symbol_prims(GdtSymbol symbol) {
             // Two unit lines at 65 degrees, touching the circle at their
             // midpoints on either side.
             return {circle(0.3, mid),
-                    line({0.01679853301865533, 0.17363158500388481},
-                         {0.4394167947593548, 1.0799393720405348}),
-                    line({0.5605832052406452, -0.0799393720405348},
-                         {0.9832014669813447, 0.8263684149961151})};
+                    line({0.01679853301865533, 0.17363158500388481}, {0.4394167947593548, 1.0799393720405348}),
+                    line({0.5605832052406452, -0.0799393720405348}, {0.9832014669813447, 0.8263684149961151})};
         case GdtSymbol::Flatness:
             return {poly({{0.0, 0.25}, {0.7, 0.25}, {1.0, 0.75}, {0.3, 0.75}, {0.0, 0.25}})};
         case GdtSymbol::Circularity:
@@ -90,14 +85,12 @@ std::vector<GdtPrim> symbol_prims(GdtSymbol symbol) {
         case GdtSymbol::CircularRunout:
             return {line({0.2, 0.05}, {0.7, 0.95}), arrowhead({0.2, 0.05}, {0.7, 0.95})};
         case GdtSymbol::TotalRunout:
-            return {line({0.05, 0.05}, {0.5, 0.05}), line({0.05, 0.05}, {0.45, 0.95}),
-                    line({0.5, 0.05}, {0.9, 0.95}), arrowhead({0.05, 0.05}, {0.45, 0.95}),
-                    arrowhead({0.5, 0.05}, {0.9, 0.95})};
+            return {line({0.05, 0.05}, {0.5, 0.05}), line({0.05, 0.05}, {0.45, 0.95}), line({0.5, 0.05}, {0.9, 0.95}),
+                    arrowhead({0.05, 0.05}, {0.45, 0.95}), arrowhead({0.5, 0.05}, {0.9, 0.95})};
         case GdtSymbol::Diameter:
             return {circle(0.35, mid), line({0.1, 0.0}, {0.9, 1.0})};
         case GdtSymbol::Mmc:
-            return {circle(0.5, mid),
-                    poly({{0.3, 0.25}, {0.3, 0.75}, {0.5, 0.45}, {0.7, 0.75}, {0.7, 0.25}})};
+            return {circle(0.5, mid), poly({{0.3, 0.25}, {0.3, 0.75}, {0.5, 0.45}, {0.7, 0.75}, {0.7, 0.25}})};
         case GdtSymbol::Lmc:
             return {circle(0.5, mid), poly({{0.38, 0.75}, {0.38, 0.25}, {0.65, 0.25}})};
         case GdtSymbol::Rfs:
@@ -106,8 +99,7 @@ std::vector<GdtPrim> symbol_prims(GdtSymbol symbol) {
                     arc(0.125, 3.490658503988659, 1.5707963267948966, {0.5, 0.375})};
         case GdtSymbol::Projected:
             return {circle(0.5, mid), poly({{0.5, 0.5}, {0.38, 0.5}, {0.38, 0.75}, {0.5, 0.75}}),
-                    arc(0.125, -1.5707963267948966, 1.5707963267948966, {0.5, 0.625}),
-                    line({0.38, 0.5}, {0.38, 0.25})};
+                    arc(0.125, -1.5707963267948966, 1.5707963267948966, {0.5, 0.625}), line({0.38, 0.5}, {0.38, 0.25})};
     }
     return {};
 }
@@ -130,8 +122,7 @@ GdtPrim map_prim(const GdtPrim& prim, Vec2 offset, double scale, double rotation
             } else if constexpr (std::is_same_v<T, GdtPrim::Circle>) {
                 return GdtPrim{GdtPrim::Circle{p.radius * scale, place(p.center)}};
             } else if constexpr (std::is_same_v<T, GdtPrim::Arc>) {
-                return GdtPrim{GdtPrim::Arc{p.radius * scale, p.start + rotation,
-                                            p.end + rotation, place(p.center)}};
+                return GdtPrim{GdtPrim::Arc{p.radius * scale, p.start + rotation, p.end + rotation, place(p.center)}};
             } else {
                 return GdtPrim{GdtPrim::Triangle{place(p.a), place(p.b), place(p.c)}};
             }
@@ -139,17 +130,15 @@ GdtPrim map_prim(const GdtPrim& prim, Vec2 offset, double scale, double rotation
         prim.shape);
 }
 
-GdtLayout layout_frame(std::string_view text, const GdtWidthFn& width, double x, double y,
-                       double rotation, double height, double gap) {
+GdtLayout layout_frame(std::string_view text, const GdtWidthFn& width, double x, double y, double rotation,
+                       double height, double gap) {
     const double h = finite_positive(height) ? std::min(height, MAX_HEIGHT) : DEFAULT_HEIGHT;
     const double m = std::isfinite(gap) ? std::clamp(std::fabs(gap), 0.25 * h, 2.0 * h) : 0.5 * h;
     const double a = std::isfinite(rotation) ? rotation : 0.0;
     const Vec2 origin = std::isfinite(x) && std::isfinite(y) ? Vec2{x, y} : Vec2{};
     const double ca = std::cos(a);
     const double sa = std::sin(a);
-    auto place = [&](Vec2 p) {
-        return Vec2{origin.x + p.x * ca - p.y * sa, origin.y + p.x * sa + p.y * ca};
-    };
+    auto place = [&](Vec2 p) { return Vec2{origin.x + p.x * ca - p.y * sa, origin.y + p.x * sa + p.y * ca}; };
     auto border = [&](Vec2 p, Vec2 q) { return line(place(p), place(q)); };
 
     // The rows that show anything, each with only its cells that do.
@@ -231,10 +220,8 @@ GdtLayout layout_frame(std::string_view text, const GdtWidthFn& width, double x,
     return out;
 }
 
-std::pair<double, double> text_size(const Tolerance& tolerance,
-                                    std::span<const tables::DimStyle> dim_styles,
-                                    std::span<const tables::TextStyle> text_styles,
-                                    const header::Header& header) {
+std::pair<double, double> text_size(const Tolerance& tolerance, std::span<const tables::DimStyle> dim_styles,
+                                    std::span<const tables::TextStyle> text_styles, const header::Header& header) {
     static const tables::DimStyle standard_style{};
     const tables::DimStyle* style = &standard_style;
     for (const tables::DimStyle& ds : dim_styles) {

@@ -53,8 +53,7 @@ std::pair<Spline, std::vector<double>> spline3(const Helix& helix) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
         const double angle = winding * helix.turns * t + helix.startAngle;
         const double radius = helix.baseRadius + (helix.topRadius - helix.baseRadius) * t;
-        samples.push_back({helix.center.x + radius * std::cos(angle),
-                           helix.center.y + radius * std::sin(angle)});
+        samples.push_back({helix.center.x + radius * std::cos(angle), helix.center.y + radius * std::sin(angle)});
     }
 
     FitOptions options;

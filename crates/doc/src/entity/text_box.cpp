@@ -39,9 +39,8 @@ Bounds2 placed_box(const std::array<Vec2, 4>& corners, double rotation, Vec2 ori
 
 std::size_t char_count(std::string_view text) {
     // Every byte that is not a continuation byte starts a scalar value.
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0U) != 0x80U;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0U) != 0x80U; }));
 }
 
 bool blank(std::string_view text) {
@@ -170,8 +169,8 @@ Bounds2 mtext_box(const MText& mtext) {
             break;
     }
 
-    return placed_box({Vec2{dx, top - h}, Vec2{dx + w, top - h}, Vec2{dx + w, top}, Vec2{dx, top}},
-                      mtext.rotation, Vec2{mtext.insert.x, mtext.insert.y});
+    return placed_box({Vec2{dx, top - h}, Vec2{dx + w, top - h}, Vec2{dx + w, top}, Vec2{dx, top}}, mtext.rotation,
+                      Vec2{mtext.insert.x, mtext.insert.y});
 }
 
 }  // namespace plinwark_doc::entity

@@ -65,7 +65,8 @@ std::string CellStyle::format_number(double x) const {
     if (!std::isfinite(x)) return std::string(NOT_A_NUMBER_TEXT);
     const int p = std::min(precision, MAX_PRECISION);
     switch (format) {
-        case CellFormat::Decimal: return fmt::format("{:.{}f}", x, p);
+        case CellFormat::Decimal:
+            return fmt::format("{:.{}f}", x, p);
         case CellFormat::Percent: {
             const double scaled = x * 100.0;
             // A finite number near the largest double overflows when scaled.
@@ -73,7 +74,8 @@ std::string CellStyle::format_number(double x) const {
             return fmt::format("{:.{}f}%", scaled, p);
         }
         case CellFormat::General:
-        case CellFormat::Text: break;
+        case CellFormat::Text:
+            break;
     }
     std::string text = fmt::format("{:.{}f}", x, p);
     if (text.find('.') != std::string::npos) {

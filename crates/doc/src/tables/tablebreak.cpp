@@ -111,9 +111,15 @@ std::vector<TablePart> parts(const Table& table) {
     out[0].origin = c;
     for (std::size_t k = 1; k < out.size(); ++k) {
         switch (b.direction) {
-            case BreakDirection::Right: c.x += w + s; break;
-            case BreakDirection::Left: c.x -= w + s; break;
-            case BreakDirection::Down: c.y -= rows_height(table, out[k - 1].rows) + s; break;
+            case BreakDirection::Right:
+                c.x += w + s;
+                break;
+            case BreakDirection::Left:
+                c.x -= w + s;
+                break;
+            case BreakDirection::Down:
+                c.y -= rows_height(table, out[k - 1].rows) + s;
+                break;
         }
         out[k].origin = c;
         if (k - 1 < b.offsets.size()) {

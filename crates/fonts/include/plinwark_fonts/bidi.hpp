@@ -20,10 +20,10 @@ inline constexpr std::uint8_t DIR_AUTO = 2;
 
 // A maximal run of one embedding level, characters [start, end).
 struct VisualRun {
-  std::size_t start = 0;
-  std::size_t end = 0;
-  bool rtl = false;
-  friend bool operator==(const VisualRun&, const VisualRun&) = default;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool rtl = false;
+    friend bool operator==(const VisualRun&, const VisualRun&) = default;
 };
 
 // One embedding level per character of the UTF-8 text, in logical order,
@@ -38,10 +38,10 @@ struct VisualRun {
 [[nodiscard]] std::vector<std::size_t> reorder_by_levels(const std::vector<std::uint8_t>& levels);
 
 // Bidirectional class tests.
-[[nodiscard]] bool is_rtl_class(char32_t ch);     // AL, R, RLE, RLI, RLO
-[[nodiscard]] bool is_strong_rtl(char32_t ch);    // R, AL
-[[nodiscard]] bool is_strong_ltr(char32_t ch);    // L
-[[nodiscard]] bool is_nsm(char32_t ch);           // NSM
+[[nodiscard]] bool is_rtl_class(char32_t ch);   // AL, R, RLE, RLI, RLO
+[[nodiscard]] bool is_strong_rtl(char32_t ch);  // R, AL
+[[nodiscard]] bool is_strong_ltr(char32_t ch);  // L
+[[nodiscard]] bool is_nsm(char32_t ch);         // NSM
 
 // Joining types.
 inline constexpr std::uint8_t JOIN_U = 0;

@@ -21,8 +21,7 @@ inline constexpr std::size_t MAX_CHARS = 10'000;
 // The visual line, left to right; none when the decoded text is empty or
 // longer than 10,000 characters. `font` is absent for the stroke font. The
 // result never carries glyph records.
-[[nodiscard]] std::optional<Shaped> shape(const std::optional<TextFont>& font,
-                                          std::string_view text, double height,
+[[nodiscard]] std::optional<Shaped> shape(const std::optional<TextFont>& font, std::string_view text, double height,
                                           double width_factor, double oblique);
 
 }  // namespace plinwark_fonts::complex

@@ -28,76 +28,76 @@ inline constexpr std::size_t MAX_BRACE_DEPTH = 256;
 // A colour set by a format code: an index 1-255 of the indexed palette, or a
 // true colour 0xRRGGBB. An absent colour means the entity's own.
 struct MTextColor {
-  struct Index {
-    std::uint16_t value = 0;
-    friend bool operator==(const Index&, const Index&) = default;
-  };
-  struct Rgb {
-    std::uint32_t value = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-  };
-  std::variant<Index, Rgb> value;
+    struct Index {
+        std::uint16_t value = 0;
+        friend bool operator==(const Index&, const Index&) = default;
+    };
+    struct Rgb {
+        std::uint32_t value = 0;
+        friend bool operator==(const Rgb&, const Rgb&) = default;
+    };
+    std::variant<Index, Rgb> value;
 
-  [[nodiscard]] static MTextColor index(std::uint16_t i) { return MTextColor{Index{i}}; }
-  [[nodiscard]] static MTextColor rgb(std::uint32_t v) { return MTextColor{Rgb{v & 0xFFFFFF}}; }
-  friend bool operator==(const MTextColor&, const MTextColor&) = default;
+    [[nodiscard]] static MTextColor index(std::uint16_t i) { return MTextColor{Index{i}}; }
+    [[nodiscard]] static MTextColor rgb(std::uint32_t v) { return MTextColor{Rgb{v & 0xFFFFFF}}; }
+    friend bool operator==(const MTextColor&, const MTextColor&) = default;
 };
 
 // The character format of a run.
 struct Fmt {
-  std::optional<MTextColor> color;
-  TextFont font;
-  double height = 1.0;        // cap height, drawing units
-  double width_factor = 1.0;
-  double oblique = 0.0;       // radians
-  bool underline = false;
-  bool overline = false;
-  std::uint8_t align = 1;     // stacks of kind '^': 0 bottom, 1 middle, 2 top
+    std::optional<MTextColor> color;
+    TextFont font;
+    double height = 1.0;  // cap height, drawing units
+    double width_factor = 1.0;
+    double oblique = 0.0;  // radians
+    bool underline = false;
+    bool overline = false;
+    std::uint8_t align = 1;  // stacks of kind '^': 0 bottom, 1 middle, 2 top
 
-  friend bool operator==(const Fmt&, const Fmt&) = default;
+    friend bool operator==(const Fmt&, const Fmt&) = default;
 };
 
 // A run of characters in one format.
 struct TextSeg {
-  std::string text;
-  friend bool operator==(const TextSeg&, const TextSeg&) = default;
+    std::string text;
+    friend bool operator==(const TextSeg&, const TextSeg&) = default;
 };
 
 // A stacked fraction: '/' horizontal, '#' diagonal, '^' without a bar.
 struct StackSeg {
-  std::string top;
-  std::string bottom;
-  char32_t kind = U'/';
-  friend bool operator==(const StackSeg&, const StackSeg&) = default;
+    std::string top;
+    std::string bottom;
+    char32_t kind = U'/';
+    friend bool operator==(const StackSeg&, const StackSeg&) = default;
 };
 
 using Seg = std::variant<TextSeg, StackSeg>;
 
 // A segment with the index of its format in the format table.
 struct FmtSeg {
-  Seg seg;
-  std::size_t fmt = 0;
-  friend bool operator==(const FmtSeg&, const FmtSeg&) = default;
+    Seg seg;
+    std::size_t fmt = 0;
+    friend bool operator==(const FmtSeg&, const FmtSeg&) = default;
 };
 
 struct Word {
-  std::vector<FmtSeg> segs;  // never empty
-  friend bool operator==(const Word&, const Word&) = default;
+    std::vector<FmtSeg> segs;  // never empty
+    friend bool operator==(const Word&, const Word&) = default;
 };
 struct Space {
-  std::size_t fmt = 0;
-  friend bool operator==(const Space&, const Space&) = default;
+    std::size_t fmt = 0;
+    friend bool operator==(const Space&, const Space&) = default;
 };
 struct Break {
-  std::size_t fmt = 0;
-  friend bool operator==(const Break&, const Break&) = default;
+    std::size_t fmt = 0;
+    friend bool operator==(const Break&, const Break&) = default;
 };
 
 using Atom = std::variant<Word, Space, Break>;
 
 struct Parsed {
-  std::vector<Atom> atoms;
-  std::vector<Fmt> formats;  // entry 0 is the base format
+    std::vector<Atom> atoms;
+    std::vector<Fmt> formats;  // entry 0 is the base format
 };
 
 // Reads MText contents into words, spaces and breaks with a table of
@@ -107,9 +107,9 @@ struct Parsed {
 // What `arg` reads: the characters from the start up to the first ";" and the
 // position after that ";".
 struct Arg {
-  std::u32string text;
-  std::size_t next = 0;
-  bool operator==(const Arg&) const = default;
+    std::u32string text;
+    std::size_t next = 0;
+    bool operator==(const Arg&) const = default;
 };
 
 // ---------------------------------------------------------------------------
@@ -118,51 +118,51 @@ struct Arg {
 // The input of a multiline-text layout, built by the caller from the entity
 // and its text style.
 struct MTextParams {
-  std::optional<std::vector<double>> columns;  // absent: no column settings
-  std::uint16_t column_count = 1;
-  double gutter = 0.0;
-  double column_height = 0.0;
-  bool dynamic_columns = false;
-  bool flow_reversed = false;
-  Vec2 insert;
-  double height = 1.0;        // nominal text height
-  double width = 0.0;         // reference width; 0 or less: no wrapping
-  double rotation = 0.0;      // radians, counter-clockwise
-  double line_spacing = 1.0;  // factor
-  TextFont font;
-  double width_factor = 1.0;
-  double oblique = 0.0;       // radians
-  bool exact_spacing = false;
-  std::uint8_t attach = 1;    // 1 top left ... 9 bottom right
+    std::optional<std::vector<double>> columns;  // absent: no column settings
+    std::uint16_t column_count = 1;
+    double gutter = 0.0;
+    double column_height = 0.0;
+    bool dynamic_columns = false;
+    bool flow_reversed = false;
+    Vec2 insert;
+    double height = 1.0;        // nominal text height
+    double width = 0.0;         // reference width; 0 or less: no wrapping
+    double rotation = 0.0;      // radians, counter-clockwise
+    double line_spacing = 1.0;  // factor
+    TextFont font;
+    double width_factor = 1.0;
+    double oblique = 0.0;  // radians
+    bool exact_spacing = false;
+    std::uint8_t attach = 1;  // 1 top left ... 9 bottom right
 };
 
 // One positioned element of a line: a segment, or a space when `seg` is absent.
 struct Item {
-  std::optional<Seg> seg;
-  std::size_t fmt = 0;
-  double x = 0.0;
-  double width = 0.0;
-  std::size_t start = 0;  // first character within the line's text
+    std::optional<Seg> seg;
+    std::size_t fmt = 0;
+    double x = 0.0;
+    double width = 0.0;
+    std::size_t start = 0;  // first character within the line's text
 };
 
 struct Line {
-  std::vector<Item> items;  // display order
-  std::string text;         // logical order
-  double width = 0.0;
-  double height = 0.0;
-  std::size_t para = 0;
+    std::vector<Item> items;  // display order
+    std::string text;         // logical order
+    double width = 0.0;
+    double height = 0.0;
+    std::size_t para = 0;
 };
 
 struct MTextPiece {
-  Shaped shaped;  // drawing coordinates
-  std::optional<MTextColor> color;
+    Shaped shaped;  // drawing coordinates
+    std::optional<MTextColor> color;
 };
 
 struct MTextLayout {
-  std::vector<Polyline> polylines;  // every line and contour of every piece
-  std::vector<MTextPiece> pieces;
-  std::vector<std::string> lines;
-  plinwark_geom::Bounds2 bounds;    // the rotated text frame
+    std::vector<Polyline> polylines;  // every line and contour of every piece
+    std::vector<MTextPiece> pieces;
+    std::vector<std::string> lines;
+    plinwark_geom::Bounds2 bounds;  // the rotated text frame
 };
 
 // Lays out MText contents: wrapping, right-to-left reordering, line spacing,

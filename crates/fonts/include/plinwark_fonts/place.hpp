@@ -17,21 +17,21 @@ enum class VAlign : std::uint8_t { Baseline = 0, Bottom = 1, Middle = 2, Top = 3
 enum class HAlign : std::uint8_t { Left = 0, Center = 1, Right = 2, Aligned = 3, Middle = 4, Fit = 5 };
 
 struct TextParams {
-  std::optional<Vec2> align_pt;
-  Vec2 insert;
-  double height = 1.0;
-  double rotation = 0.0;      // radians, counter-clockwise
-  double width_factor = 1.0;
-  double oblique = 0.0;       // radians, positive leaning right
-  bool backwards = false;     // mirror in X
-  bool upside_down = false;   // mirror in Y
-  VAlign valign = VAlign::Baseline;
-  HAlign halign = HAlign::Left;
+    std::optional<Vec2> align_pt;
+    Vec2 insert;
+    double height = 1.0;
+    double rotation = 0.0;  // radians, counter-clockwise
+    double width_factor = 1.0;
+    double oblique = 0.0;      // radians, positive leaning right
+    bool backwards = false;    // mirror in X
+    bool upside_down = false;  // mirror in Y
+    VAlign valign = VAlign::Baseline;
+    HAlign halign = HAlign::Left;
 };
 
 struct PlacedText {
-  Shaped shaped;                   // in drawing coordinates
-  plinwark_geom::Bounds2 bounds;   // of the text box (-h/3 to h), not of the glyphs
+    Shaped shaped;                  // in drawing coordinates
+    plinwark_geom::Bounds2 bounds;  // of the text box (-h/3 to h), not of the glyphs
 };
 
 // Shapes and places one line of text (%% codes not yet decoded).

@@ -20,8 +20,8 @@ namespace stroke {
 inline constexpr double GAP = 1.6;
 
 struct Glyph {
-  double advance = 0.0;        // grid units
-  std::string_view strokes;    // pieces separated by spaces; two-byte points "<column><row>"
+    double advance = 0.0;      // grid units
+    std::string_view strokes;  // pieces separated by spaces; two-byte points "<column><row>"
 };
 
 // The table entry of a character: every printable ASCII character, the degree
@@ -33,14 +33,12 @@ struct Glyph {
 
 // Appends one polyline per piece of `strokes`, a grid point (gx, gy) going to
 // (x + gx u w + s gy u, gy u). A lone point becomes a segment 0.2 u long.
-void draw_stroke_glyph(std::vector<Polyline>& lines, std::string_view strokes, double x, double u,
-                       double w, double s);
+void draw_stroke_glyph(std::vector<Polyline>& lines, std::string_view strokes, double x, double u, double w, double s);
 
 // Shapes one line of single-line text (%% codes not yet decoded) in the
 // stroke font; characters it lacks come from fallback faces or become
 // missing-glyph boxes.
-[[nodiscard]] Shaped shape_stroke(std::string_view text, double height, double width_factor,
-                                  double oblique);
+[[nodiscard]] Shaped shape_stroke(std::string_view text, double height, double width_factor, double oblique);
 
 // East Asian wide characters: drawn from a fallback face with one em equal to
 // the text height and raised by 0.12 of it.

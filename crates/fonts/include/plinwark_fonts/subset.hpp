@@ -28,22 +28,22 @@ inline constexpr std::uint8_t EMBED_BITMAP_ONLY = 3;
 inline constexpr std::uint8_t EMBED_NOT_TRUETYPE = 4;
 
 struct SubsetError {
-  enum class Kind : std::uint8_t { Embedding, MissingTable, TooLarge };
-  Kind kind = Kind::TooLarge;
-  std::uint8_t permission = 0;  // Embedding
-  std::string table;            // MissingTable: "head", "maxp", "glyf", "loca" or "hhea/hmtx"
+    enum class Kind : std::uint8_t { Embedding, MissingTable, TooLarge };
+    Kind kind = Kind::TooLarge;
+    std::uint8_t permission = 0;  // Embedding
+    std::string table;            // MissingTable: "head", "maxp", "glyf", "loca" or "hhea/hmtx"
 
-  [[nodiscard]] std::string message() const;
-  friend bool operator==(const SubsetError&, const SubsetError&) = default;
+    [[nodiscard]] std::string message() const;
+    friend bool operator==(const SubsetError&, const SubsetError&) = default;
 };
 
 struct FontInfo {
-  std::string name;                   // PostScript name: ASCII letters, digits, '-'; at most 63
-  std::array<double, 4> bbox{};       // x min, y min, x max, y max
-  double ascent = 0.0;
-  double descent = 0.0;
-  double cap_height = 0.0;
-  double italic_angle = 0.0;          // degrees
+    std::string name;              // PostScript name: ASCII letters, digits, '-'; at most 63
+    std::array<double, 4> bbox{};  // x min, y min, x max, y max
+    double ascent = 0.0;
+    double descent = 0.0;
+    double cap_height = 0.0;
+    double italic_angle = 0.0;  // degrees
 };
 
 // The font's own embedding permission: 0 allowed, 1 restricted licence,
@@ -52,8 +52,8 @@ struct FontInfo {
 
 // The subset font file for the glyphs used (glyph 0 and every component of a
 // composite glyph are always kept).
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, SubsetError> subset(
-    const TextFont& font, const std::set<std::uint16_t>& glyphs);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, SubsetError> subset(const TextFont& font,
+                                                                           const std::set<std::uint16_t>& glyphs);
 
 // Descriptor values in thousandths of an em; none when the face cannot be read.
 [[nodiscard]] std::optional<FontInfo> info(const TextFont& font);
@@ -63,9 +63,9 @@ struct FontInfo {
 
 // The n + 1 glyph offsets of a `loca` table, each limited to the `glyf`
 // length; none when the table is too short.
-[[nodiscard]] std::optional<std::vector<std::uint32_t>> loca_offsets(
-    std::span<const std::uint8_t> loca, bool long_format, std::size_t glyph_count,
-    std::size_t glyf_length);
+[[nodiscard]] std::optional<std::vector<std::uint32_t>> loca_offsets(std::span<const std::uint8_t> loca,
+                                                                     bool long_format, std::size_t glyph_count,
+                                                                     std::size_t glyf_length);
 
 // A font file of the given tables, in the given order, with table checksums
 // and the file checksum adjustment in `head`.

@@ -41,44 +41,44 @@ inline constexpr std::size_t PREF_NAME_CHARS = 255;
 
 // Where a known font file comes from.
 struct Source {
-  std::string path;
+    std::string path;
 };
 
 struct CharHit {
-  bool found = false;
-  std::size_t position = 0;
+    bool found = false;
+    std::size_t position = 0;
 };
 
 // The font database. Reached only through `lock()`.
 struct Db {
-  std::unordered_map<std::string, Source> files;
-  std::unordered_map<std::string, FontData> loaded;
-  std::unordered_map<std::string, std::optional<Face>> by_name;
-  std::uint64_t total_bytes = 0;
-  bool scanned = false;
-  std::vector<Face> fallback_faces;
-  std::optional<std::vector<std::string>> candidates;
-  std::size_t next_candidate = 0;
-  std::size_t fallback_files = 0;
-  std::uint64_t fallback_bytes = 0;
-  std::unordered_map<char32_t, CharHit> by_char;
+    std::unordered_map<std::string, Source> files;
+    std::unordered_map<std::string, FontData> loaded;
+    std::unordered_map<std::string, std::optional<Face>> by_name;
+    std::uint64_t total_bytes = 0;
+    bool scanned = false;
+    std::vector<Face> fallback_faces;
+    std::optional<std::vector<std::string>> candidates;
+    std::size_t next_candidate = 0;
+    std::size_t fallback_files = 0;
+    std::uint64_t fallback_bytes = 0;
+    std::unordered_map<char32_t, CharHit> by_char;
 
-  // The bytes of the known file whose key is `name`, read on first request.
-  // Call with the lock held.
-  std::optional<FontData> file(const std::string& name);
+    // The bytes of the known file whose key is `name`, read on first request.
+    // Call with the lock held.
+    std::optional<FontData> file(const std::string& name);
 };
 
 // Exclusive access to the database; scans the font folders on first use.
 class DbLock {
- public:
-  Db* operator->() const noexcept { return db_; }
-  Db& operator*() const noexcept { return *db_; }
+public:
+    Db* operator->() const noexcept { return db_; }
+    Db& operator*() const noexcept { return *db_; }
 
- private:
-  friend DbLock lock();
-  DbLock(std::unique_lock<std::mutex> guard, Db* db) : guard_(std::move(guard)), db_(db) {}
-  std::unique_lock<std::mutex> guard_;
-  Db* db_;
+private:
+    friend DbLock lock();
+    DbLock(std::unique_lock<std::mutex> guard, Db* db) : guard_(std::move(guard)), db_(db) {}
+    std::unique_lock<std::mutex> guard_;
+    Db* db_;
 };
 
 [[nodiscard]] DbLock lock();
@@ -118,13 +118,13 @@ void set_fallback_fonts(std::string_view value);
 // One glyph in a 1000-unit em: closed contours, advance and the face's cap
 // height (never below 1).
 struct GlyphOutline {
-  std::vector<Polyline> contours;
-  double advance = 0.0;
-  double cap_height = 1.0;
-  std::optional<FontData> data;
-  std::uint32_t index = 0;
-  std::uint32_t glyph_id = 0;
-  bool found = false;
+    std::vector<Polyline> contours;
+    double advance = 0.0;
+    double cap_height = 1.0;
+    std::optional<FontData> data;
+    std::uint32_t index = 0;
+    std::uint32_t glyph_id = 0;
+    bool found = false;
 };
 
 using OutlineRef = plinwark_support::Arc<GlyphOutline>;
@@ -145,46 +145,44 @@ inline constexpr std::size_t GLYPH_CACHE_LIMIT = 40'000;
 
 // Shapes one line of single-line text (%% codes not yet decoded) in a face;
 // none when the face cannot be opened.
-[[nodiscard]] std::optional<Shaped> shape(const Face& face, std::string_view text, double height,
-                                          double width_factor, double oblique);
+[[nodiscard]] std::optional<Shaped> shape(const Face& face, std::string_view text, double height, double width_factor,
+                                          double oblique);
 
 // The advance of one line of text in a face; none when it cannot be opened.
-[[nodiscard]] std::optional<double> width(const Face& face, std::string_view text, double height,
-                                          double width_factor);
+[[nodiscard]] std::optional<double> width(const Face& face, std::string_view text, double height, double width_factor);
 
 // The glyph record of an outline placed at (x, y) with scale k, width factor
 // w and slant s; none for glyph indexes above 16 bits, missing glyphs and
 // outlines without data.
-[[nodiscard]] std::optional<TextGlyph> text_glyph_at(const GlyphOutline& outline, char32_t ch,
-                                                     double x, double y, double k, double w,
-                                                     double s);
+[[nodiscard]] std::optional<TextGlyph> text_glyph_at(const GlyphOutline& outline, char32_t ch, double x, double y,
+                                                     double k, double w, double s);
 
 // The contours of an outline placed at (x, y) with scale k, width factor w
 // and slant s.
-[[nodiscard]] std::vector<Polyline> place_glyph_at(const GlyphOutline& outline, double x, double y,
-                                                   double k, double w, double s);
+[[nodiscard]] std::vector<Polyline> place_glyph_at(const GlyphOutline& outline, double x, double y, double k, double w,
+                                                   double s);
 
 // Receives an outline's drawing commands and flattens curves (6 points per
 // quadratic, 8 per cubic segment). Every finished contour ends where it
 // starts; pieces of fewer than 3 points are dropped.
 class Pen {
- public:
-  void move_to(float x, float y);
-  void line_to(float x, float y);
-  void quad_to(float cx, float cy, float x, float y);
-  void curve_to(float c1x, float c1y, float c2x, float c2y, float x, float y);
-  void close();
-  void flush();
+public:
+    void move_to(float x, float y);
+    void line_to(float x, float y);
+    void quad_to(float cx, float cy, float x, float y);
+    void curve_to(float c1x, float c1y, float c2x, float c2y, float x, float y);
+    void close();
+    void flush();
 
-  [[nodiscard]] std::vector<Polyline> finish() && {
-    flush();
-    return std::move(done_);
-  }
+    [[nodiscard]] std::vector<Polyline> finish() && {
+        flush();
+        return std::move(done_);
+    }
 
- private:
-  Vec2 last() const { return current_.empty() ? Vec2{0.0, 0.0} : current_.back(); }
-  std::vector<Polyline> done_;
-  Polyline current_;
+private:
+    Vec2 last() const { return current_.empty() ? Vec2{0.0, 0.0} : current_.back(); }
+    std::vector<Polyline> done_;
+    Polyline current_;
 };
 
 }  // namespace plinwark_fonts::ttf

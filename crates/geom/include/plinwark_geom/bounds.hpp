@@ -32,7 +32,7 @@ struct Bounds2 {
     // without collecting them; points with an infinite or NaN coordinate are
     // skipped. No finite point gives the empty box.
     template <std::ranges::input_range R>
-        requires std::convertible_to<std::ranges::range_reference_t<R>, Vec2>
+    requires std::convertible_to<std::ranges::range_reference_t<R>, Vec2>
     static Bounds2 from_points(R&& points) {
         Bounds2 out;
         for (auto&& item : points) out.add_finite(static_cast<Vec2>(item));

@@ -104,7 +104,7 @@ struct TanCircle {
 // (left, right), (right, left), (right, right) of the two curves, and the
 // solutions are listed in the order found. Radius 0 gives the crossings of
 // the curves; a negative or non-finite radius gives nothing.
-std::vector<TanCircle> tangent_circles(const TanCurve& c1, const TanCurve& c2,
-                                       std::span<const Vec2> hints, double radius);
+std::vector<TanCircle> tangent_circles(const TanCurve& c1, const TanCurve& c2, std::span<const Vec2> hints,
+                                       double radius);
 
 }  // namespace plinwark_geom::fillet

@@ -68,12 +68,11 @@ namespace plinwark_geom::spline {
 
 constexpr auto describe(plinwark_support::json::Tag<Spline>) {
     namespace json = plinwark_support::json;
-    return json::record<Spline>("Spline", json::field("degree", &Spline::degree), json::field("knots", &Spline::knots),
-                                json::field("control", &Spline::control),
-                                json::field("weights", &Spline::weights).defaulted(),
-                                json::field("fit", &Spline::fit).defaulted(),
-                                json::field("closed", &Spline::closed).defaulted(),
-                                json::field("fit_opts", &Spline::fit_opts).defaulted());
+    return json::record<Spline>(
+        "Spline", json::field("degree", &Spline::degree), json::field("knots", &Spline::knots),
+        json::field("control", &Spline::control), json::field("weights", &Spline::weights).defaulted(),
+        json::field("fit", &Spline::fit).defaulted(), json::field("closed", &Spline::closed).defaulted(),
+        json::field("fit_opts", &Spline::fit_opts).defaulted());
 }
 
 }  // namespace plinwark_geom::spline

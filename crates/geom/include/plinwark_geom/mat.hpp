@@ -66,8 +66,7 @@ struct Mat4 {
     constexpr double at(int row, int col) const { return m[static_cast<std::size_t>(row * 4 + col)]; }
 
     constexpr Vec3 apply_point(Vec3 p) const {
-        return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
-                m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+        return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
                 m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
     }
 

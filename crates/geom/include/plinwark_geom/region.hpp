@@ -143,8 +143,7 @@ using Loop = std::vector<Vec2>;
 
 // The loop of the face around `p`. Dangling edges sticking into the face
 // appear as out-and-back excursions; holes are not part of it.
-[[nodiscard]] std::optional<Loop> enclosing_loop_gap(std::span<const Chain> chains, Vec2 p, double tol,
-                                                     double gap);
+[[nodiscard]] std::optional<Loop> enclosing_loop_gap(std::span<const Chain> chains, Vec2 p, double tol, double gap);
 
 // A hole inside a picked boundary.
 struct Island {
@@ -169,8 +168,7 @@ struct GapBoundary {
 // loop does not touch, that keep a cycle after pruning, whose leftmost node
 // lies inside the loop, whose outline stays within the loop's box and does
 // not contain `p`.
-[[nodiscard]] std::optional<GapBoundary> boundary_at_gap(std::span<const Chain> chains, Vec2 p, double tol,
-                                                         double gap);
+[[nodiscard]] std::optional<GapBoundary> boundary_at_gap(std::span<const Chain> chains, Vec2 p, double tol, double gap);
 
 // A point strictly inside the loop: the middle of the widest span cut from
 // the loop by a few horizontal scan lines. None for fewer than three points

@@ -119,8 +119,7 @@ struct Spline {
     // weight (unless the weight is 1e-300 or smaller in magnitude); the
     // weights are kept only when `rational`.
     [[nodiscard]] static Spline from_homogeneous(std::size_t degree, std::vector<double> knots,
-                                                 std::span<const Homogeneous> points,
-                                                 bool rational);
+                                                 std::span<const Homogeneous> points, bool rational);
 
     // A straight segment as a clamped Bezier spline of the given degree
     // (1 for 0, at most nurbs::MAX_DEGREE) whose parameter is arc length
@@ -132,8 +131,7 @@ struct Spline {
     // in one to four pieces, parametrised by an approximation of arc length.
     // None for non-finite input, a sweep beyond a full turn (plus 1e-9) or
     // below 1e-12 in magnitude, or parallel axis vectors.
-    [[nodiscard]] static std::optional<Spline> from_conic_arc(Vec2 center, Vec2 u, Vec2 v,
-                                                              double start, double sweep);
+    [[nodiscard]] static std::optional<Spline> from_conic_arc(Vec2 center, Vec2 u, Vec2 v, double start, double sweep);
 
     // Arc length between two parameters, in either order (each clamped into
     // the domain); 0 for an invalid spline or a non-finite parameter or sum.
@@ -146,8 +144,8 @@ struct Spline {
     // The integration intervals of [a, b]: a, the knots strictly between,
     // and b (dropping values within 1e-15 of the previous one), each gap cut
     // into four equal intervals.
-    [[nodiscard]] static std::vector<std::pair<double, double>> length_intervals(
-        std::span<const double> knots, double a, double b);
+    [[nodiscard]] static std::vector<std::pair<double, double>> length_intervals(std::span<const double> knots,
+                                                                                 double a, double b);
 
     // --- fitting (defined in spline_fit.cpp) ---
 
@@ -178,18 +176,15 @@ struct Spline {
 
 // Index of the knot span holding t, for n control points of degree p, with
 // t already clamped into [U[p], U[n]]. t >= U[n] gives n - 1.
-[[nodiscard]] std::size_t find_span(std::size_t n, std::size_t p, std::span<const double> knots,
-                                    double t);
+[[nodiscard]] std::size_t find_span(std::size_t n, std::size_t p, std::span<const double> knots, double t);
 
 // The p + 1 non-zero B-spline basis values at t on the given span; entry k
 // belongs to control point span - p + k.
-[[nodiscard]] std::vector<double> basis(std::size_t span, std::size_t p,
-                                        std::span<const double> knots, double t);
+[[nodiscard]] std::vector<double> basis(std::size_t span, std::size_t p, std::span<const double> knots, double t);
 
 // Solves A x = b by Gaussian elimination with partial pivoting. A has as
 // many rows as b has entries, each at least that long. None when a pivot
 // falls below 1e-14 (or when A has the wrong shape).
-[[nodiscard]] std::optional<std::vector<double>> solve(std::vector<std::vector<double>> a,
-                                                       std::vector<double> b);
+[[nodiscard]] std::optional<std::vector<double>> solve(std::vector<std::vector<double>> a, std::vector<double> b);
 
 }  // namespace plinwark_geom::spline

@@ -73,8 +73,7 @@ struct FitOptions {
 // curve (the chord from the last point back to the first), advancing by the
 // increment of `kind` and scaled so that the list runs from 0 to 1. An empty
 // point list gives an empty list, a single point [0].
-[[nodiscard]] std::vector<double> params(std::span<const Vec2> points, KnotParam kind,
-                                         bool closed);
+[[nodiscard]] std::vector<double> params(std::span<const Vec2> points, KnotParam kind, bool closed);
 
 // Degree and clamped knot vector of an interpolating fit.
 struct InterpKnots {
@@ -87,21 +86,18 @@ struct InterpKnots {
 // count minus one, limited to 1 ... 3; the inner knots average p consecutive
 // parameters (the first or last written twice when that end has a
 // derivative).
-[[nodiscard]] InterpKnots interp_knots(std::span<const double> params, bool start_derivative,
-                                       bool end_derivative);
+[[nodiscard]] InterpKnots interp_knots(std::span<const double> params, bool start_derivative, bool end_derivative);
 
 // The n + 2p + 1 knots of a periodic spline of degree p over n distinct
 // points with the parameters params[0] ... params[n - 1] and period 1:
 // knots[i] = floor((i - p) / n) + params[(i - p) mod n]. The domain is
 // [knots[p], knots[n + p]] = [0, 1].
-[[nodiscard]] std::vector<double> periodic_knots(std::span<const double> params, std::size_t n,
-                                                 std::size_t p);
+[[nodiscard]] std::vector<double> periodic_knots(std::span<const double> params, std::size_t n, std::size_t p);
 
 // The clamped knots of a least-squares fit with c control points of degree p
 // over the given parameters, each inner knot interpolated between two
 // parameters so that every span holds about the same number of them.
-[[nodiscard]] std::vector<double> lsq_knots(std::span<const double> params, std::size_t c,
-                                            std::size_t p);
+[[nodiscard]] std::vector<double> lsq_knots(std::span<const double> params, std::size_t c, std::size_t p);
 
 // ---------------------------------------------------------------------------
 // The fits behind Spline::fit_with.
@@ -138,8 +134,7 @@ struct Kinks {
 // or more than 4096 distinct points, or without a finite solution, the
 // points and the first point again are fitted as an open curve that is
 // marked closed.
-[[nodiscard]] spline::Spline closed_fit(std::span<const Vec2> points, KnotParam kind,
-                                        double tolerance);
+[[nodiscard]] spline::Spline closed_fit(std::span<const Vec2> points, KnotParam kind, double tolerance);
 
 // One cubic with a corner at each doubled fit point, made by fitting the
 // stretches between corners on their own and joining them. None when there

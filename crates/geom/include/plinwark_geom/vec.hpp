@@ -24,9 +24,21 @@ struct Vec2 {
     constexpr Vec2 operator*(double s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(double s) const { return {x / s, y / s}; }
     friend constexpr Vec2 operator*(double s, Vec2 v) { return {v.x * s, v.y * s}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(double s) { x *= s; y *= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(double s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
 
     constexpr double dot(Vec2 o) const { return x * o.x + y * o.y; }
     // The 2D cross product a.x*b.y - a.y*b.x.
@@ -61,9 +73,7 @@ struct Vec3 {
     friend constexpr Vec3 operator*(double s, Vec3 v) { return {v.x * s, v.y * s, v.z * s}; }
 
     constexpr double dot(Vec3 o) const { return x * o.x + y * o.y + z * o.z; }
-    constexpr Vec3 cross(Vec3 o) const {
-        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
-    }
+    constexpr Vec3 cross(Vec3 o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
     // hypot(hypot(x, y), z)
     double len() const { return std::hypot(std::hypot(x, y), z); }
     // The unit vector, or the zero vector when the length is at most 1e-9.

@@ -34,116 +34,111 @@ template <class T, class... Args>
 
 template <class T>
 class Arc {
- public:
-  using element_type = T;
+public:
+    using element_type = T;
 
-  // Holds a value-initialised T.
-  Arc() requires std::default_initializable<T>
-      : block_(new Block(std::in_place)) {}
+    // Holds a value-initialised T.
+    Arc() requires std::default_initializable<T> : block_(new Block(std::in_place)) {}
 
-  Arc(const Arc& other) noexcept : block_(other.block_) {
-    // A new owner is made from an existing one, so the value is already
-    // visible to this thread; the increment needs no ordering.
-    if (block_ != nullptr) block_->strong.fetch_add(1, std::memory_order_relaxed);
-  }
-
-  Arc(Arc&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
-
-  Arc& operator=(const Arc& other) noexcept {
-    Arc(other).swap(*this);
-    return *this;
-  }
-
-  Arc& operator=(Arc&& other) noexcept {
-    Arc(std::move(other)).swap(*this);
-    return *this;
-  }
-
-  ~Arc() { release(); }
-
-  [[nodiscard]] const T* get() const noexcept {
-    assert(block_ != nullptr && "use of a moved-from Arc");
-    return &block_->value;
-  }
-  [[nodiscard]] const T& operator*() const noexcept { return *get(); }
-  [[nodiscard]] const T* operator->() const noexcept { return get(); }
-
-  // True when no other handle shares this value. The acquire load pairs with
-  // the release decrement of every handle that has gone away, so their reads of
-  // the value are finished before the caller writes to it.
-  [[nodiscard]] bool is_unique() const noexcept {
-    assert(block_ != nullptr && "use of a moved-from Arc");
-    return block_->strong.load(std::memory_order_acquire) == 1;
-  }
-
-  // Makes this handle the only owner, copying the value when it is shared, and
-  // returns it for writing. Other handles keep the old value.
-  [[nodiscard]] T& make_mut() {
-    if (!is_unique()) {
-      Arc fresh(new Block(std::in_place, std::as_const(block_->value)));
-      fresh.swap(*this);
+    Arc(const Arc& other) noexcept : block_(other.block_) {
+        // A new owner is made from an existing one, so the value is already
+        // visible to this thread; the increment needs no ordering.
+        if (block_ != nullptr) block_->strong.fetch_add(1, std::memory_order_relaxed);
     }
-    return block_->value;
-  }
 
-  // Number of handles sharing the value, for diagnostics. Other threads may
-  // change it at any moment; use is_unique() to decide whether to write.
-  [[nodiscard]] std::size_t use_count() const noexcept {
-    return block_ == nullptr ? 0 : block_->strong.load(std::memory_order_relaxed);
-  }
+    Arc(Arc&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
 
-  // Two handles are equal when their values are equal.
-  [[nodiscard]] bool operator==(const Arc& other) const
-    requires std::equality_comparable<T>
-  {
-    return **this == *other;
-  }
+    Arc& operator=(const Arc& other) noexcept {
+        Arc(other).swap(*this);
+        return *this;
+    }
 
-  // True when both handles share the same allocation.
-  [[nodiscard]] friend bool ptr_eq(const Arc& a, const Arc& b) noexcept {
-    return a.block_ == b.block_;
-  }
+    Arc& operator=(Arc&& other) noexcept {
+        Arc(std::move(other)).swap(*this);
+        return *this;
+    }
 
- private:
-  struct Block {
-    template <class... Args>
-    explicit Block(std::in_place_t, Args&&... args) : value(std::forward<Args>(args)...) {}
+    ~Arc() { release(); }
 
-    std::atomic<std::size_t> strong{1};
-    T value;
-  };
+    [[nodiscard]] const T* get() const noexcept {
+        assert(block_ != nullptr && "use of a moved-from Arc");
+        return &block_->value;
+    }
+    [[nodiscard]] const T& operator*() const noexcept { return *get(); }
+    [[nodiscard]] const T* operator->() const noexcept { return get(); }
 
-  explicit Arc(Block* block) noexcept : block_(block) {}
+    // True when no other handle shares this value. The acquire load pairs with
+    // the release decrement of every handle that has gone away, so their reads of
+    // the value are finished before the caller writes to it.
+    [[nodiscard]] bool is_unique() const noexcept {
+        assert(block_ != nullptr && "use of a moved-from Arc");
+        return block_->strong.load(std::memory_order_acquire) == 1;
+    }
 
-  void swap(Arc& other) noexcept { std::swap(block_, other.block_); }
+    // Makes this handle the only owner, copying the value when it is shared, and
+    // returns it for writing. Other handles keep the old value.
+    [[nodiscard]] T& make_mut() {
+        if (!is_unique()) {
+            Arc fresh(new Block(std::in_place, std::as_const(block_->value)));
+            fresh.swap(*this);
+        }
+        return block_->value;
+    }
 
-  void release() noexcept {
-    if (block_ == nullptr) return;
-    // Release publishes this owner's reads of the value; the acquire fence in
-    // the last owner makes all of them happen before the value is destroyed.
-    if (block_->strong.fetch_sub(1, std::memory_order_release) == 1) {
+    // Number of handles sharing the value, for diagnostics. Other threads may
+    // change it at any moment; use is_unique() to decide whether to write.
+    [[nodiscard]] std::size_t use_count() const noexcept {
+        return block_ == nullptr ? 0 : block_->strong.load(std::memory_order_relaxed);
+    }
+
+    // Two handles are equal when their values are equal.
+    [[nodiscard]] bool operator==(const Arc& other) const requires std::equality_comparable<T> {
+        return **this == *other;
+    }
+
+    // True when both handles share the same allocation.
+    [[nodiscard]] friend bool ptr_eq(const Arc& a, const Arc& b) noexcept { return a.block_ == b.block_; }
+
+private:
+    struct Block {
+        template <class... Args>
+        explicit Block(std::in_place_t, Args&&... args) : value(std::forward<Args>(args)...) {}
+
+        std::atomic<std::size_t> strong{1};
+        T value;
+    };
+
+    explicit Arc(Block* block) noexcept : block_(block) {}
+
+    void swap(Arc& other) noexcept { std::swap(block_, other.block_); }
+
+    void release() noexcept {
+        if (block_ == nullptr) return;
+        // Release publishes this owner's reads of the value; the acquire fence in
+        // the last owner makes all of them happen before the value is destroyed.
+        if (block_->strong.fetch_sub(1, std::memory_order_release) == 1) {
 #if defined(__SANITIZE_THREAD__)
-      // The thread sanitizer does not model fences; an acquire load of the
-      // count gives the same ordering in a form it understands.
-      (void)block_->strong.load(std::memory_order_acquire);
+            // The thread sanitizer does not model fences; an acquire load of the
+            // count gives the same ordering in a form it understands.
+            (void)block_->strong.load(std::memory_order_acquire);
 #else
-      std::atomic_thread_fence(std::memory_order_acquire);
+            std::atomic_thread_fence(std::memory_order_acquire);
 #endif
-      delete block_;
+            delete block_;
+        }
+        block_ = nullptr;
     }
-    block_ = nullptr;
-  }
 
-  template <class U, class... Args>
-  friend Arc<U> make_arc(Args&&... args);
+    template <class U, class... Args>
+    friend Arc<U> make_arc(Args&&... args);
 
-  Block* block_;
+    Block* block_;
 };
 
 // Allocates a new value, constructed from `args`, with one owner.
 template <class T, class... Args>
 Arc<T> make_arc(Args&&... args) {
-  return Arc<T>(new typename Arc<T>::Block(std::in_place, std::forward<Args>(args)...));
+    return Arc<T>(new typename Arc<T>::Block(std::in_place, std::forward<Args>(args)...));
 }
 
 }  // namespace plinwark_support

@@ -22,18 +22,18 @@ namespace plinwark_support::fs {
 // A failed file operation. message() is a complete sentence naming the path
 // and the reason, ready to show to the user.
 class IoFailure {
- public:
-  IoFailure(std::string message, std::error_code code) : message_(std::move(message)), code_(code) {}
+public:
+    IoFailure(std::string message, std::error_code code) : message_(std::move(message)), code_(code) {}
 
-  [[nodiscard]] const std::string& message() const noexcept { return message_; }
+    [[nodiscard]] const std::string& message() const noexcept { return message_; }
 
-  // The system error behind the failure; empty when the operation was refused
-  // by a limit rather than failed by the system.
-  [[nodiscard]] std::error_code code() const noexcept { return code_; }
+    // The system error behind the failure; empty when the operation was refused
+    // by a limit rather than failed by the system.
+    [[nodiscard]] std::error_code code() const noexcept { return code_; }
 
- private:
-  std::string message_;
-  std::error_code code_;
+private:
+    std::string message_;
+    std::error_code code_;
 };
 
 // Permissions given to a newly written file unless the caller asks for others:
@@ -44,16 +44,14 @@ inline constexpr std::filesystem::perms PRIVATE_FILE_MODE =
 // Replaces `path` with `data`, or creates it. The new file gets `mode`, less
 // the bits masked by the process umask. On failure the target is untouched
 // and no temporary file remains.
-[[nodiscard]] std::expected<void, IoFailure> write_file_atomic(
-    const std::filesystem::path& path, std::span<const std::byte> data,
-    std::filesystem::perms mode = PRIVATE_FILE_MODE);
+[[nodiscard]] std::expected<void, IoFailure> write_file_atomic(const std::filesystem::path& path,
+                                                               std::span<const std::byte> data,
+                                                               std::filesystem::perms mode = PRIVATE_FILE_MODE);
 
-[[nodiscard]] std::expected<void, IoFailure> write_file_atomic(
-    const std::filesystem::path& path, std::string_view data,
-    std::filesystem::perms mode = PRIVATE_FILE_MODE);
+[[nodiscard]] std::expected<void, IoFailure> write_file_atomic(const std::filesystem::path& path, std::string_view data,
+                                                               std::filesystem::perms mode = PRIVATE_FILE_MODE);
 
 // Reads the whole file. Files longer than `max_bytes` are refused.
-[[nodiscard]] std::expected<std::string, IoFailure> read_file(const std::filesystem::path& path,
-                                                              std::size_t max_bytes);
+[[nodiscard]] std::expected<std::string, IoFailure> read_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 }  // namespace plinwark_support::fs

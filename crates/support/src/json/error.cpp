@@ -14,18 +14,25 @@ std::string Error::message() const {
 
 std::string Unexpected::describe() const {
     switch (kind) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return b ? "boolean `true`" : "boolean `false`";
-        case Kind::Unsigned: return fmt::format("integer `{}`", u);
-        case Kind::Signed: return fmt::format("integer `{}`", i);
-        case Kind::Float: return fmt::format("floating point `{}`", format_f64(f));
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return b ? "boolean `true`" : "boolean `false`";
+        case Kind::Unsigned:
+            return fmt::format("integer `{}`", u);
+        case Kind::Signed:
+            return fmt::format("integer `{}`", i);
+        case Kind::Float:
+            return fmt::format("floating point `{}`", format_f64(f));
         case Kind::Str: {
             std::string out = "string ";
             append_escaped(out, s);
             return out;
         }
-        case Kind::Seq: return "sequence";
-        case Kind::Map: return "map";
+        case Kind::Seq:
+            return "sequence";
+        case Kind::Map:
+            return "map";
     }
     return "value";
 }
@@ -48,9 +55,12 @@ std::string msg_duplicate_field(std::string_view field) { return fmt::format("du
 
 std::string one_of(std::span<const std::string_view> names) {
     switch (names.size()) {
-        case 0: return {};
-        case 1: return fmt::format("`{}`", names[0]);
-        case 2: return fmt::format("`{}` or `{}`", names[0], names[1]);
+        case 0:
+            return {};
+        case 1:
+            return fmt::format("`{}`", names[0]);
+        case 2:
+            return fmt::format("`{}` or `{}`", names[0], names[1]);
         default: {
             std::string out = "one of ";
             for (std::size_t k = 0; k < names.size(); ++k) {

@@ -37,9 +37,13 @@ std::string parse_u64_key(std::string_view key, std::uint64_t& out) {
     if (!r.read_number(n, "u64")) return r.error().text();
     if (!r.finish()) return "expected `\"`";
     switch (n.type) {
-        case Number::Type::UInt: out = n.u; return {};
-        case Number::Type::Int: return msg_invalid_value(n.unexpected(), "u64");
-        case Number::Type::Float: return msg_invalid_type(n.unexpected(), "u64");
+        case Number::Type::UInt:
+            out = n.u;
+            return {};
+        case Number::Type::Int:
+            return msg_invalid_value(n.unexpected(), "u64");
+        case Number::Type::Float:
+            return msg_invalid_type(n.unexpected(), "u64");
     }
     return {};
 }

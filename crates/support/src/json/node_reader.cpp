@@ -11,14 +11,22 @@ bool NodeReader::fail(std::string text) {
 
 Unexpected NodeReader::describe(const Value& v) {
     switch (v.type()) {
-        case Value::Type::Null: return Unexpected::null();
-        case Value::Type::Bool: return Unexpected::boolean(v.as_bool());
-        case Value::Type::UInt: return Unexpected::unsigned_int(v.as_uint());
-        case Value::Type::Int: return Unexpected::signed_int(v.as_int());
-        case Value::Type::Float: return Unexpected::floating(v.as_float());
-        case Value::Type::String: return Unexpected::str(v.as_string());
-        case Value::Type::Array: return Unexpected::seq();
-        case Value::Type::Object: return Unexpected::map();
+        case Value::Type::Null:
+            return Unexpected::null();
+        case Value::Type::Bool:
+            return Unexpected::boolean(v.as_bool());
+        case Value::Type::UInt:
+            return Unexpected::unsigned_int(v.as_uint());
+        case Value::Type::Int:
+            return Unexpected::signed_int(v.as_int());
+        case Value::Type::Float:
+            return Unexpected::floating(v.as_float());
+        case Value::Type::String:
+            return Unexpected::str(v.as_string());
+        case Value::Type::Array:
+            return Unexpected::seq();
+        case Value::Type::Object:
+            return Unexpected::map();
     }
     return {};
 }
@@ -44,14 +52,26 @@ bool NodeReader::peek(Kind& kind) {
     if (failed_) return false;
     if (cur_ == nullptr) return fail("internal reader error: no value to read");
     switch (cur_->type()) {
-        case Value::Type::Null: kind = Kind::Null; break;
-        case Value::Type::Bool: kind = Kind::Bool; break;
+        case Value::Type::Null:
+            kind = Kind::Null;
+            break;
+        case Value::Type::Bool:
+            kind = Kind::Bool;
+            break;
         case Value::Type::UInt:
         case Value::Type::Int:
-        case Value::Type::Float: kind = Kind::Number; break;
-        case Value::Type::String: kind = Kind::String; break;
-        case Value::Type::Array: kind = Kind::Array; break;
-        case Value::Type::Object: kind = Kind::Object; break;
+        case Value::Type::Float:
+            kind = Kind::Number;
+            break;
+        case Value::Type::String:
+            kind = Kind::String;
+            break;
+        case Value::Type::Array:
+            kind = Kind::Array;
+            break;
+        case Value::Type::Object:
+            kind = Kind::Object;
+            break;
     }
     return true;
 }
@@ -87,7 +107,8 @@ bool NodeReader::read_number(Number& out, std::string_view expected) {
             out.type = Number::Type::Float;
             out.f = v->as_float();
             return true;
-        default: return fail(msg_invalid_type(describe(*v), expected));
+        default:
+            return fail(msg_invalid_type(describe(*v), expected));
     }
 }
 

@@ -30,19 +30,18 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
     if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {
         if (!cont(1) || !cont(2)) return 0;
-        if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+        if (c == 0xE0 && p[1] < 0xA0) return 0;   // overlong
         if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogate
         return 3;
     }
     if (c >= 0xF0 && c <= 0xF4) {
         if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
+        if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
         if (c == 0xF4 && p[1] >= 0x90) return 0;  // above U+10FFFF
         return 4;
     }
     return 0;
 }
-
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -138,12 +137,22 @@ bool TextReader::start_value() {
 bool TextReader::peek(Kind& kind) {
     if (!start_value()) return false;
     switch (*p_) {
-        case 'n': kind = Kind::Null; return true;
+        case 'n':
+            kind = Kind::Null;
+            return true;
         case 't':
-        case 'f': kind = Kind::Bool; return true;
-        case '"': kind = Kind::String; return true;
-        case '[': kind = Kind::Array; return true;
-        case '{': kind = Kind::Object; return true;
+        case 'f':
+            kind = Kind::Bool;
+            return true;
+        case '"':
+            kind = Kind::String;
+            return true;
+        case '[':
+            kind = Kind::Array;
+            return true;
+        case '{':
+            kind = Kind::Object;
+            return true;
         default:
             if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) {
                 kind = Kind::Number;
@@ -189,8 +198,12 @@ Unexpected TextReader::describe_next(std::string& storage) {
             storage.assign(s);
             return Unexpected::str(storage);
         }
-        case Kind::Array: ++p_; return Unexpected::seq();
-        case Kind::Object: ++p_; return Unexpected::map();
+        case Kind::Array:
+            ++p_;
+            return Unexpected::seq();
+        case Kind::Object:
+            ++p_;
+            return Unexpected::map();
     }
     return {};
 }
@@ -320,7 +333,8 @@ bool TextReader::parse_string(std::string_view& out) {
                 }
                 ++p_;
                 return true;
-            case 3: return syntax("control character (\\u0000-\\u001F) found while parsing a string");
+            case 3:
+                return syntax("control character (\\u0000-\\u001F) found while parsing a string");
             case 4: {
                 const std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
                                                     reinterpret_cast<const unsigned char*>(end_));
@@ -338,14 +352,30 @@ bool TextReader::parse_string(std::string_view& out) {
                 if (p_ >= end_) return fail("EOF while parsing a string");
                 const char c = *p_++;
                 switch (c) {
-                    case '"': scratch_.push_back('"'); break;
-                    case '\\': scratch_.push_back('\\'); break;
-                    case '/': scratch_.push_back('/'); break;
-                    case 'b': scratch_.push_back('\b'); break;
-                    case 'f': scratch_.push_back('\f'); break;
-                    case 'n': scratch_.push_back('\n'); break;
-                    case 'r': scratch_.push_back('\r'); break;
-                    case 't': scratch_.push_back('\t'); break;
+                    case '"':
+                        scratch_.push_back('"');
+                        break;
+                    case '\\':
+                        scratch_.push_back('\\');
+                        break;
+                    case '/':
+                        scratch_.push_back('/');
+                        break;
+                    case 'b':
+                        scratch_.push_back('\b');
+                        break;
+                    case 'f':
+                        scratch_.push_back('\f');
+                        break;
+                    case 'n':
+                        scratch_.push_back('\n');
+                        break;
+                    case 'r':
+                        scratch_.push_back('\r');
+                        break;
+                    case 't':
+                        scratch_.push_back('\t');
+                        break;
                     case 'u': {
                         auto hex4 = [&](std::uint32_t& v) {
                             if (end_ - p_ < 4) {
@@ -378,7 +408,8 @@ bool TextReader::parse_string(std::string_view& out) {
                         unicode::append_utf8(scratch_, static_cast<char32_t>(cp));
                         break;
                     }
-                    default: return fail("invalid escape");
+                    default:
+                        return fail("invalid escape");
                 }
                 run = p_;
                 break;
@@ -547,7 +578,9 @@ bool TextReader::read_value(Value& out, bool tree) {
     Kind k = Kind::Null;
     if (!peek(k)) return false;
     switch (k) {
-        case Kind::Null: out = Value(); return read_null("null");
+        case Kind::Null:
+            out = Value();
+            return read_null("null");
         case Kind::Bool: {
             bool b = false;
             if (!read_bool(b, "a boolean")) return false;
@@ -558,9 +591,15 @@ bool TextReader::read_value(Value& out, bool tree) {
             Number n;
             if (!parse_number(n)) return false;
             switch (n.type) {
-                case Number::Type::UInt: out = Value(n.u); break;
-                case Number::Type::Int: out = Value(n.i); break;
-                case Number::Type::Float: out = Value(n.f); break;
+                case Number::Type::UInt:
+                    out = Value(n.u);
+                    break;
+                case Number::Type::Int:
+                    out = Value(n.i);
+                    break;
+                case Number::Type::Float:
+                    out = Value(n.f);
+                    break;
             }
             return true;
         }

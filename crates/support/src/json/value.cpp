@@ -6,10 +6,14 @@ namespace plinwark_support::json {
 
 double Value::as_double() const {
     switch (type()) {
-        case Type::UInt: return static_cast<double>(as_uint());
-        case Type::Int: return static_cast<double>(as_int());
-        case Type::Float: return as_float();
-        default: return 0.0;
+        case Type::UInt:
+            return static_cast<double>(as_uint());
+        case Type::Int:
+            return static_cast<double>(as_int());
+        case Type::Float:
+            return as_float();
+        default:
+            return 0.0;
     }
 }
 

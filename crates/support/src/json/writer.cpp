@@ -4,7 +4,6 @@
 
 namespace plinwark_support::json {
 
-
 void append_escaped(std::string& out, std::string_view s) {
     out.push_back('"');
     std::size_t run = 0;

@@ -101,8 +101,8 @@ using GdtWidthFn = std::function<double(std::string_view text, double height)>;
 // cells; a frame with no row left has nothing but the insertion point as
 // its box. A text's measured width counts as 0 when not finite and is held
 // within 0 and 4096 text heights.
-[[nodiscard]] GdtLayout layout_frame(std::string_view text, const GdtWidthFn& width, double x,
-                                     double y, double rotation, double height, double gap);
+[[nodiscard]] GdtLayout layout_frame(std::string_view text, const GdtWidthFn& width, double x, double y,
+                                     double rotation, double height, double gap);
 
 // The strokes of a symbol in the unit box (x and y from 0 to 1, y upwards).
 [[nodiscard]] std::vector<GdtPrim> symbol_prims(GdtSymbol symbol);
@@ -110,8 +110,7 @@ using GdtWidthFn = std::function<double(std::string_view text, double height)>;
 // The primitive placed in the drawing: a point P becomes
 // origin + R(rotation) * (scale * P + offset), a radius is multiplied by the
 // scale and arc angles are increased by the rotation.
-[[nodiscard]] GdtPrim map_prim(const GdtPrim& prim, Vec2 offset, double scale, double rotation,
-                               Vec2 origin);
+[[nodiscard]] GdtPrim map_prim(const GdtPrim& prim, Vec2 offset, double scale, double rotation, Vec2 origin);
 
 // The text height and the gap (cell margin) of a tolerance, from the
 // drawing's dimension styles, text styles and header.

@@ -126,8 +126,7 @@ constexpr auto describe(plinwark_support::json::Tag<CellBorders>) {
     return sj::record<CellBorders>("CellBorders", sj::field("top", &CellBorders::top),
                                    sj::field("insideH", &CellBorders::insideH),
                                    sj::field("bottom", &CellBorders::bottom), sj::field("left", &CellBorders::left),
-                                   sj::field("insideV", &CellBorders::insideV),
-                                   sj::field("right", &CellBorders::right))
+                                   sj::field("insideV", &CellBorders::insideV), sj::field("right", &CellBorders::right))
         .with_defaults();
 }
 

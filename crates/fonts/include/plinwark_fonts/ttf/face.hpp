@@ -18,37 +18,35 @@
 namespace plinwark_fonts::ttf {
 
 class FontData {
- public:
-  FontData() = default;
-  explicit FontData(std::vector<std::uint8_t> bytes)
-      : bytes_(plinwark_support::make_arc<std::vector<std::uint8_t>>(std::move(bytes))) {}
+public:
+    FontData() = default;
+    explicit FontData(std::vector<std::uint8_t> bytes)
+        : bytes_(plinwark_support::make_arc<std::vector<std::uint8_t>>(std::move(bytes))) {}
 
-  [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return *bytes_; }
-  [[nodiscard]] std::size_t size() const noexcept { return bytes_->size(); }
-  // Stable while any copy lives; identifies the file.
-  [[nodiscard]] const std::uint8_t* id() const noexcept { return bytes_->data(); }
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return *bytes_; }
+    [[nodiscard]] std::size_t size() const noexcept { return bytes_->size(); }
+    // Stable while any copy lives; identifies the file.
+    [[nodiscard]] const std::uint8_t* id() const noexcept { return bytes_->data(); }
 
-  friend bool operator==(const FontData& a, const FontData& b) noexcept {
-    return ptr_eq(a.bytes_, b.bytes_);
-  }
+    friend bool operator==(const FontData& a, const FontData& b) noexcept { return ptr_eq(a.bytes_, b.bytes_); }
 
- private:
-  plinwark_support::Arc<std::vector<std::uint8_t>> bytes_;
+private:
+    plinwark_support::Arc<std::vector<std::uint8_t>> bytes_;
 };
 
 struct Face {
-  FontData data;
-  std::uint32_t index = 0;
+    FontData data;
+    std::uint32_t index = 0;
 
-  friend bool operator==(const Face&, const Face&) = default;
+    friend bool operator==(const Face&, const Face&) = default;
 
-  // The normalized family, typographic family and full names of the face,
-  // in that order, every record of each kind; duplicates are kept.
-  [[nodiscard]] std::vector<std::string> names() const;
-  // The face's character map maps `ch`.
-  [[nodiscard]] bool has_glyph(char32_t ch) const;
-  // The glyph-substitution table lists an "init", "medi" or "fina" feature.
-  [[nodiscard]] bool has_joining_features() const;
+    // The normalized family, typographic family and full names of the face,
+    // in that order, every record of each kind; duplicates are kept.
+    [[nodiscard]] std::vector<std::string> names() const;
+    // The face's character map maps `ch`.
+    [[nodiscard]] bool has_glyph(char32_t ch) const;
+    // The glyph-substitution table lists an "init", "medi" or "fina" feature.
+    [[nodiscard]] bool has_joining_features() const;
 };
 
 }  // namespace plinwark_fonts::ttf

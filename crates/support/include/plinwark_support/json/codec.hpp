@@ -37,16 +37,26 @@ struct Codec;  // specialized per type
 
 template <class T>
 constexpr std::string_view int_type_name() {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-    else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-    else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-    else if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
-    else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
-    else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-    else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-    else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
-    else if constexpr (std::is_unsigned_v<T>) return "u64";
-    else return "i64";
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "u64";
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "i32";
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return "i64";
+    else if constexpr (std::is_unsigned_v<T>)
+        return "u64";
+    else
+        return "i64";
 }
 
 // Reads an integer of type T: a JSON integer inside T's range. Reals (also
@@ -57,7 +67,8 @@ bool read_integer(R& r, T& out, std::string_view expected = int_type_name<T>()) 
     Number n;
     if (!r.read_number(n, expected)) return false;
     switch (n.type) {
-        case Number::Type::Float: return r.fail(msg_invalid_type(n.unexpected(), expected));
+        case Number::Type::Float:
+            return r.fail(msg_invalid_type(n.unexpected(), expected));
         case Number::Type::UInt:
             if (n.u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
                 return r.fail(msg_invalid_value(n.unexpected(), expected));
@@ -78,24 +89,39 @@ bool read_integer(R& r, T& out, std::string_view expected = int_type_name<T>()) 
 
 template <>
 struct Codec<bool> {
-    template <class S> static void write(S& s, bool v) { s.boolean(v); }
-    template <class R> static bool read(R& r, bool& out) { return r.read_bool(out, "a boolean"); }
+    template <class S>
+    static void write(S& s, bool v) {
+        s.boolean(v);
+    }
+    template <class R>
+    static bool read(R& r, bool& out) {
+        return r.read_bool(out, "a boolean");
+    }
 };
 
 template <std::integral T>
-    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-struct Codec<T> {
-    template <class S> static void write(S& s, T v) {
-        if constexpr (std::is_unsigned_v<T>) s.u64(static_cast<std::uint64_t>(v));
-        else s.i64(static_cast<std::int64_t>(v));
+requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) struct Codec<T> {
+    template <class S>
+    static void write(S& s, T v) {
+        if constexpr (std::is_unsigned_v<T>)
+            s.u64(static_cast<std::uint64_t>(v));
+        else
+            s.i64(static_cast<std::int64_t>(v));
     }
-    template <class R> static bool read(R& r, T& out) { return read_integer(r, out); }
+    template <class R>
+    static bool read(R& r, T& out) {
+        return read_integer(r, out);
+    }
 };
 
 template <>
 struct Codec<double> {
-    template <class S> static void write(S& s, double v) { s.f64(v); }
-    template <class R> static bool read(R& r, double& out) {
+    template <class S>
+    static void write(S& s, double v) {
+        s.f64(v);
+    }
+    template <class R>
+    static bool read(R& r, double& out) {
         Number n;
         if (!r.read_number(n, "f64")) return false;
         out = n.as_double();
@@ -105,8 +131,12 @@ struct Codec<double> {
 
 template <>
 struct Codec<std::string> {
-    template <class S> static void write(S& s, const std::string& v) { s.string(v); }
-    template <class R> static bool read(R& r, std::string& out) {
+    template <class S>
+    static void write(S& s, const std::string& v) {
+        s.string(v);
+    }
+    template <class R>
+    static bool read(R& r, std::string& out) {
         std::string_view sv;
         if (!r.read_string(sv, "a string")) return false;
         out.assign(sv);
@@ -116,11 +146,15 @@ struct Codec<std::string> {
 
 template <class T>
 struct Codec<std::optional<T>> {
-    template <class S> static void write(S& s, const std::optional<T>& v) {
-        if (v) Codec<T>::write(s, *v);
-        else s.null();
+    template <class S>
+    static void write(S& s, const std::optional<T>& v) {
+        if (v)
+            Codec<T>::write(s, *v);
+        else
+            s.null();
     }
-    template <class R> static bool read(R& r, std::optional<T>& out) {
+    template <class R>
+    static bool read(R& r, std::optional<T>& out) {
         Kind k = Kind::Null;
         if (!r.peek(k)) return false;
         if (k == Kind::Null) {
@@ -134,7 +168,8 @@ struct Codec<std::optional<T>> {
 
 template <class T>
 struct Codec<std::vector<T>> {
-    template <class S> static void write(S& s, const std::vector<T>& v) {
+    template <class S>
+    static void write(S& s, const std::vector<T>& v) {
         s.begin_array();
         for (const T& e : v) {
             if (s.failed()) return;
@@ -142,7 +177,8 @@ struct Codec<std::vector<T>> {
         }
         s.end_array();
     }
-    template <class R> static bool read(R& r, std::vector<T>& out) {
+    template <class R>
+    static bool read(R& r, std::vector<T>& out) {
         out.clear();
         if (!r.begin_array("a sequence")) return false;
         bool has = false;
@@ -156,12 +192,14 @@ struct Codec<std::vector<T>> {
 
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
-    template <class S> static void write(S& s, const std::array<T, N>& v) {
+    template <class S>
+    static void write(S& s, const std::array<T, N>& v) {
         s.begin_array();
         for (const T& e : v) Codec<T>::write(s, e);
         s.end_array();
     }
-    template <class R> static bool read(R& r, std::array<T, N>& out) {
+    template <class R>
+    static bool read(R& r, std::array<T, N>& out) {
         static const std::string expected = "an array of length " + std::to_string(N);
         if (!r.begin_array(expected)) return false;
         for (std::size_t k = 0; k < N; ++k) {
@@ -178,8 +216,12 @@ struct Codec<std::array<T, N>> {
 // reads one gets its own.
 template <class T>
 struct Codec<Arc<T>> {
-    template <class S> static void write(S& s, const Arc<T>& v) { Codec<T>::write(s, *v); }
-    template <class R> static bool read(R& r, Arc<T>& out) {
+    template <class S>
+    static void write(S& s, const Arc<T>& v) {
+        Codec<T>::write(s, *v);
+    }
+    template <class R>
+    static bool read(R& r, Arc<T>& out) {
         T v{};
         if (!Codec<T>::read(r, v)) return false;
         out = make_arc<T>(std::move(v));
@@ -217,7 +259,8 @@ struct Codec<std::pair<A, B>> {
 // key repeats, the later value replaces the earlier one.
 template <class T>
 struct Codec<std::map<std::string, T>> {
-    template <class S> static void write(S& s, const std::map<std::string, T>& m) {
+    template <class S>
+    static void write(S& s, const std::map<std::string, T>& m) {
         s.begin_map();
         for (const auto& [k, v] : m) {
             if (s.failed()) return;
@@ -226,7 +269,8 @@ struct Codec<std::map<std::string, T>> {
         }
         s.end_map();
     }
-    template <class R> static bool read(R& r, std::map<std::string, T>& out) {
+    template <class R>
+    static bool read(R& r, std::map<std::string, T>& out) {
         out.clear();
         if (!r.begin_object("a map")) return false;
         bool has = false;
@@ -250,7 +294,8 @@ std::string parse_u64_key(std::string_view key, std::uint64_t& out);
 // quotes, in ascending numeric order; the later of repeated keys is kept.
 template <class T>
 struct Codec<std::map<std::uint64_t, T>> {
-    template <class S> static void write(S& s, const std::map<std::uint64_t, T>& m) {
+    template <class S>
+    static void write(S& s, const std::map<std::uint64_t, T>& m) {
         s.begin_map();
         for (const auto& [k, v] : m) {
             if (s.failed()) return;
@@ -259,7 +304,8 @@ struct Codec<std::map<std::uint64_t, T>> {
         }
         s.end_map();
     }
-    template <class R> static bool read(R& r, std::map<std::uint64_t, T>& out) {
+    template <class R>
+    static bool read(R& r, std::map<std::uint64_t, T>& out) {
         out.clear();
         if (!r.begin_object("a map")) return false;
         bool has = false;
@@ -279,14 +325,27 @@ struct Codec<std::map<std::uint64_t, T>> {
 // Free JSON: written as it is (objects as maps), read into tree form.
 template <>
 struct Codec<Value> {
-    template <class S> static void write(S& s, const Value& v) {
+    template <class S>
+    static void write(S& s, const Value& v) {
         switch (v.type()) {
-            case Value::Type::Null: s.null(); return;
-            case Value::Type::Bool: s.boolean(v.as_bool()); return;
-            case Value::Type::UInt: s.u64(v.as_uint()); return;
-            case Value::Type::Int: s.i64(v.as_int()); return;
-            case Value::Type::Float: s.f64(v.as_float()); return;
-            case Value::Type::String: s.string(v.as_string()); return;
+            case Value::Type::Null:
+                s.null();
+                return;
+            case Value::Type::Bool:
+                s.boolean(v.as_bool());
+                return;
+            case Value::Type::UInt:
+                s.u64(v.as_uint());
+                return;
+            case Value::Type::Int:
+                s.i64(v.as_int());
+                return;
+            case Value::Type::Float:
+                s.f64(v.as_float());
+                return;
+            case Value::Type::String:
+                s.string(v.as_string());
+                return;
             case Value::Type::Array:
                 s.begin_array();
                 for (const Value& e : v.as_array()) {
@@ -306,7 +365,10 @@ struct Codec<Value> {
                 return;
         }
     }
-    template <class R> static bool read(R& r, Value& out) { return r.read_tree(out); }
+    template <class R>
+    static bool read(R& r, Value& out) {
+        return r.read_tree(out);
+    }
 };
 
 }  // namespace plinwark_support::json

@@ -51,13 +51,46 @@ struct Unexpected {
     std::string_view s;
 
     static Unexpected null() { return {}; }
-    static Unexpected boolean(bool v) { Unexpected e; e.kind = Kind::Bool; e.b = v; return e; }
-    static Unexpected unsigned_int(std::uint64_t v) { Unexpected e; e.kind = Kind::Unsigned; e.u = v; return e; }
-    static Unexpected signed_int(std::int64_t v) { Unexpected e; e.kind = Kind::Signed; e.i = v; return e; }
-    static Unexpected floating(double v) { Unexpected e; e.kind = Kind::Float; e.f = v; return e; }
-    static Unexpected str(std::string_view v) { Unexpected e; e.kind = Kind::Str; e.s = v; return e; }
-    static Unexpected seq() { Unexpected e; e.kind = Kind::Seq; return e; }
-    static Unexpected map() { Unexpected e; e.kind = Kind::Map; return e; }
+    static Unexpected boolean(bool v) {
+        Unexpected e;
+        e.kind = Kind::Bool;
+        e.b = v;
+        return e;
+    }
+    static Unexpected unsigned_int(std::uint64_t v) {
+        Unexpected e;
+        e.kind = Kind::Unsigned;
+        e.u = v;
+        return e;
+    }
+    static Unexpected signed_int(std::int64_t v) {
+        Unexpected e;
+        e.kind = Kind::Signed;
+        e.i = v;
+        return e;
+    }
+    static Unexpected floating(double v) {
+        Unexpected e;
+        e.kind = Kind::Float;
+        e.f = v;
+        return e;
+    }
+    static Unexpected str(std::string_view v) {
+        Unexpected e;
+        e.kind = Kind::Str;
+        e.s = v;
+        return e;
+    }
+    static Unexpected seq() {
+        Unexpected e;
+        e.kind = Kind::Seq;
+        return e;
+    }
+    static Unexpected map() {
+        Unexpected e;
+        e.kind = Kind::Map;
+        return e;
+    }
 
     // "null", "boolean `true`", "integer `5`", "floating point `7.0`",
     // "string \"x\"", "sequence", "map".

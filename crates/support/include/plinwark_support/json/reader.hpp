@@ -40,17 +40,23 @@ struct Number {
 
     double as_double() const {
         switch (type) {
-            case Type::UInt: return static_cast<double>(u);
-            case Type::Int: return static_cast<double>(i);
-            case Type::Float: return f;
+            case Type::UInt:
+                return static_cast<double>(u);
+            case Type::Int:
+                return static_cast<double>(i);
+            case Type::Float:
+                return f;
         }
         return f;
     }
     Unexpected unexpected() const {
         switch (type) {
-            case Type::UInt: return Unexpected::unsigned_int(u);
-            case Type::Int: return Unexpected::signed_int(i);
-            case Type::Float: return Unexpected::floating(f);
+            case Type::UInt:
+                return Unexpected::unsigned_int(u);
+            case Type::Int:
+                return Unexpected::signed_int(i);
+            case Type::Float:
+                return Unexpected::floating(f);
         }
         return Unexpected::floating(f);
     }
@@ -62,7 +68,8 @@ inline constexpr unsigned MAX_READ_DEPTH = 127;
 
 class TextReader {
 public:
-    explicit TextReader(std::string_view text) : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {}
+    explicit TextReader(std::string_view text)
+        : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {}
 
     static constexpr Source source() { return Source::Text; }
     bool failed() const { return failed_; }

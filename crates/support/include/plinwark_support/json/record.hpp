@@ -48,8 +48,10 @@ template <class T>
 struct Tag {};
 
 namespace detail {
-template <class M> struct is_optional : std::false_type {};
-template <class M> struct is_optional<std::optional<M>> : std::true_type {};
+template <class M>
+struct is_optional : std::false_type {};
+template <class M>
+struct is_optional<std::optional<M>> : std::true_type {};
 }  // namespace detail
 
 template <class T, class M>
@@ -64,15 +66,27 @@ struct Field {
     void (*make_default)(M&) = nullptr;
     bool (*omit_when)(const M&) = nullptr;
 
-    constexpr Field defaulted() const { Field f = *this; f.flags |= DEFAULT; return f; }
+    constexpr Field defaulted() const {
+        Field f = *this;
+        f.flags |= DEFAULT;
+        return f;
+    }
     constexpr Field default_with(void (*fn)(M&)) const {
         Field f = *this;
         f.flags |= DEFAULT;
         f.make_default = fn;
         return f;
     }
-    constexpr Field omit_if_none() const { Field f = *this; f.flags |= OMIT_IF_NONE | DEFAULT; return f; }
-    constexpr Field omit_if_empty() const { Field f = *this; f.flags |= OMIT_IF_EMPTY | DEFAULT; return f; }
+    constexpr Field omit_if_none() const {
+        Field f = *this;
+        f.flags |= OMIT_IF_NONE | DEFAULT;
+        return f;
+    }
+    constexpr Field omit_if_empty() const {
+        Field f = *this;
+        f.flags |= OMIT_IF_EMPTY | DEFAULT;
+        return f;
+    }
     // Left out when `pred` holds for the member, and then defaulted when
     // missing.
     constexpr Field omit_if(bool (*pred)(const M&)) const {
@@ -114,8 +128,16 @@ struct RecordDesc {
     std::string_view tag_key;
     std::string_view tag_name;
 
-    constexpr RecordDesc deny_unknown_fields() const { RecordDesc d = *this; d.deny_unknown = true; return d; }
-    constexpr RecordDesc with_defaults() const { RecordDesc d = *this; d.all_default = true; return d; }
+    constexpr RecordDesc deny_unknown_fields() const {
+        RecordDesc d = *this;
+        d.deny_unknown = true;
+        return d;
+    }
+    constexpr RecordDesc with_defaults() const {
+        RecordDesc d = *this;
+        d.all_default = true;
+        return d;
+    }
     constexpr RecordDesc with_tag(std::string_view key, std::string_view value) const {
         RecordDesc d = *this;
         d.tag_key = key;
@@ -137,7 +159,9 @@ constexpr RecordDesc<T, Fs...> record(std::string_view name, Fs... fs) {
 
 // A type is described when describe(Tag<T>) is found for it.
 template <class T>
-concept Described = requires { describe(Tag<T>{}); };
+concept Described = requires {
+    describe(Tag<T>{});
+};
 
 template <Described T>
 constexpr const auto& description() {
@@ -307,8 +331,14 @@ bool record_equal(const T& a, const T& b) {
 
 template <Described T>
 struct Codec<T> {
-    template <class S> static void write(S& s, const T& v) { write_record(s, v); }
-    template <class R> static bool read(R& r, T& out) { return read_record(r, out); }
+    template <class S>
+    static void write(S& s, const T& v) {
+        write_record(s, v);
+    }
+    template <class R>
+    static bool read(R& r, T& out) {
+        return read_record(r, out);
+    }
 };
 
 }  // namespace plinwark_support::json
@@ -336,7 +366,9 @@ constexpr EnumDesc<E, sizeof...(S)> enum_names(std::string_view enum_name, S... 
 }
 
 template <class E>
-concept DescribedEnum = std::is_enum_v<E> && requires { describe_enum(Tag<E>{}); };
+concept DescribedEnum = std::is_enum_v<E> && requires {
+    describe_enum(Tag<E>{});
+};
 
 template <DescribedEnum E>
 constexpr const auto& enum_description() {
@@ -346,13 +378,15 @@ constexpr const auto& enum_description() {
 
 template <DescribedEnum E>
 struct Codec<E> {
-    template <class S> static void write(S& s, E v) {
+    template <class S>
+    static void write(S& s, E v) {
         const auto& d = enum_description<E>();
         const auto i = static_cast<std::size_t>(v);
         s.string(i < d.names.size() ? d.names[i] : std::string_view{});
     }
 
-    template <class R> static bool read(R& r, E& out) {
+    template <class R>
+    static bool read(R& r, E& out) {
         const auto& d = enum_description<E>();
         Kind k = Kind::Null;
         if (!r.peek(k)) return false;
@@ -376,7 +410,8 @@ struct Codec<E> {
     }
 
 private:
-    template <class R> static bool pick(R& r, std::string_view name, E& out) {
+    template <class R>
+    static bool pick(R& r, std::string_view name, E& out) {
         const auto& d = enum_description<E>();
         for (std::size_t i = 0; i < d.names.size(); ++i)
             if (d.names[i] == name) {

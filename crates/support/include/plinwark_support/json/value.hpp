@@ -32,7 +32,12 @@ public:
     Value(std::nullptr_t) {}
     Value(bool v) : v_(v) {}
     Value(std::uint64_t v) : v_(v) {}
-    Value(std::int64_t v) { if (v >= 0) v_ = static_cast<std::uint64_t>(v); else v_ = v; }
+    Value(std::int64_t v) {
+        if (v >= 0)
+            v_ = static_cast<std::uint64_t>(v);
+        else
+            v_ = v;
+    }
     Value(int v) : Value(static_cast<std::int64_t>(v)) {}
     Value(unsigned v) : Value(static_cast<std::uint64_t>(v)) {}
     Value(double v) : v_(v) {}
@@ -48,8 +53,14 @@ public:
     Type type() const { return static_cast<Type>(v_.index()); }
     bool is_null() const { return type() == Type::Null; }
     bool is_bool() const { return type() == Type::Bool; }
-    bool is_number() const { auto t = type(); return t == Type::UInt || t == Type::Int || t == Type::Float; }
-    bool is_integer() const { auto t = type(); return t == Type::UInt || t == Type::Int; }
+    bool is_number() const {
+        auto t = type();
+        return t == Type::UInt || t == Type::Int || t == Type::Float;
+    }
+    bool is_integer() const {
+        auto t = type();
+        return t == Type::UInt || t == Type::Int;
+    }
     bool is_string() const { return type() == Type::String; }
     bool is_array() const { return type() == Type::Array; }
     bool is_object() const { return type() == Type::Object; }

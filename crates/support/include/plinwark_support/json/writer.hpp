@@ -41,7 +41,10 @@ void append_escaped(std::string& out, std::string_view s);
 // Appends to a caller-owned string. Never fails.
 struct StringSink {
     std::string& out;
-    bool write(const char* p, std::size_t n) { out.append(p, n); return true; }
+    bool write(const char* p, std::size_t n) {
+        out.append(p, n);
+        return true;
+    }
     std::string_view error_text() const { return {}; }
 };
 
@@ -139,13 +142,22 @@ public:
         key_text(std::string_view(buf, n));
     }
 
-    void begin_variant(std::string_view name) { open('{'); key_text(name); }
+    void begin_variant(std::string_view name) {
+        open('{');
+        key_text(name);
+    }
     void end_variant() { close('}'); }
 
     void null() { scalar("null", 4); }
     void boolean(bool v) { v ? scalar("true", 4) : scalar("false", 5); }
-    void u64(std::uint64_t v) { char b[24]; scalar(b, format_u64(v, b)); }
-    void i64(std::int64_t v) { char b[24]; scalar(b, format_i64(v, b)); }
+    void u64(std::uint64_t v) {
+        char b[24];
+        scalar(b, format_u64(v, b));
+    }
+    void i64(std::int64_t v) {
+        char b[24];
+        scalar(b, format_i64(v, b));
+    }
     void f64(double v) {
         if (failed_) return;
         before_value();
@@ -160,7 +172,10 @@ public:
 
 private:
     static constexpr std::size_t BUF = 1 << 16;
-    struct Level { bool first = true; bool array = false; };
+    struct Level {
+        bool first = true;
+        bool array = false;
+    };
 
     void flush() {
         if (len_ == 0 || failed_) {
@@ -301,7 +316,10 @@ public:
     void field(std::string_view key) { key_.assign(key); }
     void map_key(std::string_view key) { key_.assign(key); }
     void map_key_u64(std::uint64_t key) { key_ = std::to_string(key); }
-    void begin_variant(std::string_view name) { open(Value::object()); key_.assign(name); }
+    void begin_variant(std::string_view name) {
+        open(Value::object());
+        key_.assign(name);
+    }
     void end_variant() { stack_.pop_back(); }
 
     void null() { put(Value()); }
