@@ -130,10 +130,14 @@ std::optional<DimVar> dim_field_of(std::string_view member) {
 
 std::optional<json::Value> decode(DimKind kind, const Tag& tag, const NameMaps& maps) {
     switch (kind) {
-        case DimKind::Real: return json::Value(tag.f64());
-        case DimKind::Integer: return json::Value(tag.value.as_i64());
-        case DimKind::Flag: return json::Value(tag.value.as_i64() != 0);
-        case DimKind::Text: return json::Value(tag.str());
+        case DimKind::Real:
+            return json::Value(tag.f64());
+        case DimKind::Integer:
+            return json::Value(tag.value.as_i64());
+        case DimKind::Flag:
+            return json::Value(tag.value.as_i64() != 0);
+        case DimKind::Text:
+            return json::Value(tag.str());
         case DimKind::Colour: {
             const std::int64_t n = tag.value.as_i64();
             if (!fits_i16(n)) return std::nullopt;
@@ -152,9 +156,12 @@ std::optional<json::Value> decode(DimKind kind, const Tag& tag, const NameMaps& 
             if (!scalar || control) return std::nullopt;
             return json::Value(utf8_of(static_cast<std::uint32_t>(n)));
         }
-        case DimKind::TextStyle: return named(maps.text_styles, tag);
-        case DimKind::Block: return named_or_default(maps.blocks, tag);
-        case DimKind::Linetype: return named_or_default(maps.linetypes, tag);
+        case DimKind::TextStyle:
+            return named(maps.text_styles, tag);
+        case DimKind::Block:
+            return named_or_default(maps.blocks, tag);
+        case DimKind::Linetype:
+            return named_or_default(maps.linetypes, tag);
         case DimKind::Angle: {
             const double deg = std::round(tag.f64() * RAD_TO_DEG * 1e9) / 1e9;
             if (!std::isfinite(deg)) return std::nullopt;
@@ -191,10 +198,14 @@ std::optional<Encoded> encode(DimKind kind, const json::Value& value, const Hand
             const auto c = json::from_value<Color>(value);
             if (!c) return std::nullopt;
             switch (c->kind()) {
-                case Color::Kind::ByLayer: return Encoded{std::int64_t{256}};
-                case Color::Kind::ByBlock: return Encoded{std::int64_t{0}};
-                case Color::Kind::Index: return Encoded{std::int64_t{*c->as_index()}};
-                case Color::Kind::True: return Encoded{nearest_index(*c->as_true())};
+                case Color::Kind::ByLayer:
+                    return Encoded{std::int64_t{256}};
+                case Color::Kind::ByBlock:
+                    return Encoded{std::int64_t{0}};
+                case Color::Kind::Index:
+                    return Encoded{std::int64_t{*c->as_index()}};
+                case Color::Kind::True:
+                    return Encoded{nearest_index(*c->as_true())};
             }
             return std::nullopt;
         }
@@ -435,8 +446,8 @@ std::optional<std::pair<std::string, Arrowhead>> arrow_block_name(std::string_vi
         const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         own_spelling = own_spelling && alnum;
     }
-    std::string block = own_spelling ? std::string(trimmed)
-                                     : std::string(ARROW_BLOCK_NAMES[static_cast<std::size_t>(kind)]);
+    std::string block =
+        own_spelling ? std::string(trimmed) : std::string(ARROW_BLOCK_NAMES[static_cast<std::size_t>(kind)]);
     return std::pair{std::move(block), kind};
 }
 

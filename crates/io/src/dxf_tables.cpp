@@ -197,15 +197,15 @@ void read_layer(Drawing& drawing, const Rx& rx, Tags tags) {
     layer.name = std::move(*name);
 
     const std::int64_t c = int_of(tags, 62).value_or(7);
-    const std::uint64_t magnitude =
-        c < 0 ? static_cast<std::uint64_t>(-(c + 1)) + 1U : static_cast<std::uint64_t>(c);
-    layer.color = Color::index(c == 0 ? std::uint8_t{1} : static_cast<std::uint8_t>(std::min<std::uint64_t>(magnitude, 255)));
+    const std::uint64_t magnitude = c < 0 ? static_cast<std::uint64_t>(-(c + 1)) + 1U : static_cast<std::uint64_t>(c);
+    layer.color =
+        Color::index(c == 0 ? std::uint8_t{1} : static_cast<std::uint8_t>(std::min<std::uint64_t>(magnitude, 255)));
     layer.on = c >= 0;
     if (const auto rgb = int_of(tags, 420)) {
         const auto v = static_cast<std::uint64_t>(*rgb);
-        layer.color = Color::true_color(Rgb{static_cast<std::uint8_t>((v >> 16) & 0xFFU),
-                                            static_cast<std::uint8_t>((v >> 8) & 0xFFU),
-                                            static_cast<std::uint8_t>(v & 0xFFU)});
+        layer.color =
+            Color::true_color(Rgb{static_cast<std::uint8_t>((v >> 16) & 0xFFU),
+                                  static_cast<std::uint8_t>((v >> 8) & 0xFFU), static_cast<std::uint8_t>(v & 0xFFU)});
     }
 
     const std::int64_t flags = int_of(tags, 70).value_or(0);
@@ -304,7 +304,8 @@ void read_linetype(Drawing& drawing, const DashStyles& styles, Tags tags) {
                     }
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     drawing.linetypes.push_back(std::move(linetype));

@@ -14,14 +14,14 @@ namespace plinwark_io::dxf_text {
 
 namespace {
 
+using detail::first;
+using detail::real_or;
 using plinwark_doc::entity::AttribModes;
 using plinwark_doc::entity::HAlign;
 using plinwark_doc::entity::Text;
 using plinwark_doc::entity::VAlign;
 using plinwark_dxf::Tag;
 using plinwark_geom::Vec3;
-using detail::first;
-using detail::real_or;
 
 constexpr double DEG_TO_RAD = 0.017453292519943295;
 

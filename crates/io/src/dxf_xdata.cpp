@@ -154,9 +154,7 @@ std::vector<std::string> cut(std::string_view s, std::size_t budget, Weight weig
 
 // ------------------------------------------------------- association
 
-bool is_point_name(std::string_view s) {
-    return s == "defpt" || s == "p13" || s == "p14" || s == "p15" || s == "p16";
-}
+bool is_point_name(std::string_view s) { return s == "defpt" || s == "p13" || s == "p14" || s == "p15" || s == "p16"; }
 
 std::optional<DimAssoc> read_one_assoc(std::span<const Tag> group) {
     const Tag* name = first_with(group, 1000);
@@ -288,8 +286,8 @@ std::vector<Tag> assoc_xdata(std::span<const DimAssoc> assoc) {
                 items.push_back(text(1005, Handle(a.snap.other).hex()));
                 break;
             case AssocSnap::Kind::Vertex:
-                items.push_back(integer(
-                    1071, static_cast<std::int64_t>(std::min<std::uint64_t>(a.snap.index, I32_MAX))));
+                items.push_back(
+                    integer(1071, static_cast<std::int64_t>(std::min<std::uint64_t>(a.snap.index, I32_MAX))));
                 break;
             default:
                 break;
@@ -410,8 +408,7 @@ DimMarks read_marks(std::span<const Tag> list) {
             if (!at || i + 4 >= tags.size() || tags[i + 4].code != 1040) continue;
             auto size = finite_real(tags[i + 4]);
             if (!size || !(*size > 0.0)) continue;
-            const bool is_auto =
-                i + 5 < tags.size() && tags[i + 5].code == 1070 && tags[i + 5].value.as_i64() != 0;
+            const bool is_auto = i + 5 < tags.size() && tags[i + 5].code == 1070 && tags[i + 5].value.as_i64() != 0;
             marks.breaks.push_back(DimBreak{*at, *size, is_auto});
         } else if (name == "JOGGED") {
             auto center = point_at(tags, i + 1);

@@ -13,14 +13,14 @@ namespace plinwark_io::mtext_dxf {
 
 namespace {
 
+using detail::first;
+using detail::real_or;
 using plinwark_doc::entity::MText;
 using plinwark_doc::entity::MTextColumns;
 using plinwark_doc::entity::MTextColumnType;
 using plinwark_doc::entity::MultilineAttrib;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
-using detail::first;
-using detail::real_or;
 
 constexpr double DEG_TO_RAD = 0.017453292519943295;
 using dxf_text::DEFAULT_HEIGHT;
@@ -40,8 +40,7 @@ Tag real_tag(std::int32_t code, double v) { return Tag{code, Value{Value::Real{f
 
 // The columns read from the tags between the column-type group and the
 // embedded object data; `before_e` is every tag ahead of that data.
-std::optional<MTextColumns> read_columns(std::int64_t type, std::span<const Tag> after,
-                                         std::span<const Tag> before_e) {
+std::optional<MTextColumns> read_columns(std::int64_t type, std::span<const Tag> after, std::span<const Tag> before_e) {
     MTextColumns c;
     if (type == 1) {
         c.type = MTextColumnType::Static;
@@ -88,10 +87,21 @@ std::string decode_carets(std::string_view text) {
             continue;
         }
         switch (text[i + 1]) {
-            case ' ': out.push_back('^'); ++i; break;
-            case 'I': out.push_back('\t'); ++i; break;
-            case 'J': out.push_back('\n'); ++i; break;
-            default: out.push_back('^'); break;
+            case ' ':
+                out.push_back('^');
+                ++i;
+                break;
+            case 'I':
+                out.push_back('\t');
+                ++i;
+                break;
+            case 'J':
+                out.push_back('\n');
+                ++i;
+                break;
+            default:
+                out.push_back('^');
+                break;
         }
     }
     return out;
@@ -142,13 +152,26 @@ MText mtext_from(std::span<const Tag> tags, double extrusion_z) {
     if (extrusion_z < 0.0) {
         m.rotation = dxf_text::wrap_angle(m.rotation + std::numbers::pi);
         switch (m.attach) {
-            case 1: m.attach = 3; break;
-            case 3: m.attach = 1; break;
-            case 4: m.attach = 6; break;
-            case 6: m.attach = 4; break;
-            case 7: m.attach = 9; break;
-            case 9: m.attach = 7; break;
-            default: break;
+            case 1:
+                m.attach = 3;
+                break;
+            case 3:
+                m.attach = 1;
+                break;
+            case 4:
+                m.attach = 6;
+                break;
+            case 6:
+                m.attach = 4;
+                break;
+            case 7:
+                m.attach = 9;
+                break;
+            case 9:
+                m.attach = 7;
+                break;
+            default:
+                break;
         }
     }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
-#include <cctype>
 #include <set>
 
 #include "plinwark_color/json.hpp"
@@ -72,9 +72,8 @@ TEST(DimVarDecode, Colours) {
         std::int64_t n;
         std::optional<Color> want;
     } cases[] = {
-        {0, Color::by_block()},  {256, Color::by_layer()},    {-1, Color::by_layer()},
-        {7, Color::index(7)},    {255, Color::index(255)},    {40000, std::nullopt},
-        {-32768, Color::by_layer()}, {-32769, std::nullopt},
+        {0, Color::by_block()},   {256, Color::by_layer()}, {-1, Color::by_layer()},     {7, Color::index(7)},
+        {255, Color::index(255)}, {40000, std::nullopt},    {-32768, Color::by_layer()}, {-32769, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto got = decode_code(176, i(176, c.n));
@@ -179,9 +178,9 @@ TEST(DimVarCanonical, BringsValuesToTheStyleForm) {
 
 TEST(DimVarList, LaterPairWinsAndUnknownCodesArePassedOver) {
     const Tables t;
-    const std::vector<Tag> list{i(1070, 41), r(1040, 0.25), i(1070, 9999), r(1040, 7.0), i(1070, 41), r(1040, 0.5),
-                                i(1070, 176), i(1070, 1), i(1070, 342),  s(1005, "1A"),   i(1070, 278), i(1070, 9),
-                                i(1070, 173)};
+    const std::vector<Tag> list{i(1070, 41),  r(1040, 0.25), i(1070, 9999), r(1040, 7.0), i(1070, 41),
+                                r(1040, 0.5), i(1070, 176),  i(1070, 1),    i(1070, 342), s(1005, "1A"),
+                                i(1070, 278), i(1070, 9),    i(1070, 173)};
     const auto got = read_dimvar_list(list, t.maps());
     const std::map<std::string, json::Value> want{
         {"arrowSize", json::Value(0.5)},
@@ -250,14 +249,10 @@ TEST(DimVarList, OverridesWrittenByAnotherProgram) {
     ASSERT_FALSE(dstyle.empty());
     const auto got = read_dimvar_list(dstyle, NameMaps{styles, blocks, linetypes});
     const std::map<std::string, json::Value> want{
-        {"arrowSize", json::Value(0.35)},
-        {"dimLineColor", json::to_value(Color::index(1))},
-        {"decimalSeparator", json::Value(",")},
-        {"tolerance", json::Value(true)},
-        {"decimals", json::Value(3)},
-        {"arrowBlock1", json::Value("_DOT")},
-        {"textStyle", json::Value("Romans")},
-        {"dimLinetype", json::Value("DASHED")},
+        {"arrowSize", json::Value(0.35)},       {"dimLineColor", json::to_value(Color::index(1))},
+        {"decimalSeparator", json::Value(",")}, {"tolerance", json::Value(true)},
+        {"decimals", json::Value(3)},           {"arrowBlock1", json::Value("_DOT")},
+        {"textStyle", json::Value("Romans")},   {"dimLinetype", json::Value("DASHED")},
     };
     EXPECT_EQ(got, want);
 }
@@ -283,16 +278,11 @@ TEST(DimVarPairs, SixteenBitIntegersAndEmptyGroupsAreLeftOut) {
 TEST(DimVarDstyle, OverridesRoundTripThroughTheList) {
     const Tables t;
     const std::map<std::string, json::Value> overrides{
-        {"DIMASZ", json::Value(0.3)},
-        {"arrowBlock2", json::Value("MyArrow")},
-        {"decimalSeparator", json::Value(",")},
-        {"dimLineColor", json::to_value(Color::index(5))},
-        {"dimLinetype", json::Value("Dashed")},
-        {"jogAngle", json::Value(30.0)},
-        {"textStyle", json::Value("Romans")},
-        {"tolerance", json::Value(true)},
-        {"notAMember", json::Value(1)},
-        {"decimals", json::Value(400)},
+        {"DIMASZ", json::Value(0.3)},           {"arrowBlock2", json::Value("MyArrow")},
+        {"decimalSeparator", json::Value(",")}, {"dimLineColor", json::to_value(Color::index(5))},
+        {"dimLinetype", json::Value("Dashed")}, {"jogAngle", json::Value(30.0)},
+        {"textStyle", json::Value("Romans")},   {"tolerance", json::Value(true)},
+        {"notAMember", json::Value(1)},         {"decimals", json::Value(400)},
     };
     const auto tags = dstyle_xdata(overrides, t.lookups());
     ASSERT_GE(tags.size(), 4u);
@@ -309,14 +299,10 @@ TEST(DimVarDstyle, OverridesRoundTripThroughTheList) {
     auto got = read_dimvar_list(tags, t.maps());
     // DIMSAH has no member of its own; it is read back as nothing.
     const std::map<std::string, json::Value> want{
-        {"arrowSize", json::Value(0.3)},
-        {"arrowBlock2", json::Value("MyArrow")},
-        {"decimalSeparator", json::Value(",")},
-        {"dimLineColor", json::to_value(Color::index(5))},
-        {"dimLinetype", json::Value("Dashed")},
-        {"jogAngle", json::Value(30.0)},
-        {"textStyle", json::Value("Romans")},
-        {"tolerance", json::Value(true)},
+        {"arrowSize", json::Value(0.3)},        {"arrowBlock2", json::Value("MyArrow")},
+        {"decimalSeparator", json::Value(",")}, {"dimLineColor", json::to_value(Color::index(5))},
+        {"dimLinetype", json::Value("Dashed")}, {"jogAngle", json::Value(30.0)},
+        {"textStyle", json::Value("Romans")},   {"tolerance", json::Value(true)},
     };
     EXPECT_EQ(got, want);
 
@@ -331,8 +317,8 @@ TEST(DimVarDimvars, OnlyDifferingDimvarsCodesInTableOrder) {
     style.dimLinetype = "Dashed";
     style.arrowSize = 9.0;  // not a DIMVARS code: never listed
     const auto tags = dimvars_list(style, DimStyle{}, t.lookups());
-    const std::vector<Tag> want{s(1000, "DIMVARS"),           s(1002, "{"), i(1070, 50), r(1040, std::numbers::pi / 2),
-                                i(1070, 290),                 i(1070, 1),   i(1070, 345), s(1005, "2C"),
+    const std::vector<Tag> want{s(1000, "DIMVARS"), s(1002, "{"), i(1070, 50),  r(1040, std::numbers::pi / 2),
+                                i(1070, 290),       i(1070, 1),   i(1070, 345), s(1005, "2C"),
                                 s(1002, "}")};
     EXPECT_EQ(tags, want);
     EXPECT_TRUE(dimvars_list(DimStyle{}, DimStyle{}, t.lookups()).empty());

@@ -77,12 +77,24 @@ TEST(DxfTables, EmptySectionChangesNothing) {
 }
 
 TEST(DxfTables, HandleMapsAndUnknownRecords) {
-    const Read r = read({{0, "LAYER"}, {5, " 1a "}, {2, "Walls"},  // handle key trimmed, upper-cased
-                         {0, "LAYER"}, {2, "NoHandle"},           // a layer, but no handle entry
-                         {0, "LTYPE"}, {5, "1b"}, {2, "DOTS"},
-                         {0, "STYLE"}, {5, "1c"}, {2, "Notes"}, {3, "arial.ttf"},
-                         {0, "APPID"}, {5, "1d"}, {2, "ACAD"},
-                         {0, "FOO"}, {5, "1e"}, {2, "Bar"}});
+    const Read r = read({{0, "LAYER"},
+                         {5, " 1a "},
+                         {2, "Walls"},  // handle key trimmed, upper-cased
+                         {0, "LAYER"},
+                         {2, "NoHandle"},  // a layer, but no handle entry
+                         {0, "LTYPE"},
+                         {5, "1b"},
+                         {2, "DOTS"},
+                         {0, "STYLE"},
+                         {5, "1c"},
+                         {2, "Notes"},
+                         {3, "arial.ttf"},
+                         {0, "APPID"},
+                         {5, "1d"},
+                         {2, "ACAD"},
+                         {0, "FOO"},
+                         {5, "1e"},
+                         {2, "Bar"}});
     EXPECT_EQ(r.rx.layer_names, (HandleNames{{"1A", "Walls"}}));
     EXPECT_EQ(r.rx.linetype_names, (HandleNames{{"1B", "DOTS"}}));
     EXPECT_EQ(r.rx.style_names, (HandleNames{{"1C", "Notes"}}));
@@ -94,16 +106,15 @@ TEST(DxfTables, HandleMapsAndUnknownRecords) {
 // ------------------------------------------------------------ block records
 
 TEST(DxfTables, BlockRecordSettings) {
-    const Read r = read({{0, "BLOCK_RECORD"}, {5, "10"}, {2, "big"}, {70, "300"},
-                         {0, "BLOCK_RECORD"}, {5, "11"}, {2, "neg"}, {70, "-1"}, {280, "0"},
-                         {0, "BLOCK_RECORD"}, {5, "12"}, {2, "Mm"}, {70, "4"}, {280, "1"},
-                         {0, "BLOCK_RECORD"}, {5, "13"}, {2, "plain"},
-                         {0, "BLOCK_RECORD"}, {2, "nohandle"}, {70, "4"}, {280, "0"}});
+    const Read r = read({{0, "BLOCK_RECORD"}, {5, "10"},    {2, "big"},          {70, "300"},     {0, "BLOCK_RECORD"},
+                         {5, "11"},           {2, "neg"},   {70, "-1"},          {280, "0"},      {0, "BLOCK_RECORD"},
+                         {5, "12"},           {2, "Mm"},    {70, "4"},           {280, "1"},      {0, "BLOCK_RECORD"},
+                         {5, "13"},           {2, "plain"}, {0, "BLOCK_RECORD"}, {2, "nohandle"}, {70, "4"},
+                         {280, "0"}});
     const std::map<std::string, BlockSettings, std::less<>> want{
         {"BIG", {0, true}}, {"NEG", {0, false}}, {"MM", {4, true}}, {"PLAIN", {0, true}}};
     EXPECT_EQ(r.rx.block_settings, want);
-    EXPECT_EQ(r.rx.block_names,
-              (HandleNames{{"10", "big"}, {"11", "neg"}, {"12", "Mm"}, {"13", "plain"}}));
+    EXPECT_EQ(r.rx.block_names, (HandleNames{{"10", "big"}, {"11", "neg"}, {"12", "Mm"}, {"13", "plain"}}));
 }
 
 Groups block_with_array(std::string_view name, const std::vector<std::string>& chunks, std::size_t padding = 0) {
@@ -170,7 +181,7 @@ TEST(DxfTables, LayerGroups) {
 
 TEST(DxfTables, LayerLineweights) {
     const std::vector<std::pair<const char*, Lineweight>> cases{
-        {"-3", Lineweight::default_width()}, {"-2", Lineweight::by_block()}, {"-1", Lineweight::by_layer()},
+        {"-3", Lineweight::default_width()}, {"-2", Lineweight::by_block()},  {"-1", Lineweight::by_layer()},
         {"0", Lineweight::width(0)},         {"211", Lineweight::width(211)}, {"212", Lineweight::by_layer()},
         {"65561", Lineweight::width(25)},
     };
@@ -184,9 +195,17 @@ TEST(DxfTables, LayerLineweights) {
 TEST(DxfTables, LayerFlagsAndDefaults) {
     Rx rx;
     rx.plot_style_names = {{"3F", "Thin"}};
-    const Read r = read({{0, "LAYER"}, {2, "A"}, {70, "7"}, {6, "DASHED"}, {290, "0"}, {390, "3f"},
-                         {0, "LAYER"}, {2, "B"}, {390, "40"},
-                         {0, "LAYER"}, {2, ""}},
+    const Read r = read({{0, "LAYER"},
+                         {2, "A"},
+                         {70, "7"},
+                         {6, "DASHED"},
+                         {290, "0"},
+                         {390, "3f"},
+                         {0, "LAYER"},
+                         {2, "B"},
+                         {390, "40"},
+                         {0, "LAYER"},
+                         {2, ""}},
                         std::move(rx));
     const auto* a = find(r.drawing.layers, "A");
     ASSERT_NE(a, nullptr);
@@ -201,7 +220,7 @@ TEST(DxfTables, LayerFlagsAndDefaults) {
     EXPECT_FALSE(b->frozen || b->locked || b->vpFreezeNew);
     EXPECT_EQ(b->linetype, "Continuous");
     EXPECT_TRUE(b->plot);
-    EXPECT_EQ(b->plotStyle, "Normal");  // the handle is unknown
+    EXPECT_EQ(b->plotStyle, "Normal");       // the handle is unknown
     EXPECT_EQ(r.drawing.layers.size(), 4U);  // the unnamed record is skipped
 }
 
@@ -216,19 +235,24 @@ TEST(DxfTables, LayerTransparencyAndDescription) {
         const Read r = read({{0, "LAYER"}, {2, "L"}, {1001, "AcCmTransparency"}, {1071, value}});
         EXPECT_EQ(find(r.drawing.layers, "L")->transparency, want) << value;
     }
-    const Read r = read({{0, "LAYER"}, {2, "L"}, {1001, "AcAecLayerStandard"}, {1000, ""}, {1000, "Outer walls"},
-                         {0, "LAYER"}, {2, "M"}, {1001, "AcAecLayerStandard"}, {1000, "only one"}});
+    const Read r = read({{0, "LAYER"},
+                         {2, "L"},
+                         {1001, "AcAecLayerStandard"},
+                         {1000, ""},
+                         {1000, "Outer walls"},
+                         {0, "LAYER"},
+                         {2, "M"},
+                         {1001, "AcAecLayerStandard"},
+                         {1000, "only one"}});
     EXPECT_EQ(find(r.drawing.layers, "L")->description, "Outer walls");
     EXPECT_EQ(find(r.drawing.layers, "M")->description, "");
 }
 
 TEST(DxfTables, DuplicateNames) {
-    const Read r = read({{0, "LAYER"}, {2, "Walls"}, {62, "1"},
-                         {0, "LAYER"}, {2, "WALLS"}, {62, "3"},
-                         {0, "LAYER"}, {2, "0"}, {62, "2"},
-                         {0, "LTYPE"}, {2, "DASHED"}, {49, "0.5"}, {49, "-0.25"},
-                         {0, "LTYPE"}, {2, "dashed"}, {49, "1.0"},
-                         {0, "LTYPE"}, {2, "CONTINUOUS"}, {49, "1.0"}, {49, "-1.0"}});
+    const Read r =
+        read({{0, "LAYER"},  {2, "Walls"}, {62, "1"},    {0, "LAYER"},      {2, "WALLS"}, {62, "3"},     {0, "LAYER"},
+              {2, "0"},      {62, "2"},    {0, "LTYPE"}, {2, "DASHED"},     {49, "0.5"},  {49, "-0.25"}, {0, "LTYPE"},
+              {2, "dashed"}, {49, "1.0"},  {0, "LTYPE"}, {2, "CONTINUOUS"}, {49, "1.0"},  {49, "-1.0"}});
     const auto& layers = r.drawing.layers;
     ASSERT_EQ(layers.size(), 3U);
     EXPECT_EQ(layers[0].name, "0");  // the built-in layer replaced in place
@@ -248,17 +272,15 @@ TEST(DxfTables, DuplicateNames) {
 // --------------------------------------------------------------- linetypes
 
 TEST(DxfTables, LinetypePatterns) {
-    const Read r = read({{0, "STYLE"}, {5, "A1"}, {2, "GasStyle"}, {3, "simplex.shx"},
-                         {0, "STYLE"}, {5, "A2"}, {2, " "}, {3, "ltypeshp.shx"},
-                         {0, "STYLE"}, {5, "A3"}, {2, ""},
-                         {0, "LTYPE"}, {2, "GAS"}, {3, "Gas line"}, {72, "65"}, {73, "3"}, {40, "1.5"},
-                         {49, "0.5"}, {74, "2"}, {75, "3"}, {340, "a1"}, {9, "GAS"}, {44, "0.1"}, {45, "-0.05"},
-                         {46, "0.2"}, {50, "30"},
-                         {49, "-0.2"}, {74, "4"}, {340, "A2"},
-                         {49, "-0.2"}, {74, "5"}, {75, "70000"}, {340, "A3"},
-                         {49, "0.3"}, {74, "6"}, {75, "9"},
-                         {49, "0.25"}, {44, "1"}, {45, "1"}, {46, "3"}, {50, "10"}, {9, "X"}, {340, "A1"},
-                         {1001, "PLINWARK"}, {49, "7"}});
+    const Read r =
+        read({{0, "STYLE"}, {5, "A1"},           {2, "GasStyle"}, {3, "simplex.shx"}, {0, "STYLE"}, {5, "A2"},
+              {2, " "},     {3, "ltypeshp.shx"}, {0, "STYLE"},    {5, "A3"},          {2, ""},      {0, "LTYPE"},
+              {2, "GAS"},   {3, "Gas line"},     {72, "65"},      {73, "3"},          {40, "1.5"},  {49, "0.5"},
+              {74, "2"},    {75, "3"},           {340, "a1"},     {9, "GAS"},         {44, "0.1"},  {45, "-0.05"},
+              {46, "0.2"},  {50, "30"},          {49, "-0.2"},    {74, "4"},          {340, "A2"},  {49, "-0.2"},
+              {74, "5"},    {75, "70000"},       {340, "A3"},     {49, "0.3"},        {74, "6"},    {75, "9"},
+              {49, "0.25"}, {44, "1"},           {45, "1"},       {46, "3"},          {50, "10"},   {9, "X"},
+              {340, "A1"},  {1001, "PLINWARK"},  {49, "7"}});
     const auto* gas = find(r.drawing.linetypes, "GAS");
     ASSERT_NE(gas, nullptr);
     EXPECT_EQ(gas->description, "Gas line");
@@ -300,11 +322,12 @@ TEST(DxfTables, TextStyleFonts) {
         const char* font;
     };
     const std::vector<Case> cases{
-        {"program font behind txt", {{3, "txt"}, {1001, "PLINWARK"}, {1000, "FONT"}, {1000, "Plinwark Stroke"}},
+        {"program font behind txt",
+         {{3, "txt"}, {1001, "PLINWARK"}, {1000, "FONT"}, {1000, "Plinwark Stroke"}},
          "Plinwark Stroke"},
-        {"program font behind TXT.SHX", {{3, " TXT.SHX "}, {1001, "PLINWARK"}, {1000, "FONT"}, {1000, "Mono"}},
-         "Mono"},
-        {"other font kept", {{3, "romans.shx"}, {1001, "PLINWARK"}, {1000, "FONT"}, {1000, "Plinwark Stroke"}},
+        {"program font behind TXT.SHX", {{3, " TXT.SHX "}, {1001, "PLINWARK"}, {1000, "FONT"}, {1000, "Mono"}}, "Mono"},
+        {"other font kept",
+         {{3, "romans.shx"}, {1001, "PLINWARK"}, {1000, "FONT"}, {1000, "Plinwark Stroke"}},
          "romans.shx"},
         {"ACAD font name",
          {{3, ""}, {1001, "ACAD"}, {1000, " Arial "}, {1001, "PLINWARK"}, {1000, "FONT"}, {1000, "Mono"}},
@@ -324,15 +347,39 @@ TEST(DxfTables, TextStyleFonts) {
 }
 
 TEST(DxfTables, TextStyleGroups) {
-    const Read r = read({{0, "STYLE"}, {2, "A"}, {4, "big.shx"}, {40, "2.5"}, {50, "15"}, {70, "4"}, {71, "6"},
-                         {1001, "AcadAnnotative"}, {1000, "AnnotativeData"}, {1002, "{"}, {1070, "1"}, {1070, "1"},
+    const Read r = read({{0, "STYLE"},
+                         {2, "A"},
+                         {4, "big.shx"},
+                         {40, "2.5"},
+                         {50, "15"},
+                         {70, "4"},
+                         {71, "6"},
+                         {1001, "AcadAnnotative"},
+                         {1000, "AnnotativeData"},
+                         {1002, "{"},
+                         {1070, "1"},
+                         {1070, "1"},
                          {1002, "}"},
-                         {0, "STYLE"}, {2, "B"}, {41, "abc"}, {50, "375"},
-                         {1001, "AcadAnnotative"}, {1000, "AnnotativeData"}, {1002, "{"}, {1070, "1"}, {1070, "0"},
+                         {0, "STYLE"},
+                         {2, "B"},
+                         {41, "abc"},
+                         {50, "375"},
+                         {1001, "AcadAnnotative"},
+                         {1000, "AnnotativeData"},
+                         {1002, "{"},
+                         {1070, "1"},
+                         {1070, "0"},
                          {1002, "}"},
-                         {0, "STYLE"}, {2, "C"},
-                         {1001, "AcadAnnotative"}, {1000, "AnnotativeData"}, {1002, "{"}, {1070, "1"}, {1002, "}"},
-                         {0, "STYLE"}, {2, "standard"}, {3, "isocp.shx"}});
+                         {0, "STYLE"},
+                         {2, "C"},
+                         {1001, "AcadAnnotative"},
+                         {1000, "AnnotativeData"},
+                         {1002, "{"},
+                         {1070, "1"},
+                         {1002, "}"},
+                         {0, "STYLE"},
+                         {2, "standard"},
+                         {3, "isocp.shx"}});
     const auto* a = find(r.drawing.text_styles, "A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->bigFont, "big.shx");
@@ -354,15 +401,12 @@ TEST(DxfTables, TextStyleGroups) {
 // -------------------------------------------------------- dimension styles
 
 TEST(DxfTables, DimStyleVariables) {
-    const Read r = read({{0, "TABLE"}, {2, "DIMSTYLE"},
-                         {0, "DIMSTYLE"}, {105, "30"}, {2, "standard"}, {140, "3.5"}, {140, "4.5"}, {340, "2a"},
-                         {49, "2"}, {49, "3"},
-                         {1001, "PLINWARK"}, {1000, "DIMVARS"}, {1002, "{"}, {1070, "49"}, {1040, "7"}, {1002, "}"},
-                         {41, "9"},  // after the XDATA start: not a variable
-                         {0, "ENDTAB"},
-                         {0, "TABLE"}, {2, "STYLE"},
-                         {0, "STYLE"}, {5, "2A"}, {2, "DimText"}, {3, "arial.ttf"},
-                         {0, "ENDTAB"}});
+    const Read r = read({{0, "TABLE"},       {2, "DIMSTYLE"},   {0, "DIMSTYLE"}, {105, "30"},  {2, "standard"},
+                         {140, "3.5"},       {140, "4.5"},      {340, "2a"},     {49, "2"},    {49, "3"},
+                         {1001, "PLINWARK"}, {1000, "DIMVARS"}, {1002, "{"},     {1070, "49"}, {1040, "7"},
+                         {1002, "}"},        {41, "9"},  // after the XDATA start: not a variable
+                         {0, "ENDTAB"},      {0, "TABLE"},      {2, "STYLE"},    {0, "STYLE"}, {5, "2A"},
+                         {2, "DimText"},     {3, "arial.ttf"},  {0, "ENDTAB"}});
     ASSERT_EQ(r.drawing.dim_styles.size(), 1U);
     const auto& d = r.drawing.dim_styles[0];
     EXPECT_EQ(d.name, "standard");
@@ -372,9 +416,17 @@ TEST(DxfTables, DimStyleVariables) {
     EXPECT_DOUBLE_EQ(d.arrowSize, plinwark_doc::tables::DimStyle{}.arrowSize);
     EXPECT_FALSE(d.annotative);
 
-    const Read two = read({{0, "DIMSTYLE"}, {2, "Arch"}, {1001, "AcadAnnotative"}, {1000, "AnnotativeData"},
-                           {1002, "{"}, {1070, "1"}, {1070, "1"}, {1002, "}"},
-                           {0, "DIMSTYLE"}, {2, ""}, {140, "1"}});
+    const Read two = read({{0, "DIMSTYLE"},
+                           {2, "Arch"},
+                           {1001, "AcadAnnotative"},
+                           {1000, "AnnotativeData"},
+                           {1002, "{"},
+                           {1070, "1"},
+                           {1070, "1"},
+                           {1002, "}"},
+                           {0, "DIMSTYLE"},
+                           {2, ""},
+                           {140, "1"}});
     ASSERT_EQ(two.drawing.dim_styles.size(), 2U);
     EXPECT_EQ(two.drawing.dim_styles[1].name, "Arch");
     EXPECT_TRUE(two.drawing.dim_styles[1].annotative);
@@ -383,17 +435,58 @@ TEST(DxfTables, DimStyleVariables) {
 // ---------------------------------------------------- views and UCS records
 
 TEST(DxfTables, Views) {
-    const Read r = read({{0, "VIEW"}, {2, "Neg"}, {40, "1"}, {41, "1"}, {50, "-30"}, {10, "3"}, {20, "4"},
-                         {0, "VIEW"}, {2, "Full"}, {40, "1"}, {41, "1"}, {50, "720"},
-                         {0, "VIEW"}, {2, "Paper"}, {40, "1"}, {41, "1"}, {70, "1"},
-                         {1001, "PLINWARK"}, {1000, "LAYERSTATE"}, {1000, "Plan"}, {1000, "LAYOUT"}, {1000, "Layout1"},
-                         {0, "VIEW"}, {2, "Model"}, {40, "1"}, {41, "1"}, {70, "0"},
-                         {1001, "PLINWARK"}, {1000, "LAYOUT"}, {1000, "Layout1"},
-                         {0, "VIEW"}, {2, "Broken"}, {40, "1"}, {41, "1"}, {70, "1"},
-                         {1001, "PLINWARK"}, {1000, "LAYOUT"}, {1070, "3"}, {1000, "LAYOUT"}, {1000, "Layout2"},
-                         {0, "VIEW"}, {2, "Flat"}, {40, "0"}, {41, "1"},
-                         {0, "VIEW"}, {2, "Thin"}, {40, "1"}, {41, "-1"},
-                         {0, "VIEW"}, {2, "NEG"}, {40, "2"}, {41, "5"}});
+    const Read r = read({{0, "VIEW"},
+                         {2, "Neg"},
+                         {40, "1"},
+                         {41, "1"},
+                         {50, "-30"},
+                         {10, "3"},
+                         {20, "4"},
+                         {0, "VIEW"},
+                         {2, "Full"},
+                         {40, "1"},
+                         {41, "1"},
+                         {50, "720"},
+                         {0, "VIEW"},
+                         {2, "Paper"},
+                         {40, "1"},
+                         {41, "1"},
+                         {70, "1"},
+                         {1001, "PLINWARK"},
+                         {1000, "LAYERSTATE"},
+                         {1000, "Plan"},
+                         {1000, "LAYOUT"},
+                         {1000, "Layout1"},
+                         {0, "VIEW"},
+                         {2, "Model"},
+                         {40, "1"},
+                         {41, "1"},
+                         {70, "0"},
+                         {1001, "PLINWARK"},
+                         {1000, "LAYOUT"},
+                         {1000, "Layout1"},
+                         {0, "VIEW"},
+                         {2, "Broken"},
+                         {40, "1"},
+                         {41, "1"},
+                         {70, "1"},
+                         {1001, "PLINWARK"},
+                         {1000, "LAYOUT"},
+                         {1070, "3"},
+                         {1000, "LAYOUT"},
+                         {1000, "Layout2"},
+                         {0, "VIEW"},
+                         {2, "Flat"},
+                         {40, "0"},
+                         {41, "1"},
+                         {0, "VIEW"},
+                         {2, "Thin"},
+                         {40, "1"},
+                         {41, "-1"},
+                         {0, "VIEW"},
+                         {2, "NEG"},
+                         {40, "2"},
+                         {41, "5"}});
     const auto& views = r.drawing.views;
     ASSERT_EQ(views.size(), 5U);
     EXPECT_EQ(views[0].name, "NEG");  // replaced in place, no centre given
@@ -410,9 +503,21 @@ TEST(DxfTables, Views) {
 }
 
 TEST(DxfTables, Ucs) {
-    const Read r = read({{0, "UCS"}, {2, "FRONT"}, {10, "1"}, {20, "2"}, {30, "3"},
-                         {0, "UCS"}, {2, "Top"}, {11, "2"}, {22, "3"},
-                         {0, "UCS"}, {2, "front"}, {11, "0"}, {21, "0"}, {31, "5"}, {12, "1"}});
+    const Read r = read({{0, "UCS"},
+                         {2, "FRONT"},
+                         {10, "1"},
+                         {20, "2"},
+                         {30, "3"},
+                         {0, "UCS"},
+                         {2, "Top"},
+                         {11, "2"},
+                         {22, "3"},
+                         {0, "UCS"},
+                         {2, "front"},
+                         {11, "0"},
+                         {21, "0"},
+                         {31, "5"},
+                         {12, "1"}});
     ASSERT_EQ(r.drawing.ucss.size(), 2U);
     EXPECT_EQ(r.drawing.ucss[0].name, "front");
     EXPECT_EQ(r.drawing.ucss[0].origin, (Vec3{0, 0, 0}));
@@ -439,9 +544,9 @@ TEST(DxfTables, ActiveViewportSetsHeader) {
     Drawing start = Drawing::bare();
     start.header.set("SNAPUNIT", HVal::point(Vec3{9, 9, 0}));
     Rx rx;
-    const Groups groups = cat({vport("*ACTIVE", "1", {{14, "0.5"}, {24, "0.25"}, {15, "0"}, {25, "0"}, {13, "1"},
-                                                      {23, "2"}, {50, "45"}}),
-                               vport(" *active ", "1", {{14, "7"}, {24, "7"}, {50, "10"}})});
+    const Groups groups =
+        cat({vport("*ACTIVE", "1", {{14, "0.5"}, {24, "0.25"}, {15, "0"}, {25, "0"}, {13, "1"}, {23, "2"}, {50, "45"}}),
+             vport(" *active ", "1", {{14, "7"}, {24, "7"}, {50, "10"}})});
     tables(tags_of(groups), start, rx);
     ASSERT_EQ(start.vports.size(), 1U);  // two tiles: the split screen stays
     EXPECT_EQ(start.vports[0].name, "*Active");

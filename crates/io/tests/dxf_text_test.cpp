@@ -32,8 +32,8 @@ void expect_near(Vec3 a, Vec3 b) {
 
 // A TEXT at (1, 2, 0) with second point (7, 8, 0) and the given extra tags.
 std::vector<Tag> text_with(std::vector<Tag> extra) {
-    std::vector<Tag> tags{s(100, "AcDbText"), r(10, 1.0), r(20, 2.0), r(30, 0.0), s(1, "Hi"),
-                          r(11, 7.0),         r(21, 8.0), r(31, 0.0)};
+    std::vector<Tag> tags{s(100, "AcDbText"), r(10, 1.0), r(20, 2.0), r(30, 0.0),
+                          s(1, "Hi"),         r(11, 7.0), r(21, 8.0), r(31, 0.0)};
     tags.insert(tags.end(), extra.begin(), extra.end());
     return tags;
 }
@@ -94,7 +94,7 @@ TEST(TextFrom, GenerationFlagsAreNotRead) {
 }
 
 TEST(TextFrom, MirroredLeftTextBecomesRightAligned) {
-    const std::vector<Tag> tags{r(10, 5.0), r(20, 2.0), r(30, 0.0), r(50, 30.0),
+    const std::vector<Tag> tags{r(10, 5.0),  r(20, 2.0),  r(30, 0.0),  r(50, 30.0),
                                 r(210, 0.0), r(220, 0.0), r(230, -1.0)};
     const Text t = text_from(tags);
     EXPECT_EQ(t.halign, HAlign::Right);
@@ -162,12 +162,20 @@ TEST(AttribModes, FlagsAndLockPosition) {
         {"70 = 12 verifies and presets", {i(70, 12)}, true, true, false},
         {"only the low byte counts", {i(70, 256 + 4)}, true, false, false},
         {"280 before the tag name is the version",
-         {s(100, "AcDbText"), s(100, "AcDbAttribute"), i(280, 1), s(2, "TAG"), i(70, 0)}, false, false, false},
+         {s(100, "AcDbText"), s(100, "AcDbAttribute"), i(280, 1), s(2, "TAG"), i(70, 0)},
+         false,
+         false,
+         false},
         {"280 after the tag name locks",
-         {s(100, "AcDbAttribute"), i(280, 0), s(2, "TAG"), i(70, 8), i(280, 1)}, false, true, true},
+         {s(100, "AcDbAttribute"), i(280, 0), s(2, "TAG"), i(70, 8), i(280, 1)},
+         false,
+         true,
+         true},
         {"definition subclass matches too",
          {s(2, "EARLY"), i(280, 1), s(100, " AcDbAttributeDefinition "), s(3, "prompt"), s(2, "TAG"), i(280, 0)},
-         false, false, false},
+         false,
+         false,
+         false},
         {"without a subclass the first tag name counts", {s(2, "TAG"), i(280, 2)}, false, false, true},
         {"no tag name, no lock", {i(280, 1)}, false, false, false},
         {"a later 280 of 0 does not lock", {s(2, "TAG"), i(280, 0)}, false, false, false},

@@ -20,9 +20,9 @@ using plinwark_color::Color;
 using plinwark_doc::entity::AssocSnap;
 using plinwark_doc::entity::DimAssoc;
 using plinwark_doc::entity::DimBreak;
+using plinwark_doc::entity::Dimension;
 using plinwark_doc::entity::DimKind;
 using plinwark_doc::entity::DimMarks;
-using plinwark_doc::entity::Dimension;
 using plinwark_doc::entity::Handle;
 using plinwark_doc::entity::Inspection;
 using plinwark_doc::entity::JoggedRadius;
@@ -49,8 +49,8 @@ std::size_t chars(const std::string& t) {
 
 TEST(DxfXdata, XdataFindsTheApplicationGroupAmongOthers) {
     const std::vector<Tag> tags = {
-        s(0, "LINE"),       s(8, "0"),      s(1001, "ACAD"), s(1000, "DSTYLE"),  s(1000, "ACADITEM"),
-        s(1001, " plinwark "), s(1000, "A"), i(1070, 3),     s(1001, "OTHER"),   s(1000, "B"),
+        s(0, "LINE"),          s(8, "0"),    s(1001, "ACAD"), s(1000, "DSTYLE"), s(1000, "ACADITEM"),
+        s(1001, " plinwark "), s(1000, "A"), i(1070, 3),      s(1001, "OTHER"),  s(1000, "B"),
     };
     EXPECT_EQ(vec(ext::xdata(tags, "PLINWARK")), (std::vector<Tag>{s(1000, "A"), i(1070, 3)}));
     EXPECT_EQ(vec(ext::xdata(tags, "acad")), (std::vector<Tag>{s(1000, "DSTYLE"), s(1000, "ACADITEM")}));
@@ -168,9 +168,9 @@ TEST(DxfXdata, AssocWrittenTagByTagAndReadBack) {
         {"p14", Handle(0x2B), AssocSnap::intersection(0x2C)},
     };
     const auto tags = ext::assoc_xdata(assoc);
-    const std::vector<Tag> want = {s(1000, "ASSOC"), s(1002, "{"),   s(1002, "{"),   s(1000, "p13"), s(1005, "2A"),
-                                   i(1070, 1),       s(1002, "}"),   s(1002, "{"),   s(1000, "p14"), s(1005, "2B"),
-                                   i(1070, 5),       s(1005, "2C"),  s(1002, "}"),   s(1002, "}")};
+    const std::vector<Tag> want = {s(1000, "ASSOC"), s(1002, "{"),  s(1002, "{"), s(1000, "p13"), s(1005, "2A"),
+                                   i(1070, 1),       s(1002, "}"),  s(1002, "{"), s(1000, "p14"), s(1005, "2B"),
+                                   i(1070, 5),       s(1005, "2C"), s(1002, "}"), s(1002, "}")};
     EXPECT_EQ(tags, want);
     EXPECT_EQ(ext::read_assoc(ext::xdata_list(tags, "ASSOC")), assoc);
 }
@@ -230,8 +230,8 @@ TEST(DxfXdata, AssocAcceptanceRules) {
         const auto got = ext::read_assoc(list);
         EXPECT_EQ(got.size(), c.kept ? 1U : 0U) << c.what;
     }
-    const auto trimmed = ext::read_assoc(std::vector<Tag>{s(1002, "{"), s(1000, " defpt"), s(1005, "xyz"),
-                                                          s(1005, "1F"), i(1070, 0), s(1002, "}")});
+    const auto trimmed = ext::read_assoc(
+        std::vector<Tag>{s(1002, "{"), s(1000, " defpt"), s(1005, "xyz"), s(1005, "1F"), i(1070, 0), s(1002, "}")});
     ASSERT_EQ(trimmed.size(), 1U);
     EXPECT_EQ(trimmed[0].point, "defpt");
     EXPECT_EQ(trimmed[0].handle, Handle(0x1F));
@@ -241,9 +241,9 @@ TEST(DxfXdata, AssocGroupEndsAtAnyBraceTag) {
     // The first group is closed by a 1002 of another text; items outside
     // groups are passed over; a dropped association does not stop the rest.
     const std::vector<Tag> list = {
-        s(1000, "stray"), s(1002, "{"), s(1000, "p13"), s(1005, "A"), i(1070, 0), s(1002, "x"),
-        s(1002, "{"),     s(1000, "P13"), s(1005, "B"), i(1070, 0), s(1002, "}"),
-        s(1002, "{"),     s(1000, "p14"), s(1005, "C"), i(1070, 2), s(1002, "}"),
+        s(1000, "stray"), s(1002, "{"),   s(1000, "p13"), s(1005, "A"), i(1070, 0),   s(1002, "x"),
+        s(1002, "{"),     s(1000, "P13"), s(1005, "B"),   i(1070, 0),   s(1002, "}"), s(1002, "{"),
+        s(1000, "p14"),   s(1005, "C"),   i(1070, 2),     s(1002, "}"),
     };
     const auto got = ext::read_assoc(list);
     ASSERT_EQ(got.size(), 2U);
@@ -289,20 +289,56 @@ TEST(DxfXdata, MarksBreakRules) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Tag> list = {
         // size 0: dropped
-        s(1000, "BREAK"), r(1010, 1), r(1020, 1), r(1030, 0), r(1040, 0), i(1070, 1),
+        s(1000, "BREAK"),
+        r(1010, 1),
+        r(1020, 1),
+        r(1030, 0),
+        r(1040, 0),
+        i(1070, 1),
         // no 1070: auto false
-        s(1000, "BREAK"), r(1010, 2), r(1020, 2), r(1030, 0), r(1040, 0.5),
+        s(1000, "BREAK"),
+        r(1010, 2),
+        r(1020, 2),
+        r(1030, 0),
+        r(1040, 0.5),
         // infinite coordinate: dropped
-        s(1000, "BREAK"), r(1010, inf), r(1020, 3), r(1030, 0), r(1040, 0.5), i(1070, 1),
+        s(1000, "BREAK"),
+        r(1010, inf),
+        r(1020, 3),
+        r(1030, 0),
+        r(1040, 0.5),
+        i(1070, 1),
         // point out of order: dropped
-        s(1000, "BREAK"), r(1020, 4), r(1010, 4), r(1030, 0), r(1040, 0.5), i(1070, 1),
+        s(1000, "BREAK"),
+        r(1020, 4),
+        r(1010, 4),
+        r(1030, 0),
+        r(1040, 0.5),
+        i(1070, 1),
         // name is compared exactly
-        s(1000, "break"), r(1010, 5), r(1020, 5), r(1030, 0), r(1040, 0.5), i(1070, 1),
-        s(1000, " BREAK"), r(1010, 5), r(1020, 5), r(1030, 0), r(1040, 0.5), i(1070, 1),
+        s(1000, "break"),
+        r(1010, 5),
+        r(1020, 5),
+        r(1030, 0),
+        r(1040, 0.5),
+        i(1070, 1),
+        s(1000, " BREAK"),
+        r(1010, 5),
+        r(1020, 5),
+        r(1030, 0),
+        r(1040, 0.5),
+        i(1070, 1),
         // accepted with auto
-        s(1000, "BREAK"), r(1010, 6), r(1020, 6), r(1030, 0), r(1040, 0.75), i(1070, 3),
+        s(1000, "BREAK"),
+        r(1010, 6),
+        r(1020, 6),
+        r(1030, 0),
+        r(1040, 0.75),
+        i(1070, 3),
         // truncated at the end
-        s(1000, "BREAK"), r(1010, 7), r(1020, 7),
+        s(1000, "BREAK"),
+        r(1010, 7),
+        r(1020, 7),
     };
     const auto marks = ext::read_marks(list);
     const std::vector<DimBreak> want = {DimBreak{Vec3{2, 2, 0}, 0.5, false}, DimBreak{Vec3{6, 6, 0}, 0.75, true}};
@@ -312,15 +348,41 @@ TEST(DxfXdata, MarksBreakRules) {
 
 TEST(DxfXdata, MarksLaterEntriesReplaceEarlierOnes) {
     const std::vector<Tag> list = {
-        s(1000, "JOGLINE"), r(1010, 1), r(1020, 1), r(1030, 1),
-        s(1000, "JOGLINE"), r(1010, 2), r(1020, 2), r(1030, 2),
+        s(1000, "JOGLINE"),
+        r(1010, 1),
+        r(1020, 1),
+        r(1030, 1),
+        s(1000, "JOGLINE"),
+        r(1010, 2),
+        r(1020, 2),
+        r(1030, 2),
         // a bad later one does not replace
-        s(1000, "JOGLINE"), r(1010, 3), r(1020, 3),
-        s(1000, "JOGGED"), r(1010, 1), r(1020, 1), r(1030, 1), r(1010, 2), r(1020, 2), r(1030, 2),
-        s(1000, "JOGGED"), r(1010, 3), r(1020, 3), r(1030, 3),
-        s(1000, "INSPECT"), i(1070, 1), s(1000, "L"), s(1000, "R"),
-        s(1000, "INSPECT"), i(1070, 3), s(1000, "L2"), s(1000, "R2"),
-        s(1000, "INSPECT"), i(1070, 0), s(1000, "L3"), r(1040, 1),
+        s(1000, "JOGLINE"),
+        r(1010, 3),
+        r(1020, 3),
+        s(1000, "JOGGED"),
+        r(1010, 1),
+        r(1020, 1),
+        r(1030, 1),
+        r(1010, 2),
+        r(1020, 2),
+        r(1030, 2),
+        s(1000, "JOGGED"),
+        r(1010, 3),
+        r(1020, 3),
+        r(1030, 3),
+        s(1000, "INSPECT"),
+        i(1070, 1),
+        s(1000, "L"),
+        s(1000, "R"),
+        s(1000, "INSPECT"),
+        i(1070, 3),
+        s(1000, "L2"),
+        s(1000, "R2"),
+        s(1000, "INSPECT"),
+        i(1070, 0),
+        s(1000, "L3"),
+        r(1040, 1),
     };
     const auto marks = ext::read_marks(list);
     EXPECT_EQ(marks.jogLine, (Vec3{2, 2, 2}));
@@ -343,8 +405,8 @@ TEST(DxfXdata, MarksExamineOnlyTheFirstTags) {
 
 TEST(DxfXdata, ArclenRoundTripAndRules) {
     const auto tags = ext::arclen_xdata(Vec3{1.5, -2, 3});
-    EXPECT_EQ(tags, (std::vector<Tag>{s(1000, "ARCLEN"), s(1002, "{"), r(1010, 1.5), r(1020, -2), r(1030, 3),
-                                      s(1002, "}")}));
+    EXPECT_EQ(tags,
+              (std::vector<Tag>{s(1000, "ARCLEN"), s(1002, "{"), r(1010, 1.5), r(1020, -2), r(1030, 3), s(1002, "}")}));
     EXPECT_EQ(ext::read_arclen(ext::xdata_list(tags, "ARCLEN")), (Vec3{1.5, -2, 3}));
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -394,8 +456,8 @@ TEST(DxfXdata, ViewportListsRoundTrip) {
 }
 
 TEST(DxfXdata, VpcolorsDropsPairsWhoseColourDoesNotParse) {
-    const std::vector<Tag> list = {s(1000, "A"), s(1000, "red"), s(1000, "B"), s(1000, "sunset"), i(1070, 1),
-                                   s(1000, "C")};
+    const std::vector<Tag> list = {s(1000, "A"),      s(1000, "red"), s(1000, "B"),
+                                   s(1000, "sunset"), i(1070, 1),     s(1000, "C")};
     const auto got = ext::read_layer_colors(list);
     ASSERT_EQ(got.size(), 1U);
     EXPECT_EQ(got[0].first, "A");

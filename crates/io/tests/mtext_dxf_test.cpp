@@ -95,8 +95,8 @@ TEST(MTextFrom, RotationAndAttachment) {
 
 TEST(MTextFrom, Columns) {
     const auto dyn = [](std::int64_t auto_height) {
-        return std::vector<Tag>{r(41, 20.0), r(46, 7.0), i(75, 2), i(79, auto_height), r(49, 1.5), r(50, 3.0),
-                                r(50, 5.0),  i(78, 1)};
+        return std::vector<Tag>{r(41, 20.0), r(46, 7.0), i(75, 2),   i(79, auto_height),
+                                r(49, 1.5),  r(50, 3.0), r(50, 5.0), i(78, 1)};
     };
     const MText fixed = mtext_from(dyn(0), 1.0);
     ASSERT_TRUE(fixed.columns.has_value());
@@ -173,7 +173,11 @@ TEST(EncodeContents, CaretCodes) {
         {"plain text \xC3\xA9", "plain text \xC3\xA9"},
         {"a\tb\nc^d", "a^Ib^Jc^ d"},
         {"line\r\nnext", "line^Jnext"},
-        {"bell\x07" "del\x7F" "c1\xC2\x85" "nbsp\xC2\xA0", "belldelc1nbsp\xC2\xA0"},
+        {"bell\x07"
+         "del\x7F"
+         "c1\xC2\x85"
+         "nbsp\xC2\xA0",
+         "belldelc1nbsp\xC2\xA0"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(encode_contents(c.in), c.want) << c.in;
@@ -208,13 +212,12 @@ TEST(ColumnTags, Layout) {
 
     m.width = 12.0;
     m.columns = MTextColumns{MTextColumnType::Static, 3, 0.5, 4.0, false, {9.0}, true};
-    const std::vector<Tag> st{i(75, 1),    i(76, 3),    i(78, 1),    i(79, 0), r(48, 12.0),
-                              r(49, 0.5),  r(50, 4.0),  r(50, 4.0),  r(50, 4.0)};
+    const std::vector<Tag> st{i(75, 1),   i(76, 3),   i(78, 1),   i(79, 0),  r(48, 12.0),
+                              r(49, 0.5), r(50, 4.0), r(50, 4.0), r(50, 4.0)};
     EXPECT_EQ(column_tags(m), st);
 
     m.columns = MTextColumns{MTextColumnType::Dynamic, 5, std::nan(""), 9.0, false, {3.0, 5.0}, false};
-    const std::vector<Tag> dyn{i(75, 2), i(76, 2), i(78, 0), i(79, 0), r(48, 12.0), r(49, 0.0), r(50, 3.0),
-                               r(50, 5.0)};
+    const std::vector<Tag> dyn{i(75, 2), i(76, 2), i(78, 0), i(79, 0), r(48, 12.0), r(49, 0.0), r(50, 3.0), r(50, 5.0)};
     EXPECT_EQ(column_tags(m), dyn);
 
     m.columns = MTextColumns{MTextColumnType::Dynamic, 5, 0.0, 9.0, false, {}, false};

@@ -228,8 +228,8 @@ enum class Arrowhead : std::uint8_t {
 
 // The DXF block name that stands for each kind.
 inline constexpr std::array<std::string_view, 20> ARROW_BLOCK_NAMES{
-    "_ClosedFilled", "_ClosedBlank", "_Closed",      "_Dot",       "_DotSmall",   "_DotBlank", "_Oblique",
-    "_ArchTick",     "_Open",        "_Open90",      "_Open30",    "_Origin",     "_Origin2",  "_Small",
+    "_ClosedFilled", "_ClosedBlank", "_Closed",      "_Dot",        "_DotSmall", "_DotBlank", "_Oblique",
+    "_ArchTick",     "_Open",        "_Open90",      "_Open30",     "_Origin",   "_Origin2",  "_Small",
     "_BoxFilled",    "_BoxBlank",    "_DatumFilled", "_DatumBlank", "_Integral", "_None"};
 
 // The kind an arrowhead or block name stands for: trimmed, leading

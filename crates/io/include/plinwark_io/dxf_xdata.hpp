@@ -148,8 +148,7 @@ inline constexpr std::size_t MAX_BREAKS_WRITTEN = 512;
 // The colour overrides of a "VPCOLORS" list: the 1000 texts among the first
 // MAX_COLOR_TAGS taken in pairs; a pair whose colour does not parse is
 // dropped, an odd last text is ignored.
-[[nodiscard]] std::vector<std::pair<std::string, plinwark_color::Color>> read_layer_colors(
-    std::span<const Tag> list);
+[[nodiscard]] std::vector<std::pair<std::string, plinwark_color::Color>> read_layer_colors(std::span<const Tag> list);
 
 // The array parameters of an "ARRAY" list: the 1000 texts among the first
 // MAX_ARRAY_TAGS joined and read as a JSON object; none when that fails.
