@@ -1,0 +1,47 @@
+#pragma once
+// The walk over the entity records of an ENTITIES section or of one block
+// definition. Runs of records that describe one entity (an old-style
+// POLYLINE with its VERTEX records and SEQEND) are grouped, every other
+// record goes to the per-kind reader, and each entity then gets its handle,
+// owner, paper-space flag and plot style name. The ATTRIB run after a block
+// reference with the attributes-follow flag, and its SEQEND, are consumed.
+// Records that cannot be used are dropped or counted; nothing fails.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "plinwark_dxf/tag.hpp"
+#include "plinwark_io/dxf_blocks.hpp"
+#include "plinwark_io/dxf_entity.hpp"
+#include "plinwark_io/dxf_layouts.hpp"
+#include "plinwark_io/dxf_tables.hpp"
+
+namespace plinwark_io::dxf_stream {
+
+using plinwark_dxf::Section;
+using plinwark_dxf::Tag;
+
+// Turns the records (type name and tags, in file order) into entities with
+// their owner text and paper-space flag, in the order they were made.
+// Handles come from group 5; records without one, later duplicates within
+// this call and the further faces of a mesh take `handseed`, which is
+// raised past every handle used (saturating). `rx` supplies plot style
+// names. A VERTEX or ATTRIB outside its run and a HATCH the per-kind reader
+// rejects add one to `skipped` (saturating).
+[[nodiscard]] std::vector<dxf_layouts::SectionEntity> parse_entities(std::span<const Section> records,
+                                                                     std::uint64_t& handseed, const dxf_tables::Rx& rx,
+                                                                     std::uint64_t& skipped);
+
+// `parse_entities` for the records of a block definition, keeping only the
+// entities. The referenced seed and context must outlive the parser.
+[[nodiscard]] dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx);
+
+// One entity's common properties and kind from a type name (ASCII letters
+// upper-cased before reading) and its groups; no handle is assigned.
+[[nodiscard]] std::optional<dxf_entity::ReadEntity> entity_from_groups(std::string_view type_name,
+                                                                       std::span<const Tag> tags);
+
+}  // namespace plinwark_io::dxf_stream
