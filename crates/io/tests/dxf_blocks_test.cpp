@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_blocks.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@
 
 namespace {
 
+using io_test::i;
+using io_test::join;
+using io_test::r;
+using io_test::s;
+
 namespace blk = plinwark_io::dxf_blocks;
 namespace lay = plinwark_io::dxf_layouts;
 using plinwark_doc::Drawing;
@@ -27,16 +33,6 @@ using plinwark_dxf::Section;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
 using Tags = std::vector<Tag>;
-
-Tag s(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str{std::move(text)}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-
-Tags join(std::initializer_list<Tags> records) {
-    Tags out;
-    for (const auto& rec : records) out.insert(out.end(), rec.begin(), rec.end());
-    return out;
-}
 
 Tags block(std::string name, Tags more = {}) {
     Tags t{s(0, "BLOCK"), s(5, "10"), s(8, "0"), s(2, std::move(name))};

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_dimvars.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,16 @@
 
 namespace {
 
+using io_test::i;
+using io_test::r;
+using io_test::s;
+
 using namespace plinwark_io::dxf_dimvars;
 using plinwark_color::Color;
 using plinwark_color::Rgb;
 using plinwark_doc::tables::DimStyle;
 using plinwark_dxf::Value;
 namespace json = plinwark_support::json;
-
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag s(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 
 // Handles and names of the tables a reader would have seen, and the writer's
 // lookups answering the other way round.

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_entities.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include "plinwark_support/fs.hpp"
 
 namespace {
+
+using io_test::i;
+using io_test::r;
+using io_test::s;
 
 using namespace plinwark_io::dxf_entities;
 using plinwark_color::Color;
@@ -26,10 +31,6 @@ using plinwark_geom::PolyVertex;
 using Lw = plinwark_doc::entity::Lineweight;
 using Tr = plinwark_doc::entity::Transparency;
 using Tags = std::vector<Tag>;
-
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag s(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 
 constexpr double PI = std::numbers::pi;
 constexpr double DEG = PI / 180.0;

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_entity.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@
 
 namespace {
 
+using io_test::i;
+using io_test::r;
+using io_test::s;
+
 using plinwark_doc::entity::Attrib;
 using plinwark_doc::entity::EntityKind;
 using plinwark_doc::entity::KindId;
@@ -26,10 +31,6 @@ using plinwark_dxf::Value;
 using plinwark_io::dxf_entity::entity;
 using Tags = std::vector<Tag>;
 namespace de = plinwark_io::dxf_entities;
-
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag s(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 
 // A record most kind readers find something in, seen from below so that the
 // readers which mirror show whether they got the record's extrusion.

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_layouts.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@
 
 namespace {
 
+using io_test::i;
+using io_test::r;
+using io_test::s;
+
 namespace lay = plinwark_io::dxf_layouts;
 using plinwark_doc::Drawing;
 using plinwark_doc::entity::Common;
@@ -24,10 +29,6 @@ using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
 using plinwark_io::dxf_tables::HandleNames;
 using Tags = std::vector<Tag>;
-
-Tag s(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str{std::move(text)}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
 
 Tags layout_object(std::string name, std::int64_t tab, std::string owner, Tags plot = {}) {
     Tags t{s(0, "LAYOUT"), s(5, "AA"), s(330, "1A"), s(100, "AcDbPlotSettings")};

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_objects.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@
 
 namespace {
 
+using io_test::i;
+using io_test::join;
+using io_test::r;
+using io_test::s;
+
 namespace obj = plinwark_io::dxf_objects;
 using plinwark_doc::Drawing;
 using plinwark_doc::Space;
@@ -29,17 +35,6 @@ using plinwark_dxf::Section;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
 using Tags = std::vector<Tag>;
-
-Tag s(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str{std::move(text)}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-
-// Concatenates records (each starting with its group 0) into one section.
-Tags join(std::initializer_list<Tags> records) {
-    Tags out;
-    for (const auto& rec : records) out.insert(out.end(), rec.begin(), rec.end());
-    return out;
-}
 
 Tags scale(std::string name, double paper, double drawing) {
     return {s(0, "SCALE"), s(100, "AcDbScale"), s(300, std::move(name)), r(140, paper), r(141, drawing)};

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_polylines.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 
 namespace {
 
+using io_test::i;
+using io_test::r;
+using io_test::s;
+
 using namespace plinwark_io::dxf_polylines;
 using plinwark_doc::entity::Common;
 using plinwark_doc::entity::EntityKind;
@@ -26,10 +31,6 @@ using plinwark_dxf::Value;
 using plinwark_geom::Vec3;
 using Tags = std::vector<Tag>;
 using Records = std::vector<Section>;
-
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag s(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 
 Section vertex(double x, double y, double z, Tags extra = {}) {
     Tags t{r(10, x), r(20, y), r(30, z)};

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_stream.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@
 
 namespace {
 
+using io_test::i;
+using io_test::r;
+using io_test::s;
+
 using plinwark_doc::entity::KindId;
 using plinwark_dxf::Section;
 using plinwark_dxf::Tag;
@@ -23,10 +28,6 @@ namespace stream = plinwark_io::dxf_stream;
 
 using Tags = std::vector<Tag>;
 using Records = std::vector<Section>;
-
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag s(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 
 Section line(Tags head) {
     Tags t = std::move(head);

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_text.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 
 namespace {
 
+using io_test::i;
+using io_test::r;
+using io_test::s;
+
 using namespace plinwark_io::dxf_text;
 using plinwark_doc::entity::HAlign;
 using plinwark_doc::entity::Text;
@@ -17,10 +22,6 @@ using plinwark_doc::entity::VAlign;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
 using plinwark_geom::Vec3;
-
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag s(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 
 constexpr double DEG = std::numbers::pi / 180.0;
 

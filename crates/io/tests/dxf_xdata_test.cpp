@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_xdata.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 #include "plinwark_support/json.hpp"
 
 namespace {
+
+using io_test::i;
+using io_test::r;
+using io_test::s;
 
 namespace ext = plinwark_io::dxf_ext;
 namespace json = plinwark_support::json;
@@ -31,10 +36,6 @@ using plinwark_doc::tables::ArrayParamsObject;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
 using plinwark_geom::Vec3;
-
-Tag s(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str{std::move(text)}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
 
 std::vector<Tag> vec(std::span<const Tag> tags) { return {tags.begin(), tags.end()}; }
 

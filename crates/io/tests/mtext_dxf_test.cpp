@@ -1,4 +1,5 @@
 #include "plinwark_io/mtext_dxf.hpp"
+#include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,16 @@
 
 namespace {
 
+using io_test::i;
+using io_test::r;
+using io_test::s;
+
 using namespace plinwark_io::mtext_dxf;
 using plinwark_doc::entity::MText;
 using plinwark_doc::entity::MTextColumns;
 using plinwark_doc::entity::MTextColumnType;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
-
-Tag i(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
-Tag r(std::int32_t code, double v) { return Tag{code, Value{Value::Real{v}}}; }
-Tag s(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 
 constexpr double PI = std::numbers::pi;
 
