@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include <fmt/format.h>
@@ -27,8 +28,21 @@ using detail::append_utf8;
 constexpr std::string_view LOG_TARGET = "plinwark_dxf::codepage";
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
+// Whether every byte is below 0x80, tested eight bytes at a time: most DXF
+// files are plain ASCII, and this answers for them far faster than a full
+// UTF-8 check.
 bool is_ascii(std::string_view bytes) noexcept {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & HIGH_BITS) != 0) return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    }
+    return true;
 }
 
 // --- Encodings -------------------------------------------------------------
@@ -369,7 +383,7 @@ std::optional<std::string> decode_code_page(std::string_view bytes, std::string_
 }
 
 DecodedText decode_ascii_file(std::string_view bytes) {
-    if (plinwark_support::unicode::is_valid_utf8(bytes)) return DecodedText(bytes);
+    if (is_ascii(bytes) || plinwark_support::unicode::is_valid_utf8(bytes)) return DecodedText(bytes);
 
     // Look for $DWGCODEPAGE in the header: the first section only.
     std::optional<Decoder> found;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codepage_internal.hpp"
+#include "huge_pages.hpp"
 #include "plinwark_dxf/codepage.hpp"
 #include "text.hpp"
 
@@ -113,6 +114,19 @@ DxfError too_large(std::size_t count, std::uint64_t limit) {
 
 // --- ASCII -------------------------------------------------------------------
 
+// The first line feed of `size` bytes, or null. DXF lines are mostly a few
+// characters long, so the first bytes are looked at directly and only a long
+// line is left to memchr.
+const char* find_line_feed(const char* begin, std::size_t size) noexcept {
+    constexpr std::size_t SHORT_LINE = 24;
+    const std::size_t head = std::min(size, SHORT_LINE);
+    for (std::size_t i = 0; i < head; ++i) {
+        if (begin[i] == '\n') return begin + i;
+    }
+    if (size == head) return nullptr;
+    return static_cast<const char*>(std::memchr(begin + head, '\n', size - head));
+}
+
 // Numbered lines of a text: a line ends at a line feed, and one carriage
 // return right before it belongs to the line end.
 class Lines {
@@ -124,7 +138,7 @@ public:
         if (pos_ >= text_.size()) return std::nullopt;
         ++number_;
         const char* begin = text_.data() + pos_;
-        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', text_.size() - pos_));
+        const auto* lf = find_line_feed(begin, text_.size() - pos_);
         std::string_view line;
         if (lf == nullptr) {
             line = text_.substr(pos_);
@@ -144,6 +158,21 @@ private:
     std::size_t pos_ = 0;
     std::uint64_t number_ = 0;
 };
+
+// The group code of a line in its usual form, blanks and then at most nine
+// digits; none for any other form, which the general parse then reads.
+std::optional<std::int32_t> plain_group_code(std::string_view line) noexcept {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t digits_begin = i;
+    std::int32_t value = 0;
+    while (i < line.size() && i - digits_begin < 9 && line[i] >= '0' && line[i] <= '9') {
+        value = value * 10 + (line[i] - '0');
+        ++i;
+    }
+    if (i == digits_begin || i != line.size()) return std::nullopt;
+    return value;
+}
 
 std::int64_t read_int(std::string_view trimmed) noexcept {
     if (const auto i = detail::parse_i64(trimmed)) return *i;
@@ -290,46 +319,39 @@ std::string unescape_unicode(std::string_view text) {
     return out;
 }
 
-std::expected<std::vector<Tag>, DxfError> parse_with_limit(std::string_view bytes, std::uint64_t max_tags) {
-    if (bytes.size() >= BINARY_SENTINEL.size() && bytes.substr(0, BINARY_SENTINEL.size()) == BINARY_SENTINEL) {
-        return parse_binary_with_limit(bytes.substr(BINARY_SENTINEL.size()), max_tags);
-    }
-    // Refuse an oversized file on its raw bytes, before decoding anything: a
-    // well-formed file has one tag per two lines.
-    const auto line_feeds = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    const std::uint64_t estimate = line_feeds / 2 + line_feeds % 2;
-    if (estimate > max_tags) return std::unexpected(DxfError::TooLarge{estimate, max_tags});
+namespace {
 
-    const auto text = codepage::decode_ascii_file(bytes);
-    return parse_ascii_with_limit(text.view(), max_tags);
-}
-
-std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_view text, std::uint64_t max_tags) {
+// Reads decoded ASCII DXF text holding `line_feeds` line feeds.
+std::expected<std::vector<Tag>, DxfError> parse_ascii(std::string_view text, std::uint64_t max_tags,
+                                                      std::uint64_t line_feeds) {
     // Room for one tag per two lines, as in a well-formed file, so that the
     // list is never moved while it grows; never more than the limit allows.
     std::vector<Tag> tags;
-    {
-        const auto line_feeds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-        tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(line_feeds / 2 + 1, max_tags)));
-    }
+    tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(line_feeds / 2 + 1, max_tags)));
+    detail::advise_huge_pages(tags);
     Lines lines(text);
     for (;;) {
         // Group-code line; blank lines between groups are skipped.
-        std::string_view code_text;
+        std::optional<std::int32_t> code;
         bool found = false;
         while (const auto line = lines.next()) {
-            code_text = detail::trim(*line);
+            code = plain_group_code(*line);
+            if (code) {
+                found = true;
+                break;
+            }
+            const std::string_view code_text = detail::trim(*line);
             if (!code_text.empty()) {
+                code = detail::parse_i32(code_text);
+                if (!code) {
+                    return std::unexpected(
+                        DxfError::BadGroupCode{std::string(first_chars(code_text, MAX_QUOTED_CODE)), lines.number()});
+                }
                 found = true;
                 break;
             }
         }
         if (!found) break;
-        const auto code = detail::parse_i32(code_text);
-        if (!code) {
-            return std::unexpected(
-                DxfError::BadGroupCode{std::string(first_chars(code_text, MAX_QUOTED_CODE)), lines.number()});
-        }
 
         const auto value_line = lines.next();
         if (!value_line) return std::unexpected(DxfError::UnexpectedEof{});
@@ -339,6 +361,32 @@ std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_vie
     }
     if (tags.empty()) return std::unexpected(DxfError::NotDxf{});
     return tags;
+}
+
+std::uint64_t count_line_feeds(std::string_view text) noexcept {
+    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+std::expected<std::vector<Tag>, DxfError> parse_with_limit(std::string_view bytes, std::uint64_t max_tags) {
+    if (bytes.size() >= BINARY_SENTINEL.size() && bytes.substr(0, BINARY_SENTINEL.size()) == BINARY_SENTINEL) {
+        return parse_binary_with_limit(bytes.substr(BINARY_SENTINEL.size()), max_tags);
+    }
+    // Refuse an oversized file on its raw bytes, before decoding anything: a
+    // well-formed file has one tag per two lines.
+    const std::uint64_t line_feeds = count_line_feeds(bytes);
+    const std::uint64_t estimate = line_feeds / 2 + line_feeds % 2;
+    if (estimate > max_tags) return std::unexpected(DxfError::TooLarge{estimate, max_tags});
+
+    // The count also sizes the tag list of the decoded text: decoding keeps
+    // line feeds as they are (and the list grows should it not).
+    const auto text = codepage::decode_ascii_file(bytes);
+    return parse_ascii(text.view(), max_tags, line_feeds);
+}
+
+std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_view text, std::uint64_t max_tags) {
+    return parse_ascii(text, max_tags, count_line_feeds(text));
 }
 
 std::expected<std::vector<Tag>, DxfError> parse_binary_with_limit(std::string_view bytes, std::uint64_t max_tags) {
@@ -356,6 +404,7 @@ std::expected<std::vector<Tag>, DxfError> parse_binary_with_limit(std::string_vi
     // the limit.
     const std::uint64_t typical = bytes.size() / TYPICAL_BINARY_TAG_BYTES + 1;
     tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(typical, max_tags)));
+    detail::advise_huge_pages(tags);
     codepage::BinaryText text_state;
     ByteCursor in(bytes);
     const auto eof = [] { return std::unexpected(DxfError::UnexpectedEof{}); };

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "huge_pages.hpp"
 #include "plinwark_dxf/error.hpp"
 #include "plinwark_dxf/version.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -138,13 +139,22 @@ std::string format_real(double value) {
 }
 
 std::vector<Section> records(std::span<const Tag> tags) {
+    // Each record's content is copied as one run, so that no list grows a
+    // tag at a time: a drawing's entity section holds millions of tags.
+    const auto starts =
+        static_cast<std::size_t>(std::count_if(tags.begin(), tags.end(), [](const Tag& tag) { return tag.code == 0; }));
     std::vector<Section> out;
-    for (const Tag& tag : tags) {
-        if (tag.code == 0) {
-            out.push_back(Section{tag.str(), {}});
-        } else if (!out.empty()) {
-            out.back().tags.push_back(tag);
-        }
+    out.reserve(starts);
+    detail::advise_huge_pages(out);
+    std::size_t i = 0;
+    while (i < tags.size() && tags[i].code != 0) ++i;
+    while (i < tags.size()) {
+        const std::size_t begin = i + 1;
+        std::size_t end = begin;
+        while (end < tags.size() && tags[end].code != 0) ++end;
+        out.push_back(Section{tags[i].str(), std::vector<Tag>(tags.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                              tags.begin() + static_cast<std::ptrdiff_t>(end))});
+        i = end;
     }
     return out;
 }
@@ -173,6 +183,8 @@ std::vector<Section> sections(std::span<const Tag> tags) {
         const std::size_t begin = std::min(i + 2, tags.size());
         std::size_t end = begin;
         while (end < tags.size() && !is_marker(tags[end], "ENDSEC")) ++end;
+        section.tags.reserve(end - begin);
+        detail::advise_huge_pages(section.tags);
         section.tags.assign(tags.begin() + static_cast<std::ptrdiff_t>(begin),
                             tags.begin() + static_cast<std::ptrdiff_t>(end));
         out.push_back(std::move(section));

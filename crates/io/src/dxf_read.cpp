@@ -127,8 +127,12 @@ void read_section(const Section& section, Drawing& drawing, Rx& rx, WorkLists& w
         std::uint64_t skipped = 0;
         auto entities = dxf_stream::parse_entities(records, drawing.handseed, rx.tables, skipped);
         for (auto& e : entities) work.handles.claim(e.entity, drawing.handseed);
-        work.entities.insert(work.entities.end(), std::make_move_iterator(entities.begin()),
-                             std::make_move_iterator(entities.end()));
+        if (work.entities.empty()) {
+            work.entities = std::move(entities);
+        } else {
+            work.entities.insert(work.entities.end(), std::make_move_iterator(entities.begin()),
+                                 std::make_move_iterator(entities.end()));
+        }
         add_skipped(work.skipped, ENTITIES, skipped);
     } else if (name == "OBJECTS") {
         dxf_objects::collect(section.tags, work.objects);

@@ -93,6 +93,7 @@ void skip_attribute_run(std::span<const Section> records, std::size_t& cursor) {
 std::vector<SectionEntity> parse_entities(std::span<const Section> records, std::uint64_t& handseed,
                                           const dxf_tables::Rx& rx, std::uint64_t& skipped) {
     std::vector<SectionEntity> out;
+    out.reserve(records.size());
     std::size_t cursor = 0;
     while (cursor < records.size()) {
         const Section& record = records[cursor];
@@ -149,7 +150,6 @@ std::vector<SectionEntity> parse_entities(std::span<const Section> records, std:
         }
 
         const std::size_t first = out.size();
-        out.reserve(first + 1 + further_faces.size());
         out.push_back(SectionEntity{std::move(entity), std::move(owner), paper_space});
         for (auto& face : further_faces) {
             const SectionEntity& head = out[first];
