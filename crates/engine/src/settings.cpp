@@ -1,0 +1,7 @@
+#include "plinwark_engine/settings.hpp"
+
+namespace plinwark_engine {
+
+plinwark_support::json::Value Settings::to_json() const { return plinwark_support::json::to_value(*this); }
+
+}  // namespace plinwark_engine

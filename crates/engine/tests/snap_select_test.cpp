@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_engine/snap/iso.hpp"
+#include "plinwark_engine/snap/pointmod.hpp"
+#include "plinwark_engine/snap/select.hpp"
+
+namespace {
+
+namespace pd = plinwark_doc;
+namespace pe = plinwark_engine;
+namespace pm = plinwark_engine::snap::pointmod;
+namespace sel = plinwark_engine::snap::select;
+using pd::entity::KindId;
+using plinwark_geom::Bounds2;
+using plinwark_geom::Vec2;
+
+pd::Handle add(pd::Drawing& d, pd::EntityKind kind, std::string layer = "0") {
+    pd::Common c;
+    c.layer = std::move(layer);
+    return d.add(pd::Space::model(), c, std::move(kind)).value();
+}
+
+pd::EntityKind line(double ax, double ay, double bx, double by) {
+    return pd::EntityKind{pd::entity::Line{{ax, ay, 0}, {bx, by, 0}}};
+}
+
+TEST(PointModifierWords, SnapWords) {
+    struct Case {
+        const char* word;
+        std::optional<std::uint32_t> bits;
+    };
+    const Case cases[] = {
+        {"_END", pm::ENDPOINT},
+        {"'end", pm::ENDPOINT},
+        {"endp", pm::ENDPOINT},
+        {"Endpoint", pm::ENDPOINT},
+        {"en", std::nullopt},
+        {"endpoints", std::nullopt},
+        {"none", 0u},
+        {"int", pm::INTERSECTION},
+        {"ins", pm::INSERTION},
+        {"per", pm::PERPENDICULAR},
+        {"par", pm::PARALLEL},
+        {"app", pm::APPARENT_INTERSECTION},
+        {"cen", pm::CENTER},
+        {"centre", pm::CENTER},
+        {"gce", pm::GEOMETRIC_CENTER},
+        {" tan ", pm::TANGENT},
+        {"", std::nullopt},
+        {"__", std::nullopt},
+        {"xyz", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pm::parse_snap(c.word), c.bits) << c.word;
+    EXPECT_EQ(pm::snap_name(pm::ENDPOINT), "Endpoint");
+    EXPECT_EQ(pm::snap_name(pm::ENDPOINT | pm::MIDPOINT), "None");
+}
+
+TEST(PointModifierWords, Filters) {
+    EXPECT_EQ(pm::Axes::parse(".X"), (pm::Axes{true, false, false}));
+    EXPECT_EQ(pm::Axes::parse(".xy"), (pm::Axes{true, true, false}));
+    EXPECT_EQ(pm::Axes::parse(".Yz"), (pm::Axes{false, true, true}));
+    for (const char* bad : {".yx", ".xyz", "x", ".", ""}) EXPECT_FALSE(pm::Axes::parse(bad)) << bad;
+    EXPECT_EQ((pm::Axes{true, false, true}).name(), ".XZ");
+}
+
+TEST(SelectMode, Keywords) {
+    EXPECT_EQ(sel::SelectMode::from_keyword("W")->kind, sel::SelectKind::Window);
+    EXPECT_EQ(sel::SelectMode::from_keyword("  window ")->kind, sel::SelectKind::Window);
+    EXPECT_EQ(sel::SelectMode::from_keyword("Cp")->kind, sel::SelectKind::CPolygon);
+    EXPECT_EQ(sel::SelectMode::from_keyword("BOX")->kind, sel::SelectKind::Box);
+    EXPECT_EQ(sel::SelectMode::from_keyword("g")->kind, sel::SelectKind::Group);
+    for (const char* bad : {"b", "wind", ""}) EXPECT_FALSE(sel::SelectMode::from_keyword(bad)) << bad;
+}
+
+TEST(SelectMode, PointsAndPrompts) {
+    auto w = *sel::SelectMode::from_keyword("w");
+    EXPECT_EQ(w.prompt().message, "Specify first corner");
+    EXPECT_FALSE(w.push({std::nan(""), 0}));
+    EXPECT_TRUE(w.points.empty());
+    EXPECT_FALSE(w.push({1, 2}));
+    EXPECT_EQ(w.prompt().message, "Specify opposite corner");
+    EXPECT_EQ(w.prompt().base, (Vec2{1, 2}));
+    EXPECT_TRUE(w.push({3, 4}));
+
+    auto f = *sel::SelectMode::from_keyword("f");
+    EXPECT_TRUE(f.prompt().keywords.empty());
+    EXPECT_FALSE(f.push({0, 0}));
+    EXPECT_FALSE(f.push({1, 0}));
+    EXPECT_EQ(f.prompt().message, "Specify next fence point");
+    EXPECT_EQ(f.prompt().keywords, std::vector<std::string>{"Undo"});
+    for (int k = 0; k < 10'010; ++k) f.push({0, 0});
+    EXPECT_EQ(f.points.size(), sel::MAX_MODE_POINTS);
+
+    auto g = *sel::SelectMode::from_keyword("group");
+    EXPECT_EQ(g.prompt().message, "Enter group name");
+    EXPECT_TRUE(g.prompt().accept.text);
+    EXPECT_FALSE(g.prompt().accept.point);
+
+    pd::Drawing d = pd::Drawing::new_metric();
+    auto wp = *sel::SelectMode::from_keyword("wp");
+    wp.push({0, 0});
+    wp.push({1, 0});
+    EXPECT_FALSE(wp.select(d, pd::Space::model()));
+    EXPECT_TRUE(sel::select_polygon(d, pd::Space::model(), wp.points, false).empty());
+}
+
+TEST(SelectWindow, WindowCrossingAndBox) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    const pd::Handle l = add(d, line(0, 0, 10, 5));
+    const pd::Handle x = add(d, pd::EntityKind::make<KindId::XLine>(pd::entity::RayLine{{0, 20, 0}, {1, 0, 0}}));
+    const auto model = pd::Space::model();
+
+    EXPECT_EQ(sel::select_window(d, model, Bounds2{{0, 0}, {10, 5}}, false), std::vector{l});
+    EXPECT_TRUE(sel::select_window(d, model, Bounds2{{0, 0}, {9, 5}}, false).empty());
+    EXPECT_EQ(sel::select_window(d, model, Bounds2{{0, 0}, {9, 5}}, true), std::vector{l});
+    // The construction line at y = 20 is taken only by a crossing window.
+    EXPECT_TRUE(sel::select_window(d, model, Bounds2{{-1, 19}, {1, 21}}, false).empty());
+    EXPECT_EQ(sel::select_window(d, model, Bounds2{{-1, 19}, {1, 21}}, true), std::vector{x});
+
+    auto box = *sel::SelectMode::from_keyword("box");
+    box.push({9, 5});
+    box.push({0, 0});
+    EXPECT_EQ(box.select(d, model), std::vector{l});  // right to left: crossing
+    auto box2 = *sel::SelectMode::from_keyword("box");
+    box2.push({0, 0});
+    box2.push({9, 5});
+    EXPECT_EQ(box2.select(d, model), std::vector<pd::Handle>{});  // left to right: window
+
+    EXPECT_TRUE(sel::select_window(d, pd::Space::paper("nowhere"), Bounds2{{0, 0}, {10, 5}}, true).empty());
+}
+
+TEST(SelectWindow, CrossingInsideTextAndCircle) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    pd::entity::Text text;
+    text.insert = {0, 0, 0};
+    text.height = 10;
+    text.value = "WIDE TEXT";
+    const pd::Handle t = add(d, pd::EntityKind{text});
+    add(d, pd::EntityKind{pd::entity::Circle{{100, 0, 0}, 10}});
+    const auto model = pd::Space::model();
+    EXPECT_EQ(sel::select_window(d, model, Bounds2{{1, 1}, {2, 2}}, true), std::vector{t});
+    EXPECT_TRUE(sel::select_window(d, model, Bounds2{{99, -1}, {101, 1}}, true).empty());
+}
+
+TEST(SelectFenceAndPolygon, OutlinesDecide) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    const pd::Handle a = add(d, line(0, 0, 10, 0));
+    const pd::Handle b = add(d, line(0, 5, 10, 5));
+    const auto model = pd::Space::model();
+    // Crossing a at its end point counts; running along b does not.
+    EXPECT_EQ(sel::select_fence(d, model, {{10, -1}, {10, 1}}), std::vector{a});
+    EXPECT_TRUE(sel::select_fence(d, model, {{2, 5}, {8, 5}}).empty());
+    const std::vector<Vec2> square{{-1, -1}, {11, -1}, {11, 2}, {-1, 2}};
+    EXPECT_EQ(sel::select_polygon(d, model, square, false), std::vector{a});
+    const std::vector<Vec2> cut{{-1, -1}, {5, -1}, {5, 6}, {-1, 6}};
+    EXPECT_TRUE(sel::select_polygon(d, model, cut, false).empty());
+    EXPECT_EQ(sel::select_polygon(d, model, cut, true), (std::vector{a, b}));
+}
+
+TEST(Pick, NearestDrawnLastWins) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    const auto model = pd::Space::model();
+    const pd::Handle first = add(d, line(0, 0, 10, 0));
+    const pd::Handle second = add(d, line(0, 0, 10, 0));
+    EXPECT_EQ(sel::pick(d, model, {5, 0.05}, 0.1), second);
+    const pd::Handle closer = add(d, line(0, 1, 10, 1));
+    EXPECT_EQ(sel::pick(d, model, {5, 0.9}, 0.2), closer);
+    // Just outside the radius, although the candidate box reaches it.
+    EXPECT_FALSE(sel::pick(d, model, {5, -0.15}, 0.1));
+    EXPECT_FALSE(sel::pick(d, model, {5, 0.05}, -1.0));
+    (void)first;
+
+    pd::Drawing t = pd::Drawing::new_metric();
+    pd::entity::Text text;
+    text.height = 10;
+    text.value = "WIDE TEXT";
+    const pd::Handle th = add(t, pd::EntityKind{text});
+    add(t, pd::EntityKind{pd::entity::Circle{{100, 0, 0}, 10}});
+    EXPECT_EQ(sel::pick(t, model, {3, 3}, 0.1), th);
+    EXPECT_FALSE(sel::pick(t, model, {100, 0}, 0.1));
+    EXPECT_TRUE(sel::pick(t, model, {110, 0}, 0.1));
+}
+
+TEST(Pick, RaysAreMeasuredDirectly) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    const pd::Handle x = add(d, pd::EntityKind::make<KindId::XLine>(pd::entity::RayLine{{0, 0, 0}, {1, 0, 0}}));
+    EXPECT_EQ(sel::pick(d, pd::Space::model(), {5000, 0.01}, 0.1), x);
+}
+
+TEST(SelectGroup, NameAndVisibility) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    d.ensure_layer("Frozen");
+    d.layer_mut("Frozen")->frozen = true;
+    const pd::Handle a = add(d, line(0, 0, 1, 1));
+    const pd::Handle b = add(d, line(0, 0, 2, 2), "Frozen");
+    d.groups.push_back({.name = "Parts", .description = "", .selectable = false, .members = {b, a, pd::Handle{999}}});
+    EXPECT_EQ(sel::select_group(d, pd::Space::model(), "  parts "), std::vector{a});
+    EXPECT_FALSE(sel::select_group(d, pd::Space::model(), "other"));
+    EXPECT_FALSE(sel::select_group(d, pd::Space::paper("nowhere"), "Parts"));
+}
+
+TEST(Iso, PlanesAndConstraint) {
+    EXPECT_EQ(pe::snap::iso::parse_plane(" L "), pe::IsoPlane::Left);
+    EXPECT_EQ(pe::snap::iso::parse_plane("t"), pe::IsoPlane::Top);
+    EXPECT_EQ(pe::snap::iso::parse_plane("RIGHT"), pe::IsoPlane::Right);
+    EXPECT_FALSE(pe::snap::iso::parse_plane(""));
+    EXPECT_FALSE(pe::snap::iso::parse_plane("lefty"));
+
+    pe::Settings s;
+    EXPECT_EQ(pe::snap::iso::constrain(s, {0, 0}, {5, 5}), (Vec2{5, 0}));
+    EXPECT_EQ(pe::snap::iso::constrain(s, {0, 0}, {1, 5}), (Vec2{0, 5}));
+    s.isodraft = true;
+    s.isoplane = pe::IsoPlane::Top;
+    const Vec2 top = pe::snap::iso::constrain(s, {0, 0}, {10, 1});
+    EXPECT_NEAR(top.x, 7.93, 0.01);
+    EXPECT_NEAR(top.y, 4.58, 0.01);
+    s.isoplane = pe::IsoPlane::Right;
+    const Vec2 right = pe::snap::iso::constrain(s, {0, 0}, {1, 10});
+    EXPECT_NEAR(right.x, 0.0, 1e-12);
+    EXPECT_NEAR(right.y, 10.0, 1e-12);
+}
+
+}  // namespace
