@@ -292,14 +292,16 @@ TEST(BlockTable, RoundTripWithEntitiesXrefAndArray) {
     line.handle = Handle(0x2A);
     line.kind = plinwark_doc::entity::Line{{0, 0, 0}, {10, 5, 0}};
     b.entities.push(line);
-    auto params = json::parse(R"({"source":"S","kind":{"type":"rect","rows":2},"levels":1})");
-    ASSERT_TRUE(params);
-    b.array = tables::ArrayParamsObject{*params};
+    plinwark_doc::array::ArrayParams params;
+    params.source = "S";
+    params.kind = plinwark_doc::array::RectArray{3, 2, 1.5, 2.0, 0.0, 0.0};
+    b.array = params;
 
     const std::string text = json::to_text(b);
     EXPECT_NE(text.find(R"("xrefStatus":"notFound","anonymous":false,"xrefPath":"parts/ref.dwg",)"
-                        R"("explodable":false,"units":4,"array":{"kind":{"rows":2,"type":"rect"},"levels":1,)"
-                        R"("source":"S"}})"),
+                        R"("explodable":false,"units":4,"array":{"source":"S","kind":{"type":"rect","cols":3,)"
+                        R"("rows":2,"colSpacing":1.5,"rowSpacing":2.0,"axisAngle":0.0,"rowElevation":0.0},)"
+                        R"("levels":1,"levelSpacing":0.0}})"),
               std::string::npos)
         << text;
     auto back = json::from_text<Block>(text);
@@ -307,7 +309,7 @@ TEST(BlockTable, RoundTripWithEntitiesXrefAndArray) {
     EXPECT_EQ(json::to_text(*back), text);
     EXPECT_TRUE(back->entities == b.entities);
     ASSERT_TRUE(back->array);
-    EXPECT_EQ(back->array->object, *params);
+    EXPECT_EQ(*back->array, params);
 }
 
 TEST(BlockTable, ReaderRefusals) {

@@ -19,6 +19,7 @@
 #include "plinwark_engine/guard.hpp"
 #include "plinwark_engine/records.hpp"
 #include "plinwark_engine/session.hpp"
+#include "plinwark_engine/sysvars.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_support/unicode.hpp"
 
@@ -313,7 +314,9 @@ std::expected<void, EngineError> Session::start(std::string_view word) {
             return std::unexpected(EngineError::unknown_command(body));
         }
         const std::string variable = ascii_upper(forms.short_name);
-        if (sysvar_lookup_ && !variable.empty() && sysvar_lookup_(*this, variable)) {
+        // Only while the table has setvar to hand the name to.
+        if (sysvar_lookup_ && !variable.empty() && cmd::find_command("setvar") != nullptr &&
+            sysvar_lookup_(*this, variable)) {
             if (auto started = start(forms.transparent ? "'setvar" : "setvar"); !started) return started;
             return input(Input::text(variable));
         }
@@ -658,5 +661,7 @@ bool Session::identified_sketch_command(std::string_view name) {
     };
     return std::ranges::find(NAMES, name) != std::end(NAMES);
 }
+
+Session::SysvarLookup Session::system_variables() { return &sysvars::get; }
 
 }  // namespace plinwark_engine

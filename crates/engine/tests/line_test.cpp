@@ -356,6 +356,25 @@ TEST(LineM, PendingPickWaitsForTheOtherEnd) {
     EXPECT_EQ(d.line.prompt(d.session).message, "Specify first point");
 }
 
+TEST(LineM, TypedLengthAndAngleDrawTheTangentFromAPendingCirclePick) {
+    Driven d;
+    ASSERT_EQ(d.give(Input::deferred(tangent_circle({0, 0}, 1, {0.1, 0.9}))), Step::Continue);
+    // Direction east, length 5: the two touching starts are (0, 1) and
+    // (0, -1); the pick lies nearer the top one.
+    d.session.set_direct_entry(5.0, 0.0);
+    ASSERT_EQ(d.give(Input::point(9, 9)), Step::Continue);
+    EXPECT_FALSE(d.session.take_direct_entry().has_value());
+    ASSERT_EQ(model_count(d.session), 1U);
+    const auto l = line_of(d.session, d.line.handles().back());
+    ASSERT_TRUE(l.has_value());
+    EXPECT_NEAR(l->a.x, 0.0, 1e-12);
+    EXPECT_NEAR(l->a.y, 1.0, 1e-12);
+    EXPECT_NEAR(l->b.x, 5.0, 1e-12);
+    EXPECT_NEAR(l->b.y, 1.0, 1e-12);
+    ASSERT_TRUE(d.session.last_point().has_value());
+    EXPECT_NEAR(d.session.last_point()->x, 5.0, 1e-12);
+}
+
 struct Resolution {
     const char* name;
     pe::snap::DeferredSnap first;

@@ -177,10 +177,20 @@ TEST_F(CommandLineTest, SystemVariableWordStartsSetvar) {
     EXPECT_EQ(other.error().message(), "unknown command `gridmode`");
 }
 
-TEST_F(CommandLineTest, WithoutVariablesNoWordNamesOne) {
-    auto r = session.cmdline("orthomode");
+TEST_F(CommandLineTest, ANewSessionKnowsTheSystemVariables) {
+    ASSERT_TRUE(session.cmdline("pickbox"));
+    EXPECT_EQ(session.history().back(), "Command: SETVAR");
+    EXPECT_EQ(SetvarMachine::received, "PICKBOX");
+    session.cancel();
+
+    auto r = session.cmdline("nosuchvariable");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), "unknown command `orthomode`");
+    EXPECT_EQ(r.error().message(), "unknown command `nosuchvariable`");
+
+    session.set_sysvar_lookup(nullptr);
+    auto off = session.cmdline("pickbox");
+    ASSERT_FALSE(off);
+    EXPECT_EQ(off.error().message(), "unknown command `pickbox`");
 }
 
 TEST_F(CommandLineTest, EscapeCancelsOnceAndAnUnchangedDrawingGetsNoStep) {

@@ -99,6 +99,11 @@ bool is_arrowhead_name(std::string_view name) {
     return false;
 }
 
+std::optional<ArrayParams> sync_array(ArrayParams params, const plinwark_doc::store::EntityStore& entities) {
+    if (!params.sync_names(entities)) return std::nullopt;
+    return params;
+}
+
 void create_blocks(std::vector<BlockRead> read, plinwark_doc::Drawing& drawing, const dxf_tables::Rx& tables,
                    BlockRx& rx, const dxf_layouts::LayoutMap& map, const ArraySync& sync) {
     for (BlockRead& r : read) {

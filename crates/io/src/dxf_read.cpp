@@ -140,10 +140,9 @@ void read_section(const Section& section, Drawing& drawing, Rx& rx, WorkLists& w
     }
 }
 
-// Associative array parameters are kept on a block only when they can be
-// matched to the block's entities. No matcher exists yet, so no block takes
-// array parameters from a file.
-dxf_blocks::ArraySync array_sync() { return {}; }
+// Associative array parameters are kept on a block only when they match the
+// block's entities.
+dxf_blocks::ArraySync array_sync() { return &dxf_blocks::sync_array; }
 
 // Binds raster image entities to their definitions. No image records are
 // read yet, so there is nothing to bind.

@@ -150,9 +150,11 @@ DashStyles dash_styles(std::span<const plinwark_dxf::Section> records) {
     return out;
 }
 
-std::optional<tables_doc::ArrayParamsObject> array_params(Tags tags, const Rx& rx) {
+// The associative array parameters of a BLOCK_RECORD: the JSON text of its
+// "ARRAY" list, kept only when it reads whole and the parameters are usable.
+std::optional<plinwark_doc::array::ArrayParams> array_params(Tags tags) {
     auto params = dxf_ext::read_array(xdata_list(xdata(tags, dxf_ext::APP), "ARRAY"));
-    if (params && rx.array_is_valid && !rx.array_is_valid(params->object)) return std::nullopt;
+    if (params && !params->is_valid()) return std::nullopt;
     return params;
 }
 
@@ -169,7 +171,7 @@ void collect_names(const plinwark_dxf::Section& rec, Rx& rx) {
         settings.explodable = !(explode && *explode == 0);
         const std::string upper = ascii_upper(*name);
         put(rx.block_settings, upper, settings);
-        if (auto params = array_params(rec.tags, rx)) put(rx.block_arrays, upper, std::move(*params));
+        if (auto params = array_params(rec.tags)) put(rx.block_arrays, upper, std::move(*params));
         put(rx.block_names, std::move(key), std::move(*name));
     } else if (rec.name == "STYLE") {
         put(rx.style_names, std::move(key), std::move(*name));

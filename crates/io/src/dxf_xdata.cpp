@@ -349,7 +349,7 @@ std::vector<Tag> layer_colors_xdata(std::span<const std::pair<std::string, Color
     return named_list("VPCOLORS", std::move(items));
 }
 
-std::vector<Tag> array_xdata(const plinwark_doc::tables::ArrayParamsObject& params) {
+std::vector<Tag> array_xdata(const plinwark_doc::array::ArrayParams& params) {
     std::string serialised;
     json::StringSink sink{serialised};
     if (!json::write_text(params, sink)) return {};
@@ -461,12 +461,12 @@ std::vector<std::pair<std::string, Color>> read_layer_colors(std::span<const Tag
     return out;
 }
 
-std::optional<plinwark_doc::tables::ArrayParamsObject> read_array(std::span<const Tag> list) {
+std::optional<plinwark_doc::array::ArrayParams> read_array(std::span<const Tag> list) {
     std::string joined;
     for (const Tag& t : head(list, MAX_ARRAY_TAGS)) {
         if (t.code == 1000) joined += t.str();
     }
-    auto parsed = json::from_text<plinwark_doc::tables::ArrayParamsObject>(joined);
+    auto parsed = json::from_text<plinwark_doc::array::ArrayParams>(joined);
     if (!parsed) return std::nullopt;
     return std::move(*parsed);
 }

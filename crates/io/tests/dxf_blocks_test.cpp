@@ -182,13 +182,13 @@ TEST(DxfBlocks, SpaceBlocksArePlaced) {
 TEST(DxfBlocks, SettingsAndArraysAreSharedByCase) {
     plinwark_io::dxf_tables::Rx tables;
     tables.block_settings.insert_or_assign("A", plinwark_io::dxf_tables::BlockSettings{4, false});
-    tables.block_arrays.insert_or_assign("A", plinwark_doc::tables::ArrayParamsObject{});
+    tables.block_arrays.insert_or_assign("A", plinwark_doc::array::ArrayParams{});
     std::vector<blk::BlockRead> read{
         {"A", {}, "", {}, 0}, {"a", {}, "", {}, 0}, {"A", plinwark_doc::tables::Vec3{1, 2, 3}, "", {}, 0}};
     std::vector<std::uint64_t> synced_lengths;
     const blk::ArraySync sync =
-        [&](plinwark_doc::tables::ArrayParamsObject params,
-            const plinwark_doc::store::EntityStore& store) -> std::optional<plinwark_doc::tables::ArrayParamsObject> {
+        [&](plinwark_doc::array::ArrayParams params,
+            const plinwark_doc::store::EntityStore& store) -> std::optional<plinwark_doc::array::ArrayParams> {
         synced_lengths.push_back(store.len());
         return params;
     };
@@ -210,7 +210,7 @@ TEST(DxfBlocks, SettingsAndArraysAreSharedByCase) {
     // A refused synchronisation leaves the block without parameters.
     Drawing refused = Drawing::bare();
     blk::create_blocks({{"A", {}, "", {}, 0}}, refused, tables, rx, {},
-                       [](auto, const auto&) { return std::optional<plinwark_doc::tables::ArrayParamsObject>{}; });
+                       [](auto, const auto&) { return std::optional<plinwark_doc::array::ArrayParams>{}; });
     EXPECT_FALSE(refused.blocks.at("A")->array.has_value());
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "plinwark_dxf/reader.hpp"
@@ -126,23 +127,32 @@ Groups block_with_array(std::string_view name, const std::vector<std::string>& c
 }
 
 TEST(DxfTables, BlockArrayParameters) {
+    const std::string kind = R"("kind":{"type":"rect","cols":2,"rows":1,"colSpacing":5,"rowSpacing":5})";
     // Joined across items before parsing.
-    const Read joined = read(block_with_array("Arr", {"{\"source\":", "\"A\",\"levels\":", "1}"}));
+    const Read joined = read(block_with_array("Arr", {"{\"source\":", "\"A\",", kind + "}"}));
     ASSERT_EQ(joined.rx.block_arrays.count("ARR"), 1U);
-    EXPECT_EQ(plinwark_support::json::print(joined.rx.block_arrays.at("ARR").object),
-              "{\"levels\":1,\"source\":\"A\"}");
+    const auto& params = joined.rx.block_arrays.at("ARR");
+    EXPECT_EQ(params.source, "A");
+    EXPECT_EQ(std::get<plinwark_doc::array::RectArray>(params.kind).cols, 2U);
 
     // The closing part stands past the 4,096th item: the text does not parse.
-    const Read cut = read(block_with_array("Arr", {"{\"source\":", "\"A\"}"}, 4095));
+    const Read cut = read(block_with_array("Arr", {"{\"source\":", "\"A\"," + kind + "}"}, 4095));
     EXPECT_TRUE(cut.rx.block_arrays.empty());
-    const Read whole = read(block_with_array("Arr", {"{\"source\":", "\"A\"}"}, 4094));
+    const Read whole = read(block_with_array("Arr", {"{\"source\":", "\"A\"," + kind + "}"}, 4094));
     EXPECT_EQ(whole.rx.block_arrays.size(), 1U);
 
-    // Not JSON, or refused by the validity check: dropped.
-    EXPECT_TRUE(read(block_with_array("Arr", {"{\"source\":"})).rx.block_arrays.empty());
-    Rx strict;
-    strict.array_is_valid = [](const plinwark_support::json::Value&) { return false; };
-    EXPECT_TRUE(read(block_with_array("Arr", {"{}"}), std::move(strict)).rx.block_arrays.empty());
+    // White space may follow the value; anything else drops it, as do text
+    // that is no JSON, parameters of the wrong form and unusable ones.
+    EXPECT_EQ(read(block_with_array("Arr", {"{\"source\":\"A\"," + kind + "} \t"})).rx.block_arrays.size(), 1U);
+    const std::vector<std::string> dropped{
+        "{\"source\":\"A\"," + kind + "}x",
+        "{\"source\":\"A\"," + kind + "}{}",
+        "{\"source\":",
+        "{}",
+        R"({"source":"A","kind":{"type":"rect","cols":0,"rows":1,"colSpacing":5,"rowSpacing":5}})",
+        R"({"source":" ","kind":{"type":"rect","cols":2,"rows":1,"colSpacing":5,"rowSpacing":5}})",
+    };
+    for (const auto& text : dropped) EXPECT_TRUE(read(block_with_array("Arr", {text})).rx.block_arrays.empty()) << text;
 
     // No handle: nothing at all.
     Groups no_handle = block_with_array("Arr", {"{}"});

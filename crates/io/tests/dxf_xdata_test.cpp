@@ -22,6 +22,7 @@ using io_test::s;
 namespace ext = plinwark_io::dxf_ext;
 namespace json = plinwark_support::json;
 using plinwark_color::Color;
+using plinwark_doc::array::ArrayParams;
 using plinwark_doc::entity::AssocSnap;
 using plinwark_doc::entity::DimAssoc;
 using plinwark_doc::entity::DimBreak;
@@ -32,7 +33,6 @@ using plinwark_doc::entity::Handle;
 using plinwark_doc::entity::Inspection;
 using plinwark_doc::entity::JoggedRadius;
 using plinwark_doc::entity::Viewport;
-using plinwark_doc::tables::ArrayParamsObject;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
 using plinwark_geom::Vec3;
@@ -482,22 +482,23 @@ TEST(DxfXdata, ViewportReadersKeepToTheirWindows) {
 
 // ---------------------------------------------------------------- arrays
 
-ArrayParamsObject array_with_text(std::string text) {
-    ArrayParamsObject a;
-    a.object.as_object().emplace_back("s", json::Value(std::move(text)));
+ArrayParams array_with_text(std::string text) {
+    ArrayParams a;
+    a.source = std::move(text);
     return a;
 }
 
 TEST(DxfXdata, ArrayCutByWeight) {
-    // {"s":"..."} of 500 ASCII characters: 240, 240 and 20.
-    const auto ascii = ext::array_xdata(array_with_text(std::string(492, 'x')));
+    // {"source":"...",...} of 500 ASCII characters: 240, 240 and 20.
+    const std::size_t frame = json::to_text(array_with_text("")).size();
+    const auto ascii = ext::array_xdata(array_with_text(std::string(500 - frame, 'x')));
     const auto list = ext::xdata_list(ascii, "ARRAY");
     ASSERT_EQ(list.size(), 3U);
     EXPECT_EQ(list[0].str().size(), 240U);
     EXPECT_EQ(list[1].str().size(), 240U);
     EXPECT_EQ(list[2].str().size(), 20U);
 
-    // é weighs 7: the first item holds 6 + 1 + 227 characters.
+    // é weighs 7: the first item holds 11 + 1 + 222 characters.
     const auto accented_tags = ext::array_xdata(array_with_text("\xC3\xA9" + std::string(300, 'x')));
     const auto accented = ext::xdata_list(accented_tags, "ARRAY");
     ASSERT_GE(accented.size(), 2U);
@@ -506,11 +507,11 @@ TEST(DxfXdata, ArrayCutByWeight) {
     const auto astral_tags = ext::array_xdata(array_with_text("\xF0\x9F\x98\x80" + std::string(300, 'x')));
     const auto astral = ext::xdata_list(astral_tags, "ARRAY");
     ASSERT_GE(astral.size(), 2U);
-    EXPECT_EQ(chars(astral[0].str()), 6U + 1 + 220);
+    EXPECT_EQ(chars(astral[0].str()), 11U + 1 + 215);
 }
 
 TEST(DxfXdata, ArrayRoundTripAndRefusals) {
-    const ArrayParamsObject params = array_with_text("a\\b" + std::string(600, 'y'));
+    const ArrayParams params = array_with_text("a\\b" + std::string(600, 'y'));
     const auto tags = ext::array_xdata(params);
     for (const Tag& t : ext::xdata_list(tags, "ARRAY")) EXPECT_EQ(t.str().find("\\\\"), std::string::npos);
     EXPECT_EQ(ext::read_array(ext::xdata_list(tags, "ARRAY")), params);
@@ -521,7 +522,7 @@ TEST(DxfXdata, ArrayRoundTripAndRefusals) {
 
     // Texts past the window are not joined.
     std::vector<Tag> padded(ext::MAX_ARRAY_TAGS - 1, i(1070, 0));
-    padded.push_back(s(1000, "{}"));
+    padded.push_back(s(1000, R"({"source":"A","kind":["rect",1,1,0,0]})"));
     EXPECT_TRUE(ext::read_array(padded).has_value());
     padded.insert(padded.begin(), i(1070, 0));
     EXPECT_FALSE(ext::read_array(padded).has_value());

@@ -25,6 +25,7 @@
 
 #include "plinwark_color/color.hpp"
 #include "plinwark_color/json.hpp"
+#include "plinwark_doc/array.hpp"
 #include "plinwark_doc/dimstyle.hpp"
 #include "plinwark_doc/entity/common.hpp"
 #include "plinwark_doc/entity/json.hpp"
@@ -153,14 +154,6 @@ struct MLeaderStyle {
 // Load status of an external reference.
 enum class XrefStatus : std::uint8_t { NotLoaded = 0, Loaded = 1, Unloaded = 2, NotFound = 3, Unresolved = 4 };
 
-// The parameters of the associative array whose body a block is, kept as
-// the JSON object of the array's own record, unchanged.
-struct ArrayParamsObject {
-    plinwark_support::json::Value object = plinwark_support::json::Value::object();
-
-    friend bool operator==(const ArrayParamsObject&, const ArrayParamsObject&) = default;
-};
-
 // A block definition: a named group of entities with a base point. Also an
 // external reference, an anonymous block (name beginning with '*') or the
 // body of an associative array. A default-constructed block is what
@@ -182,7 +175,9 @@ struct Block {
     bool explodable = true;
     // Insertion units code of the content; 0 for none.
     std::uint8_t units = 0;
-    std::optional<ArrayParamsObject> array;
+    // The parameters of the associative array whose body the block is; none
+    // for an ordinary block.
+    std::optional<array::ArrayParams> array;
 
     // A new block: anonymous exactly when the name begins with '*',
     // explodable, everything else empty or off.
@@ -436,26 +431,3 @@ constexpr auto describe(plinwark_support::json::Tag<Group>) {
 }
 
 }  // namespace plinwark_doc::tables
-
-namespace plinwark_support::json {
-
-// The array parameters are held as their JSON object; anything but an
-// object is refused.
-template <>
-struct Codec<plinwark_doc::tables::ArrayParamsObject> {
-    static constexpr std::string_view EXPECTED = "struct ArrayParams";
-
-    template <class S>
-    static void write(S& s, const plinwark_doc::tables::ArrayParamsObject& v) {
-        Codec<Value>::write(s, v.object);
-    }
-    template <class R>
-    static bool read(R& r, plinwark_doc::tables::ArrayParamsObject& out) {
-        Kind k{};
-        if (!r.peek(k)) return false;
-        if (k != Kind::Object) return r.fail_invalid_type_here(EXPECTED);
-        return r.read_tree(out.object);
-    }
-};
-
-}  // namespace plinwark_support::json

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plinwark_doc/drawing.hpp"
@@ -299,10 +300,11 @@ public:
     // The value of the system variable with this upper-case name, or none
     // when no variable has that name. A command word that is not a command
     // but names a variable starts setvar with it.
-    using SysvarLookup =
-        std::function<std::optional<plinwark_support::json::Value>(const Session&, std::string_view)>;
-    // Installs the lookup; until one is installed no word names a variable.
+    using SysvarLookup = std::function<std::optional<plinwark_support::json::Value>(const Session&, std::string_view)>;
+    // Replaces the lookup; a new session looks names up among the system
+    // variables.
     void set_sysvar_lookup(SysvarLookup lookup) { sysvar_lookup_ = std::move(lookup); }
+    [[nodiscard]] static SysvarLookup system_variables();
 
 private:
     std::optional<Running> running_;
@@ -311,7 +313,7 @@ private:
     std::optional<TextAdmission> text_admission_;
     bool script_running_ = false;
     bool lisp_running_ = false;
-    SysvarLookup sysvar_lookup_;
+    SysvarLookup sysvar_lookup_ = system_variables();
     // ---- end of the command block
 
 public:
@@ -355,6 +357,15 @@ public:
 
     // The last point: the base of relative typed input.
     [[nodiscard]] std::optional<plinwark_geom::Vec2> last_point() const { return last_point_; }
+    // Direct entry: a typed length and angle that go with the next point.
+    // Dynamic input sets them; the machine receiving that point takes them,
+    // which clears them.
+    struct DirectEntry {
+        double length = 0.0;
+        double angle = 0.0;
+    };
+    void set_direct_entry(double length, double angle) { direct_entry_ = DirectEntry{length, angle}; }
+    std::optional<DirectEntry> take_direct_entry() { return std::exchange(direct_entry_, std::nullopt); }
     void set_last_point(plinwark_geom::Vec2 p) { last_point_ = p; }
     // The last pointer position in drawing coordinates, kept up to date by
     // the canvas.
@@ -400,11 +411,6 @@ private:
     std::optional<std::pair<plinwark_geom::Vec2, plinwark_geom::Vec2>> last_segment_;
     // The last polar entry: distance and angle in radians.
     std::optional<std::pair<double, double>> last_polar_;
-    // Direct entry: a typed length and angle that go with the next point.
-    struct DirectEntry {
-        double length = 0.0;
-        double angle = 0.0;
-    };
     std::optional<DirectEntry> direct_entry_;
     // The pending window corner and whether it was set at the idle command
     // line.

@@ -27,8 +27,8 @@
 
 namespace plinwark_io::dxf_blocks {
 
+using plinwark_doc::array::ArrayParams;
 using plinwark_doc::entity::Entity;
-using plinwark_doc::tables::ArrayParamsObject;
 using plinwark_dxf::Section;
 using plinwark_dxf::Tag;
 
@@ -81,8 +81,13 @@ std::uint64_t read_blocks(std::span<const Tag> tags, const EntityParser& parse, 
 
 // Synchronises a copy of array parameters with the entities of its block;
 // none when they do not fit.
-using ArraySync =
-    std::function<std::optional<ArrayParamsObject>(ArrayParamsObject, const plinwark_doc::store::EntityStore&)>;
+using ArraySync = std::function<std::optional<ArrayParams>(ArrayParams, const plinwark_doc::store::EntityStore&)>;
+
+// The synchronisation the DXF reader uses: the copy takes its block names
+// from the block's references (ArrayParams::sync_names) and is kept only
+// when they make up the array's items.
+[[nodiscard]] std::optional<ArrayParams> sync_array(ArrayParams params,
+                                                    const plinwark_doc::store::EntityStore& entities);
 
 // True for a name that equals one of the standard dimension arrowhead block
 // names, ASCII case ignored (names of 16 bytes or more never do).

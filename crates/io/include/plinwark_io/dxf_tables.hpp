@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "plinwark_doc/array.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/tag.hpp"
@@ -48,16 +49,12 @@ struct Rx {
     HandleNames layer_names;
     // Filled here, keyed by block name with ASCII letters upper-cased.
     std::map<std::string, BlockSettings, std::less<>> block_settings;
-    std::map<std::string, plinwark_doc::tables::ArrayParamsObject, std::less<>> block_arrays;
+    // Associative array parameters of BLOCK_RECORDs, kept only when valid.
+    std::map<std::string, plinwark_doc::array::ArrayParams, std::less<>> block_arrays;
 
     // Read here: plot style handle key to plot style name, filled from the
     // OBJECTS section before TABLES is read.
     HandleNames plot_style_names;
-
-    // Tells whether associative array parameters read from a BLOCK_RECORD
-    // are usable; parameters it refuses are dropped. When empty, every JSON
-    // object is kept.
-    std::function<bool(const plinwark_support::json::Value&)> array_is_valid;
 };
 
 // Reads the tags of one TABLES section (between the section's name tag and

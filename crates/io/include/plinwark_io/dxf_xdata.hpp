@@ -113,7 +113,7 @@ inline constexpr std::size_t MAX_BREAKS_WRITTEN = 512;
 // "ARRAY": the array parameters as JSON, backslash pairs rewritten, cut into
 // 1000 items by the weight budget. Empty when the parameters do not
 // serialise.
-[[nodiscard]] std::vector<Tag> array_xdata(const plinwark_doc::tables::ArrayParamsObject& params);
+[[nodiscard]] std::vector<Tag> array_xdata(const plinwark_doc::array::ArrayParams& params);
 
 // The items of a dimension's PLINWARK group in their written order: "ARCLEN"
 // for an arc-length dimension, "ASSOC" when it has associations, "MARKS"
@@ -153,6 +153,6 @@ inline constexpr std::size_t MAX_BREAKS_WRITTEN = 512;
 // The array parameters of an "ARRAY" list: the 1000 texts among the first
 // MAX_ARRAY_TAGS joined and read as a JSON object; none when that fails.
 // Whether the parameters are usable is the caller's check.
-[[nodiscard]] std::optional<plinwark_doc::tables::ArrayParamsObject> read_array(std::span<const Tag> list);
+[[nodiscard]] std::optional<plinwark_doc::array::ArrayParams> read_array(std::span<const Tag> list);
 
 }  // namespace plinwark_io::dxf_ext

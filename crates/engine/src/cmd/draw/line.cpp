@@ -242,10 +242,13 @@ struct TypedEntry {
     double angle = 0.0;
 };
 
-// Takes the session's direct-entry state for the point being given. The
-// session does not publish that state yet, so no point arrives with a
-// typed length and angle and the tangent-by-entry step below is not taken.
-std::optional<TypedEntry> take_direct_entry(Session& /*session*/) { return std::nullopt; }
+// Takes (and so clears) the session's direct-entry state for the point
+// being given.
+std::optional<TypedEntry> take_direct_entry(Session& session) {
+    const auto entry = session.take_direct_entry();
+    if (!entry) return std::nullopt;
+    return TypedEntry{entry->length, entry->angle};
+}
 
 // The line tangent to a picked circle in the typed direction: of the two
 // points of the circle where that direction touches it, the one nearer
