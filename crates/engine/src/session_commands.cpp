@@ -162,17 +162,7 @@ bool view_command_in_model(std::string_view name, const DocState* doc) {
 // Writes each line of a text into the history: cut at line feeds, a
 // carriage return before a line feed dropped, no empty last line.
 void echo_lines(Session& session, std::string_view text) {
-    while (!text.empty()) {
-        const auto lf = text.find('\n');
-        if (lf == std::string_view::npos) {
-            session.echo(text);
-            return;
-        }
-        std::string_view line = text.substr(0, lf);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        session.echo(line);
-        text.remove_prefix(lf + 1);
-    }
+    for (const std::string_view line : script_lines(text)) session.echo(line);
 }
 
 // Operations whose changes belong to the knife side of the program or to an

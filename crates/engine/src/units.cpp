@@ -1,7 +1,6 @@
 #include "plinwark_engine/units.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "plinwark_doc/header.hpp"
+#include "plinwark_support/decimal.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_engine::units {
@@ -29,8 +29,6 @@ using plinwark_support::unicode::trim_start;
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Degrees per radian, as used when angles are written out.
 constexpr double DEG_PER_RAD = 57.29577951308232;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 double to_radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
 
@@ -85,79 +83,7 @@ std::string scientific(double value, std::int64_t precision) {
 
 }  // namespace
 
-std::optional<double> parse_number(std::string_view text) {
-    std::string_view t = text;
-    bool negative = false;
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    if (t.empty()) return std::nullopt;
-    std::string lower = ascii_lower(t);
-    if (lower == "inf" || lower == "infinity") {
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
-    if (lower == "nan") return std::numeric_limits<double>::quiet_NaN();
-
-    // digits [. digits] [e [sign] digits], digits on at least one side of
-    // the point.
-    std::size_t i = 0;
-    std::size_t int_digits = 0;
-    std::size_t frac_digits = 0;
-    // Decimal position of the first non-zero digit relative to the point:
-    // only needed to tell overflow from underflow.
-    std::int64_t lead = 0;
-    bool seen_nonzero = false;
-    while (i < t.size() && is_digit(t[i])) {
-        if (!seen_nonzero && t[i] != '0') seen_nonzero = true;
-        if (seen_nonzero) ++lead;
-        ++i;
-        ++int_digits;
-    }
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && is_digit(t[i])) {
-            if (!seen_nonzero) {
-                if (t[i] != '0') {
-                    seen_nonzero = true;
-                } else {
-                    --lead;
-                }
-            }
-            ++i;
-            ++frac_digits;
-        }
-    }
-    if (int_digits + frac_digits == 0) return std::nullopt;
-    std::int64_t exponent = 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        bool exp_negative = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-            exp_negative = t[i] == '-';
-            ++i;
-        }
-        std::size_t exp_digits = 0;
-        while (i < t.size() && is_digit(t[i])) {
-            if (exponent < 1'000'000'000) exponent = exponent * 10 + (t[i] - '0');
-            ++i;
-            ++exp_digits;
-        }
-        if (exp_digits == 0) return std::nullopt;
-        if (exp_negative) exponent = -exponent;
-    }
-    if (i != t.size()) return std::nullopt;
-
-    double v = 0.0;
-    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: an infinity or zero.
-        v = lead + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (ec != std::errc() || ptr != t.data() + t.size()) {
-        return std::nullopt;
-    }
-    return negative ? -v : v;
-}
+std::optional<double> parse_number(std::string_view text) { return plinwark_support::parse_decimal_f64(text); }
 
 std::optional<double> parse_mixed(std::string_view piece) {
     std::size_t slash = piece.find('/');
