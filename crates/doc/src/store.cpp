@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <utility>
 
 namespace plinwark_doc::store {
 
@@ -27,22 +28,132 @@ Entity take_entity(Arc<Entity> shared) {
     return Entity(*shared);
 }
 
+// Key of a chunk id in the table of chunk positions: never zero, so that even
+// chunk 0 sits in the slot array.
+std::uint64_t chunk_key(std::uint32_t id) { return std::uint64_t{id} + 1; }
+
+// Smallest slot array a map allocates.
+constexpr std::size_t MIN_SLOTS = 16;
+
+// Spreads every bit of a key over the whole word. Keys of one shard agree in
+// the top bits of their shard product, so the slot must come from a different
+// function of the key than the shard does.
+constexpr std::uint64_t mix(std::uint64_t x) noexcept {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDULL;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
 }  // namespace
 
-EntityStore::EntityStore() {
-    for (Arc<Shard>& shard : index_) shard = make_arc<Shard>();
+// ---------------------------------------------------------------- flat index
+
+std::size_t FlatIndex::home_of(std::uint64_t key) const noexcept {
+    return static_cast<std::size_t>(mix(key)) & (slots_.size() - 1);
+}
+
+std::size_t FlatIndex::probe(std::uint64_t key) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = home_of(key);
+    while (slots_[at].key != 0 && slots_[at].key != key) at = (at + 1) & mask;
+    return at;
+}
+
+FlatIndex::Iterator FlatIndex::find(std::uint64_t key) const {
+    if (key == 0) return has_zero_ ? Iterator(this, slots_.size()) : end();
+    if (slots_.empty()) return end();
+    const std::size_t at = probe(key);
+    return slots_[at].key == key ? Iterator(this, at) : end();
+}
+
+std::optional<std::uint32_t> FlatIndex::value_of(std::uint64_t key) const {
+    if (key == 0) return has_zero_ ? std::optional<std::uint32_t>(zero_.value) : std::nullopt;
+    if (slots_.empty()) return std::nullopt;
+    const Slot& slot = slots_[probe(key)];
+    if (slot.key != key) return std::nullopt;
+    return slot.value;
+}
+
+bool FlatIndex::insert_or_assign(std::uint64_t key, std::uint32_t value) {
+    if (key == 0) {
+        const bool fresh = !has_zero_;
+        has_zero_ = true;
+        zero_.value = value;
+        if (fresh) ++size_;
+        return fresh;
+    }
+    if (slots_.empty()) rehash(MIN_SLOTS);
+    std::size_t at = probe(key);
+    if (slots_[at].key == key) {
+        slots_[at].value = value;
+        return false;
+    }
+    // Keep the array at most 70% full after this entry.
+    const std::size_t in_slots = size_ - (has_zero_ ? 1 : 0);
+    if ((in_slots + 1) * 10 > slots_.size() * 7) {
+        rehash(slots_.size() * 2);
+        at = probe(key);
+    }
+    slots_[at] = Slot{key, value};
+    ++size_;
+    return true;
+}
+
+std::size_t FlatIndex::erase(std::uint64_t key) {
+    if (key == 0) {
+        if (!has_zero_) return 0;
+        has_zero_ = false;
+        zero_ = Slot{};
+        --size_;
+        return 1;
+    }
+    if (slots_.empty()) return 0;
+    std::size_t hole = probe(key);
+    if (slots_[hole].key != key) return 0;
+    // Close the gap: walk the rest of the probe chain and pull back every
+    // entry whose home does not lie strictly between the hole and its slot,
+    // so that each entry stays reachable from its home without a gap.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = (hole + 1) & mask; slots_[at].key != 0; at = (at + 1) & mask) {
+        const std::size_t home = home_of(slots_[at].key);
+        if (((at - home) & mask) >= ((at - hole) & mask)) {
+            slots_[hole] = slots_[at];
+            hole = at;
+        }
+    }
+    slots_[hole] = Slot{};
+    --size_;
+    return 1;
+}
+
+void FlatIndex::rehash(std::size_t capacity) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+    for (const Slot& slot : old)
+        if (slot.key != 0) slots_[probe(slot.key)] = slot;
+}
+
+bool operator==(const FlatIndex& a, const FlatIndex& b) {
+    if (a.size_ != b.size_ || a.has_zero_ != b.has_zero_) return false;
+    if (a.has_zero_ && a.zero_.value != b.zero_.value) return false;
+    for (const FlatIndex::Slot& slot : a.slots_)
+        if (slot.key != 0 && b.value_of(slot.key) != std::optional<std::uint32_t>(slot.value)) return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- lookup
 
+// Every shard and the position table start empty, with no slots allocated.
+EntityStore::EntityStore() = default;
+
 std::optional<std::size_t> EntityStore::find_chunk(std::uint64_t handle) const {
-    const Shard& shard = *index_[shard_of(handle)];
-    if (shard.empty()) return std::nullopt;
-    const auto it = shard.find(handle);
-    if (it == shard.end()) return std::nullopt;
-    for (std::size_t k = 0; k < chunks_.size(); ++k)
-        if (chunks_[k]->id == it->second) return k;
-    return std::nullopt;
+    const std::optional<std::uint32_t> id = index_[shard_of(handle)]->value_of(handle);
+    if (!id) return std::nullopt;
+    const std::optional<std::uint32_t> position = positions_->value_of(chunk_key(*id));
+    if (!position || *position >= chunks_.size() || chunks_[*position]->id != *id) return std::nullopt;
+    return *position;
 }
 
 std::optional<EntityStore::Place> EntityStore::find_for_write(std::uint64_t handle) {
@@ -65,10 +176,7 @@ const Arc<Entity>* EntityStore::get(Handle handle) const {
 
 std::optional<std::uint32_t> EntityStore::chunk_id(Handle handle) const {
     const std::uint64_t h = bits(handle);
-    const Shard& shard = *index_[shard_of(h)];
-    const auto it = shard.find(h);
-    if (it == shard.end()) return std::nullopt;
-    return it->second;
+    return index_[shard_of(h)]->value_of(h);
 }
 
 bool operator==(const EntityStore& a, const EntityStore& b) {
@@ -110,12 +218,23 @@ void EntityStore::split_chunk(std::size_t position) {
     const std::uint32_t id = moved.id;
     for (const Arc<Entity>& e : moved.entities) set_index(handle_of(e), id);
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(position) + 1, std::move(fresh));
+    renumber_from(position + 1);
+}
+
+void EntityStore::renumber_from(std::size_t first) {
+    if (first >= chunks_.size()) return;
+    FlatIndex& table = positions_.make_mut();
+    for (std::size_t k = first; k < chunks_.size(); ++k)
+        table.insert_or_assign(chunk_key(chunks_[k]->id), static_cast<std::uint32_t>(k));
 }
 
 // ---------------------------------------------------------------- adding
 
 void EntityStore::append_shared(Arc<Entity> entity) {
-    if (chunks_.empty() || chunks_.back()->entities.size() >= CHUNK_FILL) chunks_.push_back(new_chunk());
+    if (chunks_.empty() || chunks_.back()->entities.size() >= CHUNK_FILL) {
+        chunks_.push_back(new_chunk());
+        renumber_from(chunks_.size() - 1);
+    }
     Chunk& last = chunks_.back().make_mut();
     const std::uint64_t h = handle_of(entity);
     last.entities.push_back(std::move(entity));
@@ -124,7 +243,10 @@ void EntityStore::append_shared(Arc<Entity> entity) {
 }
 
 void EntityStore::prepend_shared(Arc<Entity> entity) {
-    if (chunks_.empty() || chunks_.front()->entities.size() >= CHUNK_FILL) chunks_.insert(chunks_.begin(), new_chunk());
+    if (chunks_.empty() || chunks_.front()->entities.size() >= CHUNK_FILL) {
+        chunks_.insert(chunks_.begin(), new_chunk());
+        renumber_from(0);
+    }
     Chunk& first = chunks_.front().make_mut();
     const std::uint64_t h = handle_of(entity);
     first.entities.insert(first.entities.begin(), std::move(entity));
@@ -167,7 +289,12 @@ std::optional<Arc<Entity>> EntityStore::remove(Handle handle) {
     const auto slot = list.begin() + static_cast<std::ptrdiff_t>(at->pos);
     Arc<Entity> taken = std::move(*slot);
     list.erase(slot);
-    if (list.empty()) chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(at->chunk));
+    if (list.empty()) {
+        const std::uint32_t emptied = chunks_[at->chunk]->id;
+        chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(at->chunk));
+        positions_.make_mut().erase(chunk_key(emptied));
+        renumber_from(at->chunk);
+    }
     set_index(h, std::nullopt);
     if (len_ > 0) --len_;
     return taken;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@ using plinwark_doc::entity::Handle;
 using plinwark_doc::entity::Line;
 using plinwark_doc::store::Chunk;
 using plinwark_doc::store::EntityStore;
+using plinwark_doc::store::FlatIndex;
 using plinwark_doc::store::Shard;
 using plinwark_doc::store::shard_of;
 using plinwark_geom::Vec3;
@@ -498,6 +502,161 @@ TEST(Store, SortRechunksWithoutCopyingEntities) {
               std::set<const Entity*>(before.begin(), before.end()));
     EXPECT_EQ(handles(s).front(), 1025U);
     expect_consistent(s);
+}
+
+// Chunks are inserted at the front and in the middle (a split), and dropped at
+// the front and in the middle, shifting the position of every later chunk;
+// each handle must still be found where the order says, in the changed store
+// and in the copy it shares its chunks with.
+TEST(Store, ManyChunksReorderedThenLookedUp) {
+    EntityStore s = pushed(1, 5000);  // chunks of 1024 x 4 and 904
+    const EntityStore original = s;
+    std::vector<std::uint64_t> model = range(1, 5000);
+    const auto check = [&](const char* step) {
+        ASSERT_EQ(handles(s), model) << step;
+        for (const std::uint64_t h : model) {
+            const Arc<Entity>* e = s.get(Handle{h});
+            ASSERT_NE(e, nullptr) << step << ": handle " << h;
+            ASSERT_EQ((*e)->handle.value, h) << step;
+        }
+        expect_consistent(s);
+    };
+    const auto move_next_to = [&](std::uint64_t h, std::uint64_t target, bool after) {
+        ASSERT_TRUE(s.move_next_to(Handle{h}, Handle{target}, after)) << h << " next to " << target;
+        model.erase(std::find(model.begin(), model.end(), h));
+        const auto at = std::find(model.begin(), model.end(), target);
+        model.insert(after ? at + 1 : at, h);
+    };
+
+    // Three chunks added at the front: 52, 1024 and 1024 entities.
+    for (std::uint64_t h = 6000; h < 8100; ++h) {
+        s.push_front(line(h));
+        model.insert(model.begin(), h);
+    }
+    ASSERT_EQ(s.chunks().size(), 8U);
+    check("push_front");
+
+    // The first 1100 in order (8099 down to 7000) go after 2500 one by one:
+    // the two front chunks empty and go away, and the chunk of 2500 grows
+    // past 2048 and splits.
+    std::uint64_t previous = 2500;
+    for (std::uint64_t h = 8099; h >= 7000; --h) {
+        move_next_to(h, previous, true);
+        previous = h;
+    }
+    check("moves and split");
+
+    // A whole chunk from the middle goes away.
+    for (std::uint64_t h = 3073; h <= 4096; ++h) {
+        ASSERT_TRUE(s.remove(Handle{h}).has_value());
+        model.erase(std::find(model.begin(), model.end(), h));
+    }
+    check("remove middle chunk");
+
+    for (std::uint64_t h = 1; h <= 4000; h += 37) {
+        if (h >= 3073 && h <= 4096) continue;
+        const bool back = h % 2 == 0;
+        ASSERT_TRUE(back ? s.send_to_back(Handle{h}) : s.bring_to_front(Handle{h}));
+        model.erase(std::find(model.begin(), model.end(), h));
+        if (back)
+            model.insert(model.begin(), h);
+        else
+            model.push_back(h);
+    }
+    check("send_to_back and bring_to_front");
+
+    // The copy the changes started from never saw them.
+    EXPECT_EQ(handles(original), range(1, 5000));
+    for (std::uint64_t h = 1; h <= 5000; ++h) {
+        const Arc<Entity>* e = original.get(Handle{h});
+        ASSERT_NE(e, nullptr) << h;
+        ASSERT_EQ((*e)->handle.value, h);
+    }
+    EXPECT_EQ(original.get(Handle{7000}), nullptr);
+}
+
+// ------------------------------------------------------------------ flat index
+
+// The map holds exactly the reference entries: size, each lookup, one visit
+// per entry, a power-of-two slot array at most 70% full.
+testing::AssertionResult matches(const FlatIndex& m, const std::map<std::uint64_t, std::uint32_t>& ref) {
+    if (m.size() != ref.size() || m.empty() != ref.empty())
+        return testing::AssertionFailure() << "size " << m.size() << ", expected " << ref.size();
+    for (const auto& [key, value] : ref) {
+        if (m.value_of(key) != std::optional<std::uint32_t>(value)) return testing::AssertionFailure() << "key " << key;
+        if (!m.contains(key) || m.find(key)->value != value) return testing::AssertionFailure() << "find " << key;
+    }
+    std::map<std::uint64_t, std::uint32_t> seen;
+    for (const auto& [key, value] : m)
+        if (!seen.emplace(key, value).second) return testing::AssertionFailure() << "key " << key << " visited twice";
+    if (seen != ref) return testing::AssertionFailure() << "iteration differs";
+    const std::size_t cap = m.capacity();
+    const std::size_t in_slots = ref.size() - (ref.contains(0) ? 1 : 0);
+    if ((cap & (cap - 1)) != 0 || in_slots * 10 > cap * 7)
+        return testing::AssertionFailure() << in_slots << " entries in " << cap << " slots";
+    return testing::AssertionSuccess();
+}
+
+TEST(FlatIndex, RandomInsertsAndErasesMatchAMap) {
+    // Few distinct keys at a high load: long probe chains, wrapping around
+    // the end of the array, with entries erased from their middle. Key 0 is
+    // among them.
+    struct Case {
+        std::uint64_t keys;
+        std::uint64_t spread;
+    };
+    const Case cases[] = {{300, 1}, {40, 1}, {200, 1ULL << 40}};
+    for (const Case& c : cases) {
+        std::mt19937_64 random(c.keys);
+        FlatIndex m;
+        std::map<std::uint64_t, std::uint32_t> ref;
+        for (int step = 0; step < 20'000; ++step) {
+            const std::uint64_t key = (random() % c.keys) * c.spread;
+            const auto value = static_cast<std::uint32_t>(random());
+            if (random() % 3 == 0) {
+                EXPECT_EQ(m.erase(key), ref.erase(key)) << key;
+            } else {
+                EXPECT_EQ(m.insert_or_assign(key, value), !ref.contains(key)) << key;
+                ref[key] = value;
+            }
+            ASSERT_TRUE(matches(m, ref)) << "step " << step << ", " << c.keys << " keys";
+        }
+    }
+}
+
+TEST(FlatIndex, GrowsThenEmptiesAndCompares) {
+    FlatIndex grown;
+    std::map<std::uint64_t, std::uint32_t> ref;
+    EXPECT_EQ(grown.capacity(), 0U);
+    EXPECT_EQ(grown.begin(), grown.end());
+    EXPECT_FALSE(grown.contains(0));
+    EXPECT_EQ(grown.erase(5), 0U);
+    for (std::uint64_t key = 1; key <= 5000; ++key) {
+        grown.insert_or_assign(key, static_cast<std::uint32_t>(key * 3));
+        ref[key] = static_cast<std::uint32_t>(key * 3);
+    }
+    ASSERT_TRUE(matches(grown, ref));
+    EXPECT_GE(grown.capacity(), 8192U);
+
+    // Equal as sets: the same entries in a smaller array, inserted in another
+    // order.
+    for (std::uint64_t key = 11; key <= 5000; ++key) grown.erase(key);
+    FlatIndex small;
+    for (std::uint64_t key = 10; key >= 1; --key) small.insert_or_assign(key, static_cast<std::uint32_t>(key * 3));
+    EXPECT_NE(small.capacity(), grown.capacity());
+    EXPECT_EQ(small, grown);
+    small.insert_or_assign(4, 0);
+    EXPECT_NE(small, grown);
+    small.insert_or_assign(4, 12);
+    small.insert_or_assign(0, 1);
+    EXPECT_NE(small, grown);
+    grown.insert_or_assign(0, 1);
+    EXPECT_EQ(small, grown);
+
+    for (std::uint64_t key = 0; key <= 10; ++key) EXPECT_EQ(grown.erase(key), 1U) << key;
+    EXPECT_TRUE(grown.empty());
+    EXPECT_EQ(grown.begin(), grown.end());
+    EXPECT_EQ(grown, FlatIndex{});
 }
 
 // ------------------------------------------------------------------ JSON
