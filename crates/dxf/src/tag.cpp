@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "huge_pages.hpp"
 #include "plinwark_dxf/error.hpp"
 #include "plinwark_dxf/version.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -138,28 +137,15 @@ std::string format_real(double value) {
     return out;
 }
 
-std::vector<Section> records(std::span<const Tag> tags) {
-    // Each record's content is copied as one run, so that no list grows a
-    // tag at a time: a drawing's entity section holds millions of tags.
-    const auto starts =
-        static_cast<std::size_t>(std::count_if(tags.begin(), tags.end(), [](const Tag& tag) { return tag.code == 0; }));
+namespace {
+
+// The owning copy of views.
+std::vector<Section> owned(const std::vector<SectionView>& views) {
     std::vector<Section> out;
-    out.reserve(starts);
-    detail::advise_huge_pages(out);
-    std::size_t i = 0;
-    while (i < tags.size() && tags[i].code != 0) ++i;
-    while (i < tags.size()) {
-        const std::size_t begin = i + 1;
-        std::size_t end = begin;
-        while (end < tags.size() && tags[end].code != 0) ++end;
-        out.push_back(Section{tags[i].str(), std::vector<Tag>(tags.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                              tags.begin() + static_cast<std::ptrdiff_t>(end))});
-        i = end;
-    }
+    out.reserve(views.size());
+    for (const SectionView& v : views) out.push_back(Section{v.name, std::vector<Tag>(v.tags.begin(), v.tags.end())});
     return out;
 }
-
-namespace {
 
 bool is_marker(const Tag& tag, std::string_view text) {
     if (tag.code != 0) return false;
@@ -170,28 +156,54 @@ bool is_marker(const Tag& tag, std::string_view text) {
 
 }  // namespace
 
-std::vector<Section> sections(std::span<const Tag> tags) {
-    std::vector<Section> out;
+std::vector<SectionView> views(std::span<const Section> sections) {
+    std::vector<SectionView> out;
+    out.reserve(sections.size());
+    for (const Section& s : sections) out.emplace_back(s);
+    return out;
+}
+
+std::vector<SectionView> record_views(std::span<const Tag> tags) {
+    const auto starts =
+        static_cast<std::size_t>(std::count_if(tags.begin(), tags.end(), [](const Tag& tag) { return tag.code == 0; }));
+    std::vector<SectionView> out;
+    out.reserve(starts);
+    std::size_t i = 0;
+    while (i < tags.size() && tags[i].code != 0) ++i;
+    while (i < tags.size()) {
+        const std::size_t begin = i + 1;
+        std::size_t end = begin;
+        while (end < tags.size() && tags[end].code != 0) ++end;
+        // Record names are text; the copy of a short name stays in place.
+        const auto* text = tags[i].value.get_if<Value::Str>();
+        out.emplace_back(text != nullptr ? text->text : tags[i].str(), tags.subspan(begin, end - begin));
+        i = end;
+    }
+    return out;
+}
+
+std::vector<Section> records(std::span<const Tag> tags) { return owned(record_views(tags)); }
+
+std::vector<SectionView> section_views(std::span<const Tag> tags) {
+    std::vector<SectionView> out;
     std::size_t i = 0;
     while (i < tags.size()) {
         if (!is_marker(tags[i], "SECTION")) {
             ++i;
             continue;
         }
-        Section section;
-        if (i + 1 < tags.size() && tags[i + 1].code == 2) section.name = tags[i + 1].str();
+        std::string name;
+        if (i + 1 < tags.size() && tags[i + 1].code == 2) name = tags[i + 1].str();
         const std::size_t begin = std::min(i + 2, tags.size());
         std::size_t end = begin;
         while (end < tags.size() && !is_marker(tags[end], "ENDSEC")) ++end;
-        section.tags.reserve(end - begin);
-        detail::advise_huge_pages(section.tags);
-        section.tags.assign(tags.begin() + static_cast<std::ptrdiff_t>(begin),
-                            tags.begin() + static_cast<std::ptrdiff_t>(end));
-        out.push_back(std::move(section));
+        out.emplace_back(std::move(name), tags.subspan(begin, end - begin));
         i = end + 1;
     }
     return out;
 }
+
+std::vector<Section> sections(std::span<const Tag> tags) { return owned(section_views(tags)); }
 
 std::string DxfError::message() const {
     struct Visitor {

@@ -1,5 +1,6 @@
 #include "text.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -125,7 +126,8 @@ std::optional<double> parse_real(std::string_view text) noexcept {
     }
     if (int_end == int_begin && frac_end == frac_begin) return std::nullopt;
     std::int64_t exponent = 0;
-    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    const bool has_exponent = i < body.size() && (body[i] == 'e' || body[i] == 'E');
+    if (has_exponent) {
         ++i;
         bool exp_negative = false;
         if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
@@ -142,6 +144,23 @@ std::optional<double> parse_real(std::string_view text) noexcept {
         if (exp_negative) exponent = -exponent;
     }
     if (i != body.size()) return std::nullopt;
+
+    // Short decimals without an exponent, the usual form in DXF, take one
+    // division: with at most 15 digits the digits and the power of ten are
+    // both exact doubles, and the division rounds correctly, so the result
+    // is the one the general parse gives.
+    constexpr std::size_t EXACT_DIGITS = 15;
+    const std::size_t int_digits = int_end - int_begin;
+    const std::size_t frac_digits = frac_end - frac_begin;
+    if (!has_exponent && int_digits + frac_digits <= EXACT_DIGITS) {
+        static constexpr std::array<double, EXACT_DIGITS + 1> POWERS{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t digits = 0;
+        for (std::size_t k = int_begin; k < int_end; ++k) digits = digits * 10 + static_cast<unsigned>(body[k] - '0');
+        for (std::size_t k = frac_begin; k < frac_end; ++k) digits = digits * 10 + static_cast<unsigned>(body[k] - '0');
+        const double value = static_cast<double>(digits) / POWERS[frac_digits];
+        return negative ? -value : value;
+    }
 
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value);

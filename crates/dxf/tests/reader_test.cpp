@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,54 @@ TEST(AsciiReader, ValuesByKind) {
         text(0, "EOF"),
     };
     EXPECT_EQ(*tags, expected);
+}
+
+// Reals read to the very bit the general number parser gives, whatever the
+// number of digits, the place of the point, zeros in front or behind, sign
+// and exponent.
+TEST(AsciiReader, RealsMatchTheGeneralParseExactly) {
+    std::vector<std::string> texts = {"0",
+                                      "-0.0",
+                                      ".5",
+                                      "5.",
+                                      "007.250",
+                                      "0.1",
+                                      "0.3",
+                                      "1e2",
+                                      "2.5E-3",
+                                      "-.0",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "0.0000000000000001",
+                                      "9007199254740993",
+                                      "4.35"};
+    std::mt19937_64 random(20241217);
+    for (int n = 0; n < 3000; ++n) {
+        const auto digits = 1 + static_cast<int>(random() % 19);
+        std::string d;
+        for (int k = 0; k < digits; ++k) d.push_back(static_cast<char>('0' + random() % 10));
+        const auto point = static_cast<std::size_t>(random() % (d.size() + 1));
+        std::string t = (random() % 2 == 0 ? "-" : "") + d.substr(0, point) + "." + d.substr(point);
+        if (t == "." || t == "-.") t += "0";
+        texts.push_back(t);
+    }
+    std::string file;
+    for (const std::string& t : texts) file += " 10\n" + t + "\n";
+    file += "  0\nEOF\n";
+    const auto tags = parse_with_limit(file, DRAWING_LIMIT);
+    ASSERT_TRUE(tags.has_value()) << tags.error().message();
+    ASSERT_EQ(tags->size(), texts.size() + 1);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const std::string& t = texts[k];
+        const bool negative = t.front() == '-';
+        double want = 0.0;
+        std::from_chars(t.data() + (negative ? 1 : 0), t.data() + t.size(), want);
+        if (negative) want = -want;
+        const auto* got = (*tags)[k].value.get_if<Value::Real>();
+        ASSERT_NE(got, nullptr) << t;
+        EXPECT_EQ(std::memcmp(&got->value, &want, sizeof want), 0) << t << " read as " << got->value;
+    }
 }
 
 TEST(AsciiReader, Endings) {

@@ -54,9 +54,9 @@ BlockRead read_block(std::span<const Tag> tags) {
 
 std::uint64_t read_blocks(std::span<const Tag> tags, const EntityParser& parse, BlockRx& rx,
                           std::vector<BlockRead>& out) {
-    const std::vector<Section> recs = plinwark_dxf::records(tags);
+    const std::vector<SectionView> recs = plinwark_dxf::record_views(tags);
 
-    for (const Section& rec : recs) {
+    for (const SectionView& rec : recs) {
         if (rec.name != "BLOCK") continue;
         const Tag* flags = first(rec.tags, 70);
         if (flags == nullptr || (flags->value.as_i64() & XREF_BIT) == 0) continue;
@@ -66,7 +66,7 @@ std::uint64_t read_blocks(std::span<const Tag> tags, const EntityParser& parse, 
     std::uint64_t skipped = 0;
     std::size_t i = 0;
     while (i < recs.size()) {
-        const Section& rec = recs[i];
+        const SectionView& rec = recs[i];
         if (rec.name == "ENDBLK") {
             ++i;
             continue;
@@ -79,7 +79,7 @@ std::uint64_t read_blocks(std::span<const Tag> tags, const EntityParser& parse, 
         std::size_t end = i + 1;
         while (end < recs.size() && recs[end].name != "ENDBLK") ++end;
         BlockRead block = read_block(rec.tags);
-        const std::span<const Section> body(recs.data() + i + 1, end - i - 1);
+        const std::span<const SectionView> body(recs.data() + i + 1, end - i - 1);
         if (parse) {
             std::uint64_t passed = 0;
             block.entities = parse(body, passed);

@@ -101,8 +101,8 @@ void read_header(std::span<const Tag> tags, Header& header) {
     }
 }
 
-bool has_seed_record(std::span<const Section> sections) {
-    for (const Section& s : sections) {
+bool has_seed_record(std::span<const SectionView> sections) {
+    for (const SectionView& s : sections) {
         if (s.name != "OBJECTS") continue;
         for (const Tag& t : s.tags) {
             if (t.code == 3 && t.str() == SEED_RECORD) return true;
@@ -111,12 +111,15 @@ bool has_seed_record(std::span<const Section> sections) {
     return false;
 }
 
-std::uint64_t raise_past_handles(std::span<const Section> sections, std::uint64_t seed) {
+std::uint64_t raise_past_handles(std::span<const SectionView> sections, std::uint64_t seed) {
     constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
-    for (const Section& s : sections) {
+    for (const SectionView& s : sections) {
         for (const Tag& t : s.tags) {
             if (t.code != 5 && t.code != 105) continue;
-            const auto h = Handle::parse_hex(plinwark_support::unicode::trim(t.str()));
+            // Text is read in place; other values go through their text.
+            const auto* text = t.value.get_if<plinwark_dxf::Value::Str>();
+            const auto h = text != nullptr ? Handle::parse_hex(plinwark_support::unicode::trim(text->text))
+                                           : Handle::parse_hex(plinwark_support::unicode::trim(t.str()));
             if (!h || h->value < seed) continue;
             seed = h->value == MAX ? MAX : h->value + 1;
         }
@@ -143,7 +146,7 @@ std::uint64_t settle_seed(std::uint64_t seed, std::optional<std::uint64_t> recor
     return seed;
 }
 
-bool prepare_seed(std::span<const Section> sections, plinwark_doc::Drawing& drawing) {
+bool prepare_seed(std::span<const SectionView> sections, plinwark_doc::Drawing& drawing) {
     const bool has_record = has_seed_record(sections);
     if (!has_record) drawing.handseed = raise_past_handles(sections, drawing.handseed);
     return has_record;

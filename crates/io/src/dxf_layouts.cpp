@@ -155,7 +155,7 @@ LayoutRead read_layout(std::span<const Tag> tags) {
 }
 
 void collect(std::span<const Tag> tags, std::vector<LayoutRead>& out) {
-    for (const plinwark_dxf::Section& rec : plinwark_dxf::records(tags)) {
+    for (const plinwark_dxf::SectionView& rec : plinwark_dxf::record_views(tags)) {
         if (rec.name == "LAYOUT") out.push_back(read_layout(rec.tags));
     }
 }
@@ -213,24 +213,33 @@ bool place_space_block(std::string_view name, std::vector<plinwark_doc::entity::
     return true;
 }
 
-void place_entities(std::vector<SectionEntity> entities, plinwark_doc::Drawing& drawing, const LayoutMap& map,
+void place_entities(SectionEntities entities, plinwark_doc::Drawing& drawing, const LayoutMap& map,
                     const dxf_tables::HandleNames& block_names) {
-    for (SectionEntity& s : entities) {
+    // Runs of entities share their owner, so the owner's block is looked up
+    // once per run.
+    std::optional<std::string> last_owner;
+    std::optional<std::string> last_block;
+    entities.drain([&](SectionEntity& s) {
         drawing.ensure_layer(s.entity.common.layer);
         std::optional<std::string> block;
         if (s.owner) {
-            if (const auto it = block_names.find(dxf_tables::handle_key(*s.owner)); it != block_names.end()) {
-                block = ascii_upper(it->second);
+            if (last_owner != s.owner) {
+                last_owner = s.owner;
+                last_block.reset();
+                if (const auto it = block_names.find(dxf_tables::handle_key(*s.owner)); it != block_names.end()) {
+                    last_block = ascii_upper(it->second);
+                }
             }
+            block = last_block;
         }
         const bool paper = s.paper_space || (block && block->starts_with(PAPER_SPACE));
         if (!paper) {
             drawing.model.push(std::move(s.entity));
-            continue;
+            return;
         }
         const std::string& name = block ? map.layout_for(*block) : map.default_name;
         if (auto* layout = find_layout(drawing, name)) layout->entities.push(std::move(s.entity));
-    }
+    });
 }
 
 void apply_draw_orders(std::span<const dxf_objects::SortTable> tables, plinwark_doc::Drawing& drawing,

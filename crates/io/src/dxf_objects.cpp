@@ -141,9 +141,9 @@ std::vector<DictEntry> dictionary_entries(std::span<const Tag> tags) {
     return entries;
 }
 
-dxf_tables::HandleNames plot_style_names(std::span<const Section> sections) {
+dxf_tables::HandleNames plot_style_names(std::span<const SectionView> sections) {
     dxf_tables::HandleNames names;
-    const Section* objects = nullptr;
+    const SectionView* objects = nullptr;
     for (const auto& s : sections) {
         if (s.name == "OBJECTS") {
             objects = &s;
@@ -151,9 +151,9 @@ dxf_tables::HandleNames plot_style_names(std::span<const Section> sections) {
         }
     }
     if (objects == nullptr) return names;
-    const auto records = plinwark_dxf::records(objects->tags);
+    const auto records = plinwark_dxf::record_views(objects->tags);
 
-    const Section* root = nullptr;
+    const SectionView* root = nullptr;
     for (const auto& r : records) {
         if (r.name == "DICTIONARY") {
             root = &r;
@@ -170,7 +170,7 @@ dxf_tables::HandleNames plot_style_names(std::span<const Section> sections) {
     }
     if (!target) return names;
 
-    const Section* dict = nullptr;
+    const SectionView* dict = nullptr;
     for (const auto& r : records) {
         if (r.name != "DICTIONARY" && r.name != "ACDBDICTIONARYWDFLT") continue;
         const Tag* h = detail::first(r.tags, 5);
@@ -218,7 +218,7 @@ std::optional<std::string> Objects::xrecord_text(std::string_view name) const {
 }
 
 void collect(std::span<const Tag> tags, Objects& objects) {
-    for (auto& record : plinwark_dxf::records(tags)) {
+    for (const plinwark_dxf::SectionView& record : plinwark_dxf::record_views(tags)) {
         const std::string& type = record.name;
         if (type == "SCALE") {
             collect_scale(record.tags, objects.scales);
@@ -228,13 +228,15 @@ void collect(std::span<const Tag> tags, Objects& objects) {
                                                 : objects.mleader_styles;
             if (list.size() >= MAX_ENTRIES) continue;
             std::string key = record_key(record.tags);
-            list.push_back(KeyedRecord{std::move(key), std::move(record.tags)});
+            list.push_back(KeyedRecord{std::move(key), std::vector<Tag>(record.tags.begin(), record.tags.end())});
         } else if (type == "DIMASSOC") {
-            if (objects.dim_assocs.size() < MAX_ENTRIES) objects.dim_assocs.push_back(std::move(record.tags));
+            if (objects.dim_assocs.size() < MAX_ENTRIES) {
+                objects.dim_assocs.emplace_back(record.tags.begin(), record.tags.end());
+            }
         } else if (type == "XRECORD") {
             if (objects.xrecords.size() >= MAX_ENTRIES) continue;
             std::string key = record_key(record.tags);
-            objects.xrecords.insert_or_assign(std::move(key), std::move(record.tags));
+            objects.xrecords.insert_or_assign(std::move(key), std::vector<Tag>(record.tags.begin(), record.tags.end()));
         } else if (type == "DICTIONARY") {
             for (auto& e : dictionary_entries(record.tags)) {
                 objects.dict_entries.insert(std::move(e.handle), std::move(e.name));

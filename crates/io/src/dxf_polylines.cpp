@@ -184,8 +184,9 @@ LwPolyline polyline_2d(std::span<const Tag> tags, std::int64_t flags, const std:
 
 }  // namespace
 
-std::optional<PolylineRun> polyline(std::span<const Tag> tags, std::span<const Section> records, std::size_t& cursor,
-                                    const plinwark_doc::entity::Common& common, std::uint64_t& skipped) {
+std::optional<PolylineRun> polyline(std::span<const Tag> tags, std::span<const SectionView> records,
+                                    std::size_t& cursor, const plinwark_doc::entity::Common& common,
+                                    std::uint64_t& skipped) {
     const std::int64_t flags = int_or_zero(tags, 70);
 
     std::vector<Vertex> vertices;

@@ -28,7 +28,7 @@ namespace plinwark_io::dxf {
 namespace {
 
 using plinwark_doc::Drawing;
-using plinwark_dxf::Section;
+using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
 
 constexpr std::uint64_t MAX_U64 = std::numeric_limits<std::uint64_t>::max();
@@ -53,6 +53,9 @@ struct Rx {
 // no entity replaces another or shares its handle with one in another space.
 class TakenHandles {
 public:
+    // Makes room for this many more handles at once.
+    void reserve_more(std::size_t count) { taken_.reserve(taken_.size() + count); }
+
     // Once the seed has reached the largest handle there is nothing left to
     // hand out and the entity keeps its handle.
     void claim(plinwark_doc::entity::Entity& entity, std::uint64_t& seed) {
@@ -74,7 +77,7 @@ private:
 struct WorkLists {
     std::vector<dxf_blocks::BlockRead> blocks;
     std::vector<dxf_layouts::LayoutRead> layouts;
-    std::vector<dxf_layouts::SectionEntity> entities;
+    dxf_layouts::SectionEntities entities;
     dxf_objects::Objects objects;
     std::map<std::string, std::uint64_t> skipped;
     TakenHandles handles;
@@ -94,7 +97,10 @@ std::uint64_t stray_records(std::span<const Tag> tags) {
     bool inside = false;
     for (const Tag& t : tags) {
         if (t.code != 0) continue;
-        const std::string text = t.str();
+        // Text is looked at in place; other values go through their text.
+        const auto* str = t.value.get_if<plinwark_dxf::Value::Str>();
+        const std::string other = str != nullptr ? std::string() : t.str();
+        const std::string_view text = str != nullptr ? std::string_view(str->text) : std::string_view(other);
         if (text == "SECTION") {
             inside = true;
         } else if (text == "ENDSEC") {
@@ -108,7 +114,7 @@ std::uint64_t stray_records(std::span<const Tag> tags) {
 
 // Reads one section into the drawing, the context and the work lists.
 // Sections of other names are left to the capture of preserved content.
-void read_section(const Section& section, Drawing& drawing, Rx& rx, WorkLists& work) {
+void read_section(const SectionView& section, Drawing& drawing, Rx& rx, WorkLists& work) {
     const std::string_view name = section.name;
     if (name == "HEADER") {
         dxf_header::read_header(section.tags, drawing.header);
@@ -116,23 +122,20 @@ void read_section(const Section& section, Drawing& drawing, Rx& rx, WorkLists& w
         dxf_tables::tables(section.tags, drawing, rx.tables);
     } else if (name == "BLOCKS") {
         const auto stream = dxf_stream::block_parser(drawing.handseed, rx.tables);
-        const dxf_blocks::EntityParser parser = [&](std::span<const Section> records, std::uint64_t& skipped) {
+        const dxf_blocks::EntityParser parser = [&](std::span<const SectionView> records, std::uint64_t& skipped) {
             auto entities = stream(records, skipped);
+            work.handles.reserve_more(entities.size());
             for (auto& e : entities) work.handles.claim(e, drawing.handseed);
             return entities;
         };
         add_skipped(work.skipped, BLOCKS, dxf_blocks::read_blocks(section.tags, parser, rx.blocks, work.blocks));
     } else if (name == "ENTITIES") {
-        const auto records = plinwark_dxf::records(section.tags);
+        const auto records = plinwark_dxf::record_views(section.tags);
         std::uint64_t skipped = 0;
         auto entities = dxf_stream::parse_entities(records, drawing.handseed, rx.tables, skipped);
-        for (auto& e : entities) work.handles.claim(e.entity, drawing.handseed);
-        if (work.entities.empty()) {
-            work.entities = std::move(entities);
-        } else {
-            work.entities.insert(work.entities.end(), std::make_move_iterator(entities.begin()),
-                                 std::make_move_iterator(entities.end()));
-        }
+        work.handles.reserve_more(entities.size());
+        for (std::size_t i = 0; i < entities.size(); ++i) work.handles.claim(entities[i].entity, drawing.handseed);
+        work.entities.append(std::move(entities));
         add_skipped(work.skipped, ENTITIES, skipped);
     } else if (name == "OBJECTS") {
         dxf_objects::collect(section.tags, work.objects);
@@ -150,11 +153,11 @@ void bind_images(Drawing& /*drawing*/) {}
 
 // Reads the multiline styles of the OBJECTS sections and ties multilines to
 // them. Multiline entities are not read yet, so there is nothing to tie.
-void resolve_multilines(std::span<const Section> /*sections*/, Drawing& /*drawing*/) {}
+void resolve_multilines(std::span<const SectionView> /*sections*/, Drawing& /*drawing*/) {}
 
 // Captures what the document model does not hold for writing back. No
 // capture exists yet.
-void capture_preserved(std::span<const Section> /*sections*/, Drawing& /*drawing*/) {}
+void capture_preserved(std::span<const SectionView> /*sections*/, Drawing& /*drawing*/) {}
 
 // Refuses a drawing that carries exact-cut ownership links. The drawing has
 // no such records yet, so nothing is refused.
@@ -174,8 +177,9 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
     auto tags = plinwark_dxf::parse_with_limit(text, MAX_GROUP_CODES);
     if (!tags) return std::unexpected(IoError::message_of(tags.error().message()));
 
-    // 2. Sections.
-    const std::vector<Section> sections = plinwark_dxf::sections(*tags);
+    // 2. Sections, as views into the tag list, which lives until the drawing
+    // is made.
+    const std::vector<SectionView> sections = plinwark_dxf::section_views(*tags);
     if (sections.empty()) return std::unexpected(IoError::message_of("no sections found"));
 
     // 3. The bare drawing with the imperial header and no layouts.
@@ -195,11 +199,9 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
 
     // 6. Records outside every section.
     add_skipped(work.skipped, NO_SECTION, stray_records(*tags));
-    tags->clear();
-    tags->shrink_to_fit();
 
     // 7. The sections in file order.
-    for (const Section& section : sections) read_section(section, drawing, rx, work);
+    for (const SectionView& section : sections) read_section(section, drawing, rx, work);
 
     // 8. The program's seed record.
     std::optional<std::uint64_t> seed_record;

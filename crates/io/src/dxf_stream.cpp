@@ -1,8 +1,8 @@
 #include "plinwark_io/dxf_stream.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "plinwark_doc/entity/kind.hpp"
@@ -69,7 +69,8 @@ std::optional<std::string> plot_style_of(std::span<const Tag> tags, const dxf_ta
     for (const Tag& t : tags) {
         if (t.code == 100) {
             if (in_entity) return std::nullopt;
-            in_entity = t.str() == "AcDbEntity";
+            const auto* text = t.value.get_if<plinwark_dxf::Value::Str>();
+            in_entity = text != nullptr ? text->text == "AcDbEntity" : t.str() == "AcDbEntity";
         } else if (t.code == 390 && in_entity) {
             const auto it = rx.plot_style_names.find(dxf_tables::handle_key(t.str()));
             if (it == rx.plot_style_names.end()) return std::nullopt;
@@ -83,20 +84,19 @@ std::optional<std::string> plot_style_of(std::span<const Tag> tags, const dxf_ta
 // and the SEQEND closing them; any other record ends the run unconsumed.
 // The attributes are not kept: the per-kind reader does not yet give block
 // references a kind that holds them.
-void skip_attribute_run(std::span<const Section> records, std::size_t& cursor) {
+void skip_attribute_run(std::span<const SectionView> records, std::size_t& cursor) {
     while (cursor < records.size() && records[cursor].name == "ATTRIB") ++cursor;
     if (cursor < records.size() && records[cursor].name == "SEQEND") ++cursor;
 }
 
 }  // namespace
 
-std::vector<SectionEntity> parse_entities(std::span<const Section> records, std::uint64_t& handseed,
-                                          const dxf_tables::Rx& rx, std::uint64_t& skipped) {
-    std::vector<SectionEntity> out;
-    out.reserve(records.size());
+dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records, std::uint64_t& handseed,
+                                            const dxf_tables::Rx& rx, std::uint64_t& skipped) {
+    dxf_layouts::SectionEntities out;
     std::size_t cursor = 0;
     while (cursor < records.size()) {
-        const Section& record = records[cursor];
+        const SectionView& record = records[cursor];
         ++cursor;
         const std::string_view type = record.name;
         const std::span<const Tag> tags = record.tags;
@@ -138,19 +138,23 @@ std::vector<SectionEntity> parse_entities(std::span<const Section> records, std:
             continue;
         }
 
-        Entity entity{Handle{}, std::move(read->first), std::move(read->second)};
+        // Built in its place in the list: an entity is large.
+        const std::size_t first = out.size();
+        SectionEntity& made = out.emplace_back();
+        made.entity.common = std::move(read->first);
+        made.entity.kind = std::move(read->second);
+        made.owner = std::move(owner);
+        made.paper_space = paper_space;
         if (handle) {
-            entity.handle = *handle;
+            made.entity.handle = *handle;
             if (handle->value >= handseed) {
                 handseed = handle->value;
                 bump(handseed);
             }
         } else {
-            entity.handle = take_seed(handseed);
+            made.entity.handle = take_seed(handseed);
         }
 
-        const std::size_t first = out.size();
-        out.push_back(SectionEntity{std::move(entity), std::move(owner), paper_space});
         for (auto& face : further_faces) {
             const SectionEntity& head = out[first];
             Entity extra{take_seed(handseed), head.entity.common, plinwark_doc::entity::EntityKind{std::move(face)}};
@@ -159,23 +163,29 @@ std::vector<SectionEntity> parse_entities(std::span<const Section> records, std:
         }
     }
 
-    std::unordered_set<std::uint64_t> seen;
-    seen.reserve(out.size());
-    for (SectionEntity& e : out) {
-        if (!seen.insert(e.entity.handle.value).second) {
-            e.entity.handle = take_seed(handseed);
-            seen.insert(e.entity.handle.value);
-        }
+    // Every later holder of a handle takes a seed, in list order. The seed
+    // is above every handle of the list by now (or stuck at the largest
+    // value, which every holder then gets), so a seed never meets a handle
+    // further on and the repeats can be found by sorting.
+    std::vector<std::pair<std::uint64_t, std::size_t>> by_handle;
+    by_handle.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out[i].entity.handle.value, i);
+    std::sort(by_handle.begin(), by_handle.end());
+    std::vector<std::size_t> repeats;
+    for (std::size_t k = 1; k < by_handle.size(); ++k) {
+        if (by_handle[k].first == by_handle[k - 1].first) repeats.push_back(by_handle[k].second);
     }
+    std::sort(repeats.begin(), repeats.end());
+    for (const std::size_t i : repeats) out[i].entity.handle = take_seed(handseed);
     return out;
 }
 
 dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx) {
-    return [&handseed, &rx](std::span<const Section> records, std::uint64_t& skipped) {
+    return [&handseed, &rx](std::span<const SectionView> records, std::uint64_t& skipped) {
+        dxf_layouts::SectionEntities parsed = parse_entities(records, handseed, rx, skipped);
         std::vector<Entity> entities;
-        for (SectionEntity& e : parse_entities(records, handseed, rx, skipped)) {
-            entities.push_back(std::move(e.entity));
-        }
+        entities.reserve(parsed.size());
+        parsed.drain([&entities](SectionEntity& e) { entities.push_back(std::move(e.entity)); });
         return entities;
     };
 }

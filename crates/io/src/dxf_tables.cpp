@@ -137,7 +137,7 @@ void replace_or_append(std::vector<T>& list, T entry) {
 // the style's name, or its font file when the name is blank.
 using DashStyles = std::map<std::string, std::string, std::less<>>;
 
-DashStyles dash_styles(std::span<const plinwark_dxf::Section> records) {
+DashStyles dash_styles(std::span<const plinwark_dxf::SectionView> records) {
     DashStyles out;
     for (const auto& rec : records) {
         if (rec.name != "STYLE") continue;
@@ -158,7 +158,7 @@ std::optional<plinwark_doc::array::ArrayParams> array_params(Tags tags) {
     return params;
 }
 
-void collect_names(const plinwark_dxf::Section& rec, Rx& rx) {
+void collect_names(const plinwark_dxf::SectionView& rec, Rx& rx) {
     const auto handle = text_of(rec.tags, 5);
     auto name = text_of(rec.tags, 2);
     if (!handle || !name) return;
@@ -478,7 +478,7 @@ void prune_vports(Drawing& drawing) {
 std::string handle_key(std::string_view text) { return ascii_upper(unicode::trim(text)); }
 
 void tables(std::span<const Tag> tags, Drawing& drawing, Rx& rx) {
-    const std::vector<plinwark_dxf::Section> records = plinwark_dxf::records(tags);
+    const std::vector<plinwark_dxf::SectionView> records = plinwark_dxf::record_views(tags);
     const DashStyles styles = dash_styles(records);
 
     // Every handle map is complete before any record is read, so references

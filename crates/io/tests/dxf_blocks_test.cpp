@@ -46,14 +46,14 @@ Tags other(std::string type) { return {s(0, std::move(type)), s(5, "99")}; }
 
 // Stands in for the entity stream: LINE records become lines with their
 // group 5 as handle; every other record is passed over and counted.
-std::vector<Entity> parse_lines(std::span<const Section> records, std::uint64_t& skipped) {
+std::vector<Entity> parse_lines(std::span<const plinwark_dxf::SectionView> records, std::uint64_t& skipped) {
     std::vector<Entity> out;
-    for (const Section& rec : records) {
+    for (const plinwark_dxf::SectionView& rec : records) {
         if (rec.name != "LINE") {
             ++skipped;
             continue;
         }
-        const auto handle = std::stoull(rec.tags.at(0).str(), nullptr, 16);
+        const auto handle = std::stoull(rec.tags[0].str(), nullptr, 16);
         out.push_back(Entity{Handle{handle}, Common{}, EntityKind{Line{{0, 0, 0}, {1, 1, 0}}}});
     }
     return out;

@@ -148,7 +148,7 @@ TEST(DxfHeader, SeedPassesEveryHandleOfTheFile) {
         section("ENTITIES", {{0, "LINE"}, {5, " 1a0 "}, {0, "LINE"}, {5, "zz"}, {0, "LINE"}, {105, "12"}}),
     };
     Drawing d = Drawing::bare();
-    EXPECT_FALSE(prepare_seed(file, d));
+    EXPECT_FALSE(prepare_seed(plinwark_dxf::views(file), d));
     EXPECT_EQ(d.handseed, 0x1B1u);
 
     Header h;
@@ -163,7 +163,7 @@ TEST(DxfHeader, SeedRecordReplacesTheScan) {
         section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"}, {3, SEED_RECORD.data()}, {350, "2C0"}}),
     };
     Drawing d = Drawing::bare();
-    EXPECT_TRUE(prepare_seed(file, d));
+    EXPECT_TRUE(prepare_seed(plinwark_dxf::views(file), d));
     EXPECT_EQ(d.handseed, Drawing::FIRST_HANDLE);
 
     const auto record = seed_record_value(" 2f0 ");
@@ -185,14 +185,14 @@ TEST(DxfHeader, SeedRecordMarkerIsExact) {
     };
     for (const auto& [s, expected] : cases) {
         const std::vector<Section> file = {s};
-        EXPECT_EQ(has_seed_record(file), expected) << s.name << " " << s.tags[0].str();
+        EXPECT_EQ(has_seed_record(plinwark_dxf::views(file)), expected) << s.name << " " << s.tags[0].str();
     }
 }
 
 TEST(DxfHeader, SeedWithoutHandlesAndAtTheLimit) {
     const std::vector<Section> none = {section("ENTITIES", {{0, "LINE"}, {8, "0"}})};
     Drawing d = Drawing::bare();
-    EXPECT_FALSE(prepare_seed(none, d));
+    EXPECT_FALSE(prepare_seed(plinwark_dxf::views(none), d));
     EXPECT_EQ(settle_seed(d.handseed, std::nullopt, Header{}), Drawing::FIRST_HANDLE);
 
     // A header seed that is no text is ignored when settling.
@@ -201,7 +201,7 @@ TEST(DxfHeader, SeedWithoutHandlesAndAtTheLimit) {
     EXPECT_EQ(settle_seed(256, std::nullopt, numeric), 256u);
 
     const std::vector<Section> top = {section("ENTITIES", {{5, "FFFFFFFFFFFFFFFF"}})};
-    EXPECT_EQ(raise_past_handles(top, 256), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(raise_past_handles(plinwark_dxf::views(top), 256), std::numeric_limits<std::uint64_t>::max());
 }
 
 // Values read once from these files with another DXF library.
@@ -231,7 +231,7 @@ TEST(DxfHeader, CorpusHeaders) {
         const auto secs = plinwark_dxf::sections(*tags);
         Drawing d = Drawing::bare();
         d.header = Header::imperial();
-        const bool has_record = prepare_seed(secs, d);
+        const bool has_record = prepare_seed(plinwark_dxf::views(secs), d);
         for (const Section& s : secs) {
             if (s.name == "HEADER") read_header(s.tags, d.header);
         }

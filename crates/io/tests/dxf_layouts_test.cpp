@@ -204,7 +204,7 @@ TEST(DxfLayouts, PlacesEntities) {
                              {"B1", "Door"},
                              {"C0", "*Model_Space"}};
 
-    std::vector<lay::SectionEntity> ents{
+    lay::SectionEntities ents{
         {entity(0x1, "flag-no-owner"), std::nullopt, true}, {entity(0x2, "owner-of-two"), " a3 ", true},
         {entity(0x3, "owner-without-flag"), "A3", false},   {entity(0x4, "ordinary-block"), "B1", false},
         {entity(0x5, "unknown-owner"), "FFF", false},       {entity(0x6, "flag-unknown-owner"), "FFF", true},

@@ -99,7 +99,7 @@ TEST(DxfObjects, PlotStyleNames) {
     };
     for (const auto& c : cases) {
         const std::vector<Section> sections{{"HEADER", {}}, {"OBJECTS", c.objects}};
-        const auto names = obj::plot_style_names(sections);
+        const auto names = obj::plot_style_names(plinwark_dxf::views(sections));
         EXPECT_EQ(names.size(), c.size) << c.what;
         if (c.size == 0) continue;
         EXPECT_EQ(names.at("F"), "Normal");
@@ -112,7 +112,7 @@ TEST(DxfObjects, PlotStyleNames) {
     // Only the first OBJECTS section is looked at.
     const std::vector<Section> two{{"OBJECTS", dictionary("C", {})},
                                    {"OBJECTS", join({dictionary("C", {{"ACAD_PLOTSTYLENAME", "E"}}), style_dict})}};
-    EXPECT_TRUE(obj::plot_style_names(two).empty());
+    EXPECT_TRUE(obj::plot_style_names(plinwark_dxf::views(two)).empty());
 }
 
 TEST(DxfObjects, PlotStyleEntriesAreCapped) {
@@ -124,7 +124,7 @@ TEST(DxfObjects, PlotStyleEntriesAreCapped) {
     }
     tags.insert(tags.end(), dict.begin(), dict.end());
     const std::vector<Section> sections{{"OBJECTS", tags}};
-    const auto names = obj::plot_style_names(sections);
+    const auto names = obj::plot_style_names(plinwark_dxf::views(sections));
     EXPECT_EQ(names.size(), obj::MAX_PLOT_STYLE_ENTRIES);
     EXPECT_FALSE(names.contains(std::to_string(obj::MAX_PLOT_STYLE_ENTRIES + 1)));
 }
@@ -333,7 +333,7 @@ TEST(DxfObjects, RealFiles) {
         ASSERT_TRUE(tags.has_value()) << c.file;
         const auto sections = plinwark_dxf::sections(*tags);
 
-        const auto plot_styles = obj::plot_style_names(sections);
+        const auto plot_styles = obj::plot_style_names(plinwark_dxf::views(sections));
         EXPECT_EQ(plot_styles, (plinwark_io::dxf_tables::HandleNames{{"F", "Normal"}})) << c.file;
 
         obj::Objects o;

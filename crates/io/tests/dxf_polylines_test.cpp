@@ -53,7 +53,7 @@ Read read(const Tags& head, Records run, const Common& common = {}) {
     run.insert(run.begin(), Section{"POLYLINE", head});
     Read out;
     out.cursor = 1;
-    out.result = polyline(head, run, out.cursor, common, out.skipped);
+    out.result = polyline(head, plinwark_dxf::views(run), out.cursor, common, out.skipped);
     return out;
 }
 
@@ -332,7 +332,7 @@ TEST(PolylineCounter, SaturatesAtItsLargestValue) {
     run.insert(run.begin(), Section{"POLYLINE", {i(70, 64)}});
     std::size_t cursor = 1;
     std::uint64_t skipped = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_FALSE(polyline(run[0].tags, run, cursor, Common{}, skipped).has_value());
+    EXPECT_FALSE(polyline(run[0].tags, plinwark_dxf::views(run), cursor, Common{}, skipped).has_value());
     EXPECT_EQ(skipped, std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(cursor, 2u);
 }
@@ -358,7 +358,7 @@ Read corpus_polyline(const std::string& file, std::string_view handle) {
             if (!match) continue;
             out.cursor = k + 1;
             const Common common = plinwark_io::dxf_entities::common(recs[k].tags);
-            out.result = polyline(recs[k].tags, recs, out.cursor, common, out.skipped);
+            out.result = polyline(recs[k].tags, plinwark_dxf::views(recs), out.cursor, common, out.skipped);
             EXPECT_EQ(recs[out.cursor - 1].name, "SEQEND");
             return out;
         }

@@ -39,12 +39,14 @@ Section line(Tags head) {
 }
 
 struct Walk {
-    std::vector<SectionEntity> out;
+    plinwark_io::dxf_layouts::SectionEntities out;
     std::uint64_t seed = 0x10;
     std::uint64_t skipped = 0;
     plinwark_io::dxf_tables::Rx rx;
 
-    void parse(const Records& records) { out = stream::parse_entities(records, seed, rx, skipped); }
+    void parse(const Records& records) {
+        out = stream::parse_entities(plinwark_dxf::views(records), seed, rx, skipped);
+    }
 };
 
 TEST(Stream, OwnerSkipsBraceGroupsAndStopsAtExtensionData) {
@@ -236,7 +238,7 @@ TEST(Stream, BlockParserKeepsTheEntitiesAndSharesTheSeed) {
     const plinwark_io::dxf_blocks::EntityParser parse = stream::block_parser(seed, rx);
     std::uint64_t skipped = 0;
     const Records records{line({}), Section{"VERTEX", {}}, line({s(5, "200")})};
-    const auto entities = parse(records, skipped);
+    const auto entities = parse(plinwark_dxf::views(records), skipped);
     ASSERT_EQ(entities.size(), 2u);
     EXPECT_EQ(entities[0].handle.value, 0x100u);
     EXPECT_EQ(entities[1].handle.value, 0x200u);

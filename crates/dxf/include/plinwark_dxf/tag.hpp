@@ -106,6 +106,22 @@ struct Section {
     friend bool operator==(const Section&, const Section&) = default;
 };
 
+// A named run of tags that borrows them: a section or a record of a tag
+// list that must outlive the view. Walking a drawing through views spares
+// copying its millions of tags.
+struct SectionView {
+    std::string name;
+    std::span<const Tag> tags;
+
+    SectionView() = default;
+    SectionView(std::string name, std::span<const Tag> tags) : name(std::move(name)), tags(tags) {}
+    // A view of an owning section, which must outlive it.
+    explicit SectionView(const Section& section) : name(section.name), tags(section.tags) {}
+};
+
+// Views of owning sections or records, in order; `sections` must outlive them.
+[[nodiscard]] std::vector<SectionView> views(std::span<const Section> sections);
+
 // The canonical text of a real in DXF: the shortest decimal text that reads
 // back as the same number, in positional notation (never an exponent), with
 // ".0" appended when it has no point. Infinities and NaN are written "0.0".
@@ -116,11 +132,17 @@ struct Section {
 // Tags before the first code-0 tag are dropped.
 [[nodiscard]] std::vector<Section> records(std::span<const Tag> tags);
 
+// `records` as views into `tags`, which must outlive them.
+[[nodiscard]] std::vector<SectionView> record_views(std::span<const Tag> tags);
+
 // Splits a whole file's tags into its sections: a code-0 "SECTION" tag starts
 // one, named by the code-2 tag right after it (empty when that tag is
 // missing), and a code-0 "ENDSEC" tag ends it. The content begins two tags
 // after the start whether or not the name tag was there. Tags outside any
 // section are not part of the result.
 [[nodiscard]] std::vector<Section> sections(std::span<const Tag> tags);
+
+// `sections` as views into `tags`, which must outlive them.
+[[nodiscard]] std::vector<SectionView> section_views(std::span<const Tag> tags);
 
 }  // namespace plinwark_dxf

@@ -30,6 +30,7 @@ namespace plinwark_io::dxf_blocks {
 using plinwark_doc::array::ArrayParams;
 using plinwark_doc::entity::Entity;
 using plinwark_dxf::Section;
+using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
 
 // Block-type flag bits kept from group 70.
@@ -68,7 +69,7 @@ struct BlockRead {
 
 // Turns the entity records of one definition into entities, adding the
 // records it passes over to the counter.
-using EntityParser = std::function<std::vector<Entity>(std::span<const Section> records, std::uint64_t& skipped)>;
+using EntityParser = std::function<std::vector<Entity>(std::span<const SectionView> records, std::uint64_t& skipped)>;
 
 // Reads one BLOCKS section (its tags between the name tag and ENDSEC):
 // records external-reference paths in `rx`, then appends a definition per

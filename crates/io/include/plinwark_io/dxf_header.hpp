@@ -18,6 +18,7 @@
 namespace plinwark_io::dxf_header {
 
 using plinwark_dxf::Section;
+using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
 
 // The root-dictionary entry under which the program stores the handle seed
@@ -35,13 +36,13 @@ void read_header(std::span<const Tag> tags, plinwark_doc::header::Header& header
 
 // Whether the file carries the program's seed record: some group-3 tag of a
 // section named "OBJECTS" has exactly the text of SEED_RECORD.
-[[nodiscard]] bool has_seed_record(std::span<const Section> sections);
+[[nodiscard]] bool has_seed_record(std::span<const SectionView> sections);
 
 // Raises `seed` above every handle of the file: each group-5 and group-105
 // tag of every section whose text reads as a hexadecimal handle at or above
 // the seed moves the seed to that handle plus one (saturating at the
 // largest 64-bit value). Returns the raised seed.
-[[nodiscard]] std::uint64_t raise_past_handles(std::span<const Section> sections, std::uint64_t seed);
+[[nodiscard]] std::uint64_t raise_past_handles(std::span<const SectionView> sections, std::uint64_t seed);
 
 // The value of the seed record from its text (trimmed, hexadecimal), or
 // none when the text does not read.
@@ -57,6 +58,6 @@ void read_header(std::span<const Tag> tags, plinwark_doc::header::Header& header
 // The seed steps that come before the section walk, applied to the drawing:
 // when the file has no seed record, the drawing's seed is raised past every
 // handle of the file. Tells whether the file has the record.
-bool prepare_seed(std::span<const Section> sections, plinwark_doc::Drawing& drawing);
+bool prepare_seed(std::span<const SectionView> sections, plinwark_doc::Drawing& drawing);
 
 }  // namespace plinwark_io::dxf_header

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -91,6 +92,60 @@ struct SectionEntity {
     bool paper_space = false;
 };
 
+// The entities of the ENTITIES sections waiting for their space, in order.
+// They are kept in blocks of BLOCK, each a heap allocation of its own that
+// `drain` gives back as soon as its entities are placed: the store then
+// takes the memory of its entities from those blocks, and a big drawing
+// does not touch fresh memory for its entities twice.
+class SectionEntities {
+public:
+    // Entities per block; a block stays small enough for the heap to reuse.
+    static constexpr std::size_t BLOCK = 128;
+
+    SectionEntities() = default;
+    SectionEntities(std::initializer_list<SectionEntity> entities) {
+        for (const SectionEntity& e : entities) push_back(e);
+    }
+
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    [[nodiscard]] SectionEntity& operator[](std::size_t i) { return blocks_[i / BLOCK][i % BLOCK]; }
+    [[nodiscard]] const SectionEntity& operator[](std::size_t i) const { return blocks_[i / BLOCK][i % BLOCK]; }
+
+    // A new default entity at the end, to be filled in place.
+    SectionEntity& emplace_back() {
+        if (blocks_.empty() || blocks_.back().size() == BLOCK) blocks_.emplace_back().reserve(BLOCK);
+        ++size_;
+        return blocks_.back().emplace_back();
+    }
+    void push_back(SectionEntity entity) { emplace_back() = std::move(entity); }
+
+    // Moves the other list's entities to the end, in order.
+    void append(SectionEntities&& other) {
+        if (empty()) {
+            *this = std::move(other);
+            return;
+        }
+        other.drain([this](SectionEntity& e) { push_back(std::move(e)); });
+    }
+
+    // Hands every entity to `f` in order, giving each block back once its
+    // entities are passed; the list is empty afterwards.
+    template <class F>
+    void drain(F&& f) {
+        for (std::vector<SectionEntity>& block : blocks_) {
+            for (SectionEntity& e : block) f(e);
+            std::vector<SectionEntity>().swap(block);
+        }
+        blocks_.clear();
+        size_ = 0;
+    }
+
+private:
+    std::vector<std::vector<SectionEntity>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // The first layout named exactly so, or null.
 [[nodiscard]] plinwark_doc::tables::Layout* find_layout(plinwark_doc::Drawing& drawing, std::string_view name);
 
@@ -107,7 +162,7 @@ bool place_space_block(std::string_view name, std::vector<plinwark_doc::entity::
 // its owner is a "*PAPER_SPACE" block record, into the layout mapped for
 // that block or the default layout; everything else goes to model space.
 // Entities meant for a layout the drawing lacks are dropped.
-void place_entities(std::vector<SectionEntity> entities, plinwark_doc::Drawing& drawing, const LayoutMap& map,
+void place_entities(SectionEntities entities, plinwark_doc::Drawing& drawing, const LayoutMap& map,
                     const dxf_tables::HandleNames& block_names);
 
 // Applies the draw-order tables in order to the store of the block record

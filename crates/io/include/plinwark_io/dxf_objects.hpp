@@ -27,6 +27,7 @@ namespace plinwark_io::dxf_objects {
 
 using plinwark_doc::entity::Handle;
 using plinwark_dxf::Section;
+using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
 
 // Annotation scales collected.
@@ -64,7 +65,7 @@ struct DictEntry {
 // over, longer names are cut to MAX_PLOT_STYLE_NAME_CHARS, and a later entry
 // for the same handle replaces the earlier one. Empty when any link of the
 // chain is missing.
-[[nodiscard]] dxf_tables::HandleNames plot_style_names(std::span<const Section> sections);
+[[nodiscard]] dxf_tables::HandleNames plot_style_names(std::span<const SectionView> sections);
 
 // A record kept whole with its handle key.
 struct KeyedRecord {

@@ -22,6 +22,7 @@
 namespace plinwark_io::dxf_polylines {
 
 using plinwark_dxf::Section;
+using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
 
 // Vertices, and separately face records, one run may contribute. VERTEX
@@ -45,7 +46,7 @@ struct PolylineRun {
 // properties (its extrusion decides the mirroring of 2D polylines).
 // Gives nothing, and adds one (saturating) to `skipped`, for a polyface mesh
 // without a usable face and for a polygon mesh without a usable size.
-[[nodiscard]] std::optional<PolylineRun> polyline(std::span<const Tag> tags, std::span<const Section> records,
+[[nodiscard]] std::optional<PolylineRun> polyline(std::span<const Tag> tags, std::span<const SectionView> records,
                                                   std::size_t& cursor, const plinwark_doc::entity::Common& common,
                                                   std::uint64_t& skipped);
 

@@ -22,6 +22,7 @@
 namespace plinwark_io::dxf_stream {
 
 using plinwark_dxf::Section;
+using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
 
 // Turns the records (type name and tags, in file order) into entities with
@@ -31,9 +32,8 @@ using plinwark_dxf::Tag;
 // raised past every handle used (saturating). `rx` supplies plot style
 // names. A VERTEX or ATTRIB outside its run and a HATCH the per-kind reader
 // rejects add one to `skipped` (saturating).
-[[nodiscard]] std::vector<dxf_layouts::SectionEntity> parse_entities(std::span<const Section> records,
-                                                                     std::uint64_t& handseed, const dxf_tables::Rx& rx,
-                                                                     std::uint64_t& skipped);
+[[nodiscard]] dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records, std::uint64_t& handseed,
+                                                          const dxf_tables::Rx& rx, std::uint64_t& skipped);
 
 // `parse_entities` for the records of a block definition, keeping only the
 // entities. The referenced seed and context must outlive the parser.
