@@ -12,6 +12,8 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+#include "tag_builders.hpp"
+
 namespace {
 
 using namespace plinwark_io::dxf_tables;
@@ -24,18 +26,8 @@ using plinwark_dxf::Tag;
 using plinwark_geom::Vec2;
 using plinwark_geom::Vec3;
 
-using Groups = std::vector<std::pair<int, std::string>>;
-
-// The tags of ASCII DXF text made of the given groups, read by the tag
-// reader so that every value has the kind its group code calls for.
-std::vector<Tag> tags_of(const Groups& groups) {
-    std::string text;
-    for (const auto& [code, value] : groups) text += std::to_string(code) + "\n" + value + "\n";
-    text += "0\nEOF\n";
-    auto tags = plinwark_dxf::parse_ascii_with_limit(text, 1'000'000);
-    EXPECT_TRUE(tags.has_value());
-    return tags.value_or(std::vector<Tag>{});
-}
+using io_test::Groups;
+using io_test::tags_of;
 
 Groups cat(std::initializer_list<Groups> parts) {
     Groups out;

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
 
 namespace io_test {
@@ -23,6 +27,23 @@ inline Tags join(std::initializer_list<Tags> records) {
     Tags out;
     for (const auto& rec : records) out.insert(out.end(), rec.begin(), rec.end());
     return out;
+}
+
+// Group codes with their values as written in an ASCII file.
+using Groups = std::vector<std::pair<int, std::string>>;
+
+// The tags of ASCII DXF text made of the given groups, read by the tag
+// reader so that every value has the kind its group code calls for; the
+// closing EOF tag is not part of the result.
+inline Tags tags_of(const Groups& groups) {
+    std::string text;
+    for (const auto& [code, value] : groups) text += std::to_string(code) + "\n" + value + "\n";
+    text += "0\nEOF\n";
+    auto tags = plinwark_dxf::parse_ascii_with_limit(text, 1'000'000);
+    EXPECT_TRUE(tags.has_value());
+    if (!tags) return {};
+    if (!tags->empty() && tags->back().code == 0 && tags->back().str() == "EOF") tags->pop_back();
+    return std::move(*tags);
 }
 
 }  // namespace io_test
