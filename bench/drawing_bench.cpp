@@ -42,7 +42,7 @@ Drawing make_drawing(std::int64_t n, std::int64_t tables) {
         for (std::uint64_t j = 0; j < 4; ++j)
             block.entities.push(Entity{Handle{d.handseed++}, Common{}, EntityKind{line_at(static_cast<double>(j))}});
         std::string name = block.name;
-        d.blocks.emplace(std::move(name), plinwark_support::make_arc<plinwark_doc::tables::Block>(std::move(block)));
+        d.blocks.emplace(std::move(name), plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
     }
     for (std::int64_t k = 0; k < n; ++k) {
         Common common;

@@ -96,7 +96,7 @@ const Drawing& big_drawing() {
                 inner.block = block_name(b - 2);
                 block.entities.push(Entity{Handle{handle++}, Common{}, EntityKind{inner}});
             }
-            out.blocks.emplace(block.name, plinwark_support::make_arc<tables::Block>(std::move(block)));
+            out.blocks.emplace(block.name, plinwark_support::make_shared_value<tables::Block>(std::move(block)));
         }
         for (std::uint64_t i = 0; i < kEntities; ++i) {
             out.model.push(Entity{Handle{handle++}, Common{}, mixed(i)});

@@ -90,7 +90,7 @@ BENCHMARK(BM_SessionLineCommand)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit
 
 void BM_GatesOneChange(benchmark::State& state) {
     const pd::Drawing& base = drawing(state.range(0));
-    const plinwark_support::Arc<pd::Drawing> before = plinwark_support::make_arc<pd::Drawing>(base);
+    const plinwark_support::Shared<pd::Drawing> before = plinwark_support::make_shared_value<pd::Drawing>(base);
     pd::Drawing after = *before;
     const pd::Handle target = (*after.model.begin())->handle;
     after.model.modify(target, [](pd::Entity& e) { e.common.ltscale = 2.0; });

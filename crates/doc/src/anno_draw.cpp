@@ -89,7 +89,7 @@ bool annotative_by_style(const Drawing& d, const entity::EntityKind& kind) {
         case KindId::MText:
             return first_named_annotative(d.text_styles, kind.get_if<KindId::MText>()->style);
         case KindId::Insert: {
-            const Arc<tables::Block>* block = d.block(kind.get_if<KindId::Insert>()->block);
+            const Shared<tables::Block>* block = d.block(kind.get_if<KindId::Insert>()->block);
             return block != nullptr && (*block)->annotative;
         }
         case KindId::Dimension:

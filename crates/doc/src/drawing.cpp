@@ -11,7 +11,7 @@ namespace plinwark_doc {
 
 namespace {
 
-using plinwark_support::make_arc;
+using plinwark_support::make_shared_value;
 using plinwark_support::unicode::eq_ignore_ascii_case;
 
 template <class T>
@@ -63,7 +63,7 @@ std::string DocError::message() const {
 
 Drawing Drawing::bare() {
     Drawing d;
-    d.foreign = make_arc<foreign::Foreign>();
+    d.foreign = make_shared_value<foreign::Foreign>();
 
     d.layers.push_back(tables::Layer{});
     tables::Layer defpoints = tables::Layer::make("Defpoints");
@@ -113,7 +113,7 @@ tables::Layer* Drawing::layer_mut(std::string_view name) { return find_named(lay
 
 const tables::Layout* Drawing::layout(std::string_view name) const { return find_named(layouts, name); }
 
-const Arc<tables::Block>* Drawing::block(std::string_view name) const {
+const Shared<tables::Block>* Drawing::block(std::string_view name) const {
     if (auto it = blocks.find(std::string(name)); it != blocks.end()) return &it->second;
     for (const auto& [key, b] : blocks)
         if (eq_ignore_ascii_case(key, name)) return &b;
@@ -141,10 +141,10 @@ std::optional<Space> Drawing::space_of(Handle h) const {
     return std::nullopt;
 }
 
-const Arc<Entity>* Drawing::entity(Handle h) const {
-    if (const Arc<Entity>* e = model.get(h)) return e;
+const Shared<Entity>* Drawing::entity(Handle h) const {
+    if (const Shared<Entity>* e = model.get(h)) return e;
     for (const tables::Layout& l : layouts)
-        if (const Arc<Entity>* e = l.entities.get(h)) return e;
+        if (const Shared<Entity>* e = l.entities.get(h)) return e;
     return nullptr;
 }
 
@@ -174,7 +174,7 @@ std::expected<Handle, DocError> Drawing::add(const Space& s, Common common, Enti
     return handle;
 }
 
-std::optional<Arc<Entity>> Drawing::remove_entity(Handle h) {
+std::optional<Shared<Entity>> Drawing::remove_entity(Handle h) {
     const std::optional<Space> where = space_of(h);
     if (!where) return std::nullopt;
     return space_mut(*where)->remove(h);
@@ -200,7 +200,7 @@ plinwark_geom::Bounds2 Drawing::extents(const Space& s) const {
     plinwark_geom::Bounds2 out;
     const store::EntityStore* entities = space(s);
     if (entities == nullptr) return out;
-    for (const Arc<Entity>& e : *entities) {
+    for (const Shared<Entity>& e : *entities) {
         if (!is_visible(*e)) continue;
         const plinwark_geom::Bounds2 b = cache.entity_at(*e, 0);
         if (!b.is_empty()) out = out.united(b);
@@ -221,7 +221,7 @@ std::optional<std::string> settle_read_drawing(Drawing& d) {
     std::uint64_t largest = 0;
     bool repeated = false;
     for_each_store(d, [&](const store::EntityStore& s) {
-        for (const Arc<Entity>& e : s) {
+        for (const Shared<Entity>& e : s) {
             const std::uint64_t h = e->handle.value;
             if (!seen.insert(h).second) repeated = true;
             largest = std::max(largest, h);

@@ -229,7 +229,7 @@ Bounds2 BoundsCache::insert_bounds(const entity::Insert& ins, std::uint64_t dept
     if (depth > MAX_DEPTH) return Bounds2::empty();
 
     Bounds2 out;
-    if (const Arc<tables::Block>* found = drawing_.block(ins.block)) {
+    if (const Shared<tables::Block>* found = drawing_.block(ins.block)) {
         const tables::Block& block = **found;
         const Bounds2 b = block_bounds(block, depth);
         if (!b.is_empty()) {
@@ -272,7 +272,7 @@ Bounds2 BoundsCache::block_bounds(const tables::Block& block, std::uint64_t dept
     if (const auto it = blocks_.find(KeyView{block.name, depth}); it != blocks_.end()) return it->second;
 
     Bounds2 out;
-    for (const Arc<Entity>& e : block.entities) {
+    for (const Shared<Entity>& e : block.entities) {
         if (counts_in_block(drawing_, *e)) unite(out, bounds_in(*e, depth + 1));
     }
     // The measuring above may have added entries; the key is still absent
@@ -334,7 +334,7 @@ Bounds2 BoundsCache::dimension_bounds(const entity::Dimension& dim, std::uint64_
 
     // The prepared block is already in drawing coordinates.
     if (dim.block && depth <= MAX_DEPTH) {
-        if (const Arc<tables::Block>* found = drawing_.block(*dim.block)) unite(out, block_bounds(**found, depth));
+        if (const Shared<tables::Block>* found = drawing_.block(*dim.block)) unite(out, block_bounds(**found, depth));
     }
     return out;
 }

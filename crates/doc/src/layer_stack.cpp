@@ -19,8 +19,8 @@ bool active(const Drawing& d) {
     return n != nullptr && *n == 1;
 }
 
-std::vector<Arc<Entity>> entities(const Drawing& d, const store::EntityStore& store) {
-    std::vector<Arc<Entity>> list(store.begin(), store.end());
+std::vector<Shared<Entity>> entities(const Drawing& d, const store::EntityStore& store) {
+    std::vector<Shared<Entity>> list(store.begin(), store.end());
     if (!active(d)) return list;
 
     // Layer name, ASCII lowered, to its place in the table; a later entry of
@@ -46,7 +46,7 @@ std::vector<Arc<Entity>> entities(const Drawing& d, const store::EntityStore& st
         return a.second < b.second;
     });
 
-    std::vector<Arc<Entity>> sorted;
+    std::vector<Shared<Entity>> sorted;
     sorted.reserve(list.size());
     for (const auto& [key, pos] : keyed) sorted.push_back(std::move(list[pos]));
     return sorted;

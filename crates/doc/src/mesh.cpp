@@ -55,7 +55,7 @@ std::expected<OriginalSource, Refusal> OriginalSource::create(std::string name, 
     if (bytes.empty() || bytes.size() > MAX_ORIGINAL_BYTES) return refuse(MSG_SOURCE_SIZE);
     OriginalSource source;
     source.name = std::move(name);
-    source.bytes = plinwark_support::make_arc<std::vector<std::uint8_t>>(std::move(bytes));
+    source.bytes = plinwark_support::make_shared_value<std::vector<std::uint8_t>>(std::move(bytes));
     source.units = units;
     return source;
 }
@@ -145,7 +145,7 @@ std::expected<void, Refusal> validate_model(const Model& model) {
     budget.storage_bytes = base;
     std::set<std::uint64_t> ids;
     std::uint64_t highest = 0;
-    for (const Arc<MeshBody>& body : model.bodies) {
+    for (const Shared<MeshBody>& body : model.bodies) {
         if (auto ok = validate_body(*body); !ok) return ok;
         if (!ids.insert(body->id).second) return refuse(MSG_REPEATED_BODY_ID);
         highest = std::max(highest, body->id);
@@ -189,7 +189,7 @@ struct HexBytes {
 
 // The model's bodies, each added to the model-wide budget as soon as it is read.
 struct Bodies {
-    std::vector<Arc<MeshBody>> items;
+    std::vector<Shared<MeshBody>> items;
 };
 
 // The source format: always STL.
@@ -214,8 +214,8 @@ struct SourceRecord {
 struct BodyRecord {
     std::uint64_t id = 0;
     BoundedText<MAX_BODY_NAME_BYTES> name;
-    Arc<MeshGeometry> geometry;
-    std::optional<Arc<OriginalSource>> original;
+    Shared<MeshGeometry> geometry;
+    std::optional<Shared<OriginalSource>> original;
 };
 
 struct ModelRecord {
@@ -327,8 +327,8 @@ struct Codec<mesh::Bodies> {
         bool has = false;
         while (r.next_element(has) && has) {
             if (out.items.size() == mesh::MAX_BODIES) return r.fail(std::string(mesh::MSG_SEQUENCE_LIMIT));
-            Arc<mesh::MeshBody> body;
-            if (!Codec<Arc<mesh::MeshBody>>::read(r, body)) return false;
+            Shared<mesh::MeshBody> body;
+            if (!Codec<Shared<mesh::MeshBody>>::read(r, body)) return false;
             if (auto ok = budget.add(*body); !ok) return r.fail(std::move(ok.error()));
             out.items.push_back(std::move(body));
         }
@@ -360,7 +360,7 @@ bool read_source(R& r, OriginalSource& out) {
     if (rec.hex_chunks.bytes.size() != rec.byte_length) return r.fail(std::string(MSG_BYTE_LENGTH_MISMATCH));
     if (!is_valid_source_name(rec.name.text)) return r.fail(std::string(MSG_SOURCE_NAME));
     out.name = std::move(rec.name.text);
-    out.bytes = plinwark_support::make_arc<std::vector<std::uint8_t>>(std::move(rec.hex_chunks.bytes));
+    out.bytes = plinwark_support::make_shared_value<std::vector<std::uint8_t>>(std::move(rec.hex_chunks.bytes));
     out.units = rec.units;
     return true;
 }

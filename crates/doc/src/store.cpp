@@ -7,12 +7,12 @@
 
 namespace plinwark_doc::store {
 
-using plinwark_support::make_arc;
+using plinwark_support::make_shared_value;
 
 namespace {
 
 std::uint64_t bits(Handle handle) { return handle.value; }
-std::uint64_t handle_of(const Arc<Entity>& e) { return bits(e->handle); }
+std::uint64_t handle_of(const Shared<Entity>& e) { return bits(e->handle); }
 
 // Position of the entity with this handle in a chunk, scanning from the front.
 std::optional<std::size_t> position_in(const Chunk& chunk, std::uint64_t handle) {
@@ -23,7 +23,7 @@ std::optional<std::size_t> position_in(const Chunk& chunk, std::uint64_t handle)
 
 // Takes an entity out of its shared holder: moved out when this was the only
 // reference, copied otherwise.
-Entity take_entity(Arc<Entity> shared) {
+Entity take_entity(Shared<Entity> shared) {
     if (shared.is_unique()) return std::move(shared.make_mut());
     return Entity(*shared);
 }
@@ -164,7 +164,7 @@ std::optional<EntityStore::Place> EntityStore::find_for_write(std::uint64_t hand
     return Place{*chunk, *pos};
 }
 
-const Arc<Entity>* EntityStore::get(Handle handle) const {
+const Shared<Entity>* EntityStore::get(Handle handle) const {
     const std::uint64_t h = bits(handle);
     const std::optional<std::size_t> chunk = find_chunk(h);
     if (!chunk) return nullptr;
@@ -192,11 +192,11 @@ bool operator==(const EntityStore& a, const EntityStore& b) {
 
 // ---------------------------------------------------------------- index and chunks
 
-Arc<Chunk> EntityStore::new_chunk() {
+Shared<Chunk> EntityStore::new_chunk() {
     Chunk chunk;
     chunk.entities.reserve(CHUNK_RESERVE);
     chunk.id = next_chunk_++;
-    return make_arc<Chunk>(std::move(chunk));
+    return make_shared_value<Chunk>(std::move(chunk));
 }
 
 void EntityStore::set_index(std::uint64_t handle, std::optional<std::uint32_t> chunk) {
@@ -208,15 +208,15 @@ void EntityStore::set_index(std::uint64_t handle, std::optional<std::uint32_t> c
 }
 
 void EntityStore::split_chunk(std::size_t position) {
-    Arc<Chunk> fresh = new_chunk();
-    std::vector<Arc<Entity>>& kept = chunks_[position].make_mut().entities;
+    Shared<Chunk> fresh = new_chunk();
+    std::vector<Shared<Entity>>& kept = chunks_[position].make_mut().entities;
     const std::size_t keep = kept.size() / 2;
     Chunk& moved = fresh.make_mut();
     moved.entities.reserve(kept.size() - keep);
     std::move(kept.begin() + static_cast<std::ptrdiff_t>(keep), kept.end(), std::back_inserter(moved.entities));
     kept.resize(keep);
     const std::uint32_t id = moved.id;
-    for (const Arc<Entity>& e : moved.entities) set_index(handle_of(e), id);
+    for (const Shared<Entity>& e : moved.entities) set_index(handle_of(e), id);
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(position) + 1, std::move(fresh));
     renumber_from(position + 1);
 }
@@ -230,7 +230,7 @@ void EntityStore::renumber_from(std::size_t first) {
 
 // ---------------------------------------------------------------- adding
 
-void EntityStore::append_shared(Arc<Entity> entity) {
+void EntityStore::append_shared(Shared<Entity> entity) {
     if (chunks_.empty() || chunks_.back()->entities.size() >= CHUNK_FILL) {
         chunks_.push_back(new_chunk());
         renumber_from(chunks_.size() - 1);
@@ -242,7 +242,7 @@ void EntityStore::append_shared(Arc<Entity> entity) {
     ++len_;
 }
 
-void EntityStore::prepend_shared(Arc<Entity> entity) {
+void EntityStore::prepend_shared(Shared<Entity> entity) {
     if (chunks_.empty() || chunks_.front()->entities.size() >= CHUNK_FILL) {
         chunks_.insert(chunks_.begin(), new_chunk());
         renumber_from(0);
@@ -259,7 +259,7 @@ void EntityStore::push(Entity entity) {
         replace(std::move(entity));
         return;
     }
-    append_shared(make_arc<Entity>(std::move(entity)));
+    append_shared(make_shared_value<Entity>(std::move(entity)));
 }
 
 void EntityStore::push_front(Entity entity) {
@@ -267,7 +267,7 @@ void EntityStore::push_front(Entity entity) {
         replace(std::move(entity));
         return;
     }
-    prepend_shared(make_arc<Entity>(std::move(entity)));
+    prepend_shared(make_shared_value<Entity>(std::move(entity)));
 }
 
 bool EntityStore::replace(Entity entity) {
@@ -275,19 +275,19 @@ bool EntityStore::replace(Entity entity) {
     if (!at) return false;
     // The chunk is private now; the old entity is released with the slot's
     // previous value.
-    chunks_[at->chunk].make_mut().entities[at->pos] = make_arc<Entity>(std::move(entity));
+    chunks_[at->chunk].make_mut().entities[at->pos] = make_shared_value<Entity>(std::move(entity));
     return true;
 }
 
 // ---------------------------------------------------------------- removing and moving
 
-std::optional<Arc<Entity>> EntityStore::remove(Handle handle) {
+std::optional<Shared<Entity>> EntityStore::remove(Handle handle) {
     const std::uint64_t h = bits(handle);
     const std::optional<Place> at = find_for_write(h);
     if (!at) return std::nullopt;
-    std::vector<Arc<Entity>>& list = chunks_[at->chunk].make_mut().entities;
+    std::vector<Shared<Entity>>& list = chunks_[at->chunk].make_mut().entities;
     const auto slot = list.begin() + static_cast<std::ptrdiff_t>(at->pos);
-    Arc<Entity> taken = std::move(*slot);
+    Shared<Entity> taken = std::move(*slot);
     list.erase(slot);
     if (list.empty()) {
         const std::uint32_t emptied = chunks_[at->chunk]->id;
@@ -301,14 +301,14 @@ std::optional<Arc<Entity>> EntityStore::remove(Handle handle) {
 }
 
 bool EntityStore::send_to_back(Handle handle) {
-    std::optional<Arc<Entity>> taken = remove(handle);
+    std::optional<Shared<Entity>> taken = remove(handle);
     if (!taken) return false;
     push_front(take_entity(std::move(*taken)));
     return true;
 }
 
 bool EntityStore::bring_to_front(Handle handle) {
-    std::optional<Arc<Entity>> taken = remove(handle);
+    std::optional<Shared<Entity>> taken = remove(handle);
     if (!taken) return false;
     push(take_entity(std::move(*taken)));
     return true;
@@ -319,7 +319,7 @@ bool EntityStore::move_next_to(Handle handle, Handle target, bool after) {
     const std::uint64_t t = bits(target);
     if (h == t) return false;
     if (!chunk_id(target)) return false;
-    std::optional<Arc<Entity>> moved = remove(handle);
+    std::optional<Shared<Entity>> moved = remove(handle);
     if (!moved) return false;
 
     // The removal may have dropped an emptied chunk, so the target's chunk is
@@ -343,9 +343,9 @@ bool EntityStore::move_next_to(Handle handle, Handle target, bool after) {
 // ---------------------------------------------------------------- reordering
 
 void EntityStore::rebuild_in_key_order(const std::vector<std::uint64_t>& keys) {
-    std::vector<Arc<Entity>> refs;
+    std::vector<Shared<Entity>> refs;
     refs.reserve(static_cast<std::size_t>(len_));
-    for (const Arc<Entity>& e : *this) refs.push_back(e);
+    for (const Shared<Entity>& e : *this) refs.push_back(e);
 
     if (refs.size() >= 2 && keys.size() == refs.size()) {
         std::vector<std::pair<std::uint64_t, std::size_t>> order;
@@ -354,14 +354,14 @@ void EntityStore::rebuild_in_key_order(const std::vector<std::uint64_t>& keys) {
         // Positions are distinct, so ordering by (key, position) keeps equal
         // keys in their draw order.
         std::sort(order.begin(), order.end());
-        std::vector<Arc<Entity>> sorted;
+        std::vector<Shared<Entity>> sorted;
         sorted.reserve(refs.size());
         for (const auto& [key, pos] : order) sorted.push_back(std::move(refs[pos]));
         refs = std::move(sorted);
     }
 
     *this = EntityStore();
-    for (Arc<Entity>& e : refs) append_shared(std::move(e));
+    for (Shared<Entity>& e : refs) append_shared(std::move(e));
 }
 
 // ---------------------------------------------------------------- edit in place

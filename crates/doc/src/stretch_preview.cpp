@@ -13,7 +13,7 @@ std::vector<entity::EntityKind> stretch_preview(const Drawing& d, std::span<cons
     std::vector<entity::EntityKind> out;
     const std::size_t n = std::min(selected.size(), STRETCH_PREVIEW_MAX);
     for (std::size_t i = 0; i < n; ++i) {
-        const Arc<Entity>* e = d.entity(selected[i]);
+        const Shared<Entity>* e = d.entity(selected[i]);
         if (e == nullptr) continue;
         entity::EntityKind copy = (*e)->kind;
         if (whole.contains(selected[i]))

@@ -181,7 +181,7 @@ TEST(AnnotativeByStyle, FollowsStyleBlockAndSetting) {
     d.mleader_styles.push_back(ml);
     tables::Block door = tables::Block::make("DOOR");
     door.annotative = true;
-    d.blocks.emplace("DOOR", plinwark_support::make_arc<tables::Block>(door));
+    d.blocks.emplace("DOOR", plinwark_support::make_shared_value<tables::Block>(door));
 
     entity::Text t;
     t.style = "notes";

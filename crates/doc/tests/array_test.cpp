@@ -13,7 +13,7 @@
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/tables.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace json = plinwark_support::json;
@@ -469,9 +469,9 @@ TEST(ArraySync, DrawingLookupOfAnArrayReference) {
     ArrayParams params = rect(2, 1, 5, 5);
     params.source = "Stale";
     body.array = params;
-    d.blocks.insert_or_assign("*U1", plinwark_support::make_arc<plinwark_doc::tables::Block>(body));
+    d.blocks.insert_or_assign("*U1", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(body));
     d.blocks.insert_or_assign(
-        "Plain", plinwark_support::make_arc<plinwark_doc::tables::Block>(plinwark_doc::tables::Block::make("Plain")));
+        "Plain", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(plinwark_doc::tables::Block::make("Plain")));
 
     const auto found = plinwark_doc::array::array_params(d, reference("*u1"));
     ASSERT_TRUE(found);

@@ -14,7 +14,7 @@ using plinwark_doc::entity::EntityKind;
 using plinwark_doc::entity::Handle;
 using plinwark_doc::entity::Line;
 using plinwark_geom::Vec3;
-using plinwark_support::make_arc;
+using plinwark_support::make_shared_value;
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(Drawing, CopiesShareAndCompareByContent) {
     Drawing d = Drawing::new_metric();
     auto block = plinwark_doc::tables::Block::make("B");
     block.entities.push(Entity{Handle{900}, Common{}, a_line()});
-    d.blocks.emplace("B", make_arc<plinwark_doc::tables::Block>(std::move(block)));
+    d.blocks.emplace("B", make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
 
     Drawing copy = d;
     EXPECT_EQ(copy, d);
@@ -125,7 +125,7 @@ TEST(Drawing, AddNeverReplacesAnExistingEntity) {
     d.model.push(Entity{Handle{256}, Common{}, a_line(1)});
     auto block = plinwark_doc::tables::Block::make("B");
     block.entities.push(Entity{Handle{257}, Common{}, a_line(2)});
-    d.blocks.emplace("B", make_arc<plinwark_doc::tables::Block>(std::move(block)));
+    d.blocks.emplace("B", make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
     auto h = d.add(Space::model(), Common{}, a_line(3));
     ASSERT_TRUE(h);
     EXPECT_EQ(*h, Handle{258});
@@ -164,13 +164,13 @@ TEST(Drawing, LookupsVisibilityAndNames) {
     EXPECT_FALSE(d.is_visible(e));
     EXPECT_TRUE(d.is_hidden_object(Handle{7}));
 
-    d.blocks.emplace("*u1", make_arc<plinwark_doc::tables::Block>(plinwark_doc::tables::Block::make("*u1")));
+    d.blocks.emplace("*u1", make_shared_value<plinwark_doc::tables::Block>(plinwark_doc::tables::Block::make("*u1")));
     EXPECT_EQ(d.anonymous_block_name("*U"), "*U2");
     EXPECT_NE(d.block("*U1"), nullptr);
 
     auto block = plinwark_doc::tables::Block::make("B");
     block.entities.push(Entity{Handle{900}, Common{}, a_line()});
-    d.blocks.emplace("B", make_arc<plinwark_doc::tables::Block>(std::move(block)));
+    d.blocks.emplace("B", make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
     EXPECT_FALSE(d.remove_entity(Handle{900}));
     EXPECT_EQ(d.blocks.at("B")->entities.len(), 1u);
 
@@ -203,9 +203,9 @@ TEST(DrawingJson, ExactFormAndRoundTrip) {
 TEST(DrawingJson, OptionalMembersAndBlockOrder) {
     Drawing d = Drawing::bare();
     d.meshes.next_id = 2;
-    d.web_source = make_arc<std::string>("");
+    d.web_source = make_shared_value<std::string>("");
     for (const char* name : {"b", "A", "a"})
-        d.blocks.emplace(name, make_arc<plinwark_doc::tables::Block>(plinwark_doc::tables::Block::make(name)));
+        d.blocks.emplace(name, make_shared_value<plinwark_doc::tables::Block>(plinwark_doc::tables::Block::make(name)));
     const std::string text = json::to_text(d);
     EXPECT_EQ(text.substr(0, 16), R"({"web_source":"")");
     EXPECT_NE(text.find(R"("meshes":{)"), std::string::npos);
@@ -256,6 +256,6 @@ TEST(DrawingJson, ReadingMendsHandleSeedAndRefusesRepeatedHandles) {
     // The same handle in two stores: lookups would find only one of them.
     auto block = plinwark_doc::tables::Block::make("B");
     block.entities.push(Entity{Handle{300}, Common{}, a_line(9)});
-    d.blocks.emplace("B", make_arc<plinwark_doc::tables::Block>(std::move(block)));
+    d.blocks.emplace("B", make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
     EXPECT_EQ(read_error(json::to_text(d)), "duplicate or zero entity handle in native project");
 }

@@ -18,7 +18,7 @@ using plinwark_geom::Bounds2;
 using plinwark_geom::PolyVertex;
 using plinwark_geom::Vec2;
 using plinwark_geom::Vec3;
-using plinwark_support::make_arc;
+using plinwark_support::make_shared_value;
 
 namespace {
 
@@ -45,7 +45,7 @@ void add_block(Drawing& d, const std::string& name, std::vector<Entity> entities
     tables::Block b = tables::Block::make(name);
     b.base = base;
     for (Entity& e : entities) b.entities.push(std::move(e));
-    d.blocks.insert_or_assign(name, make_arc<tables::Block>(std::move(b)));
+    d.blocks.insert_or_assign(name, make_shared_value<tables::Block>(std::move(b)));
 }
 
 Insert insert_of(const std::string& block, Vec3 at = {}) {

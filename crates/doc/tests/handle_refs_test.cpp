@@ -290,7 +290,7 @@ Foreign& foreign_of(Drawing& d) { return d.foreign.make_mut(); }
 void put_block(Drawing& d, Entity e) {
     auto block = plinwark_doc::tables::Block::make("B");
     block.entities.push(std::move(e));
-    d.blocks["B"] = plinwark_support::make_arc<plinwark_doc::tables::Block>(std::move(block));
+    d.blocks["B"] = plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(block));
 }
 
 const std::vector<Source>& sources() {

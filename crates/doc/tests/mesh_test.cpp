@@ -9,12 +9,12 @@
 
 namespace json = plinwark_support::json;
 namespace mesh = plinwark_doc::mesh;
-using mesh::Arc;
+using mesh::Shared;
 using mesh::MeshBody;
 using mesh::MeshGeometry;
 using mesh::Model;
 using mesh::OriginalSource;
-using plinwark_support::make_arc;
+using plinwark_support::make_shared_value;
 
 namespace {
 
@@ -28,15 +28,15 @@ MeshGeometry geometry(std::size_t nv, std::size_t nf) {
     return g;
 }
 
-Arc<OriginalSource> source(std::size_t size, std::string name = "part.stl") {
+Shared<OriginalSource> source(std::size_t size, std::string name = "part.stl") {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + 3);
-    return make_arc<OriginalSource>(*OriginalSource::create(std::move(name), mesh::SourceUnits::In, std::move(bytes)));
+    return make_shared_value<OriginalSource>(*OriginalSource::create(std::move(name), mesh::SourceUnits::In, std::move(bytes)));
 }
 
-Arc<MeshBody> body(std::uint64_t id, MeshGeometry g, std::optional<Arc<OriginalSource>> original = std::nullopt,
+Shared<MeshBody> body(std::uint64_t id, MeshGeometry g, std::optional<Shared<OriginalSource>> original = std::nullopt,
                    std::string name = "Body") {
-    return make_arc<MeshBody>(MeshBody{id, std::move(name), make_arc<MeshGeometry>(std::move(g)), std::move(original)});
+    return make_shared_value<MeshBody>(MeshBody{id, std::move(name), make_shared_value<MeshGeometry>(std::move(g)), std::move(original)});
 }
 
 std::string read_error(const std::string& text) {
@@ -295,7 +295,7 @@ TEST(MeshValidation, BodyNames) {
 }
 
 TEST(MeshValidation, ModelRules) {
-    auto model = [](std::vector<Arc<MeshBody>> bodies, std::uint64_t next_id) {
+    auto model = [](std::vector<Shared<MeshBody>> bodies, std::uint64_t next_id) {
         Model m;
         m.bodies = std::move(bodies);
         m.next_id = next_id;
@@ -303,7 +303,7 @@ TEST(MeshValidation, ModelRules) {
     };
     EXPECT_TRUE(model({}, 1));
     EXPECT_EQ(model({}, 0).error(), mesh::MSG_NEXT_ID);
-    std::vector<Arc<MeshBody>> sixteen;
+    std::vector<Shared<MeshBody>> sixteen;
     for (std::uint64_t k = 1; k <= 16; ++k) sixteen.push_back(body(k, geometry(3, 1)));
     EXPECT_TRUE(model(sixteen, 17));
     // The count is checked before any body is looked at.

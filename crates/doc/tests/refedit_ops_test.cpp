@@ -37,7 +37,7 @@ struct Fixture {
         door.entities.push(plinwark_doc::entity::Entity{Handle{0x10}, Common{}, EntityKind{Line{}}});
         door.entities.push(plinwark_doc::entity::Entity{Handle{0x11}, Common{}, EntityKind{Line{}}});
         door.entities.push(plinwark_doc::entity::Entity{Handle{0x12}, Common{}, EntityKind{Line{}}});
-        d.blocks.emplace("DOOR", plinwark_support::make_arc<tables::Block>(door));
+        d.blocks.emplace("DOOR", plinwark_support::make_shared_value<tables::Block>(door));
 
         Insert ins;
         ins.block = "DOOR";

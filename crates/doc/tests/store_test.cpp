@@ -28,7 +28,7 @@ using plinwark_doc::store::FlatIndex;
 using plinwark_doc::store::Shard;
 using plinwark_doc::store::shard_of;
 using plinwark_geom::Vec3;
-using plinwark_support::Arc;
+using plinwark_support::Shared;
 
 Entity line(std::uint64_t handle, double x = 0.0) {
     return Entity{Handle{handle}, Common{}, EntityKind{Line{Vec3{x, 0.0, 0.0}, Vec3{x + 1.0, 1.0, 0.0}}}};
@@ -43,7 +43,7 @@ EntityStore pushed(std::uint64_t first, std::uint64_t count) {
 
 std::vector<std::uint64_t> handles(const EntityStore& s) {
     std::vector<std::uint64_t> out;
-    for (const Arc<Entity>& e : s) out.push_back(e->handle.value);
+    for (const Shared<Entity>& e : s) out.push_back(e->handle.value);
     return out;
 }
 
@@ -55,13 +55,13 @@ std::vector<std::uint64_t> range(std::uint64_t first, std::uint64_t count) {
 
 std::vector<std::size_t> chunk_sizes(const EntityStore& s) {
     std::vector<std::size_t> out;
-    for (const Arc<Chunk>& c : s.chunks()) out.push_back(c->entities.size());
+    for (const Shared<Chunk>& c : s.chunks()) out.push_back(c->entities.size());
     return out;
 }
 
 std::vector<std::uint32_t> chunk_ids(const EntityStore& s) {
     std::vector<std::uint32_t> out;
-    for (const Arc<Chunk>& c : s.chunks()) out.push_back(c->id);
+    for (const Shared<Chunk>& c : s.chunks()) out.push_back(c->id);
     return out;
 }
 
@@ -72,12 +72,12 @@ void expect_consistent(const EntityStore& s) {
     std::set<std::uint64_t> seen;
     std::set<std::uint32_t> ids;
     std::uint64_t total = 0;
-    for (const Arc<Chunk>& c : s.chunks()) {
+    for (const Shared<Chunk>& c : s.chunks()) {
         EXPECT_FALSE(c->entities.empty());
         EXPECT_LE(c->entities.size(), plinwark_doc::store::CHUNK_MAX);
         EXPECT_TRUE(ids.insert(c->id).second) << "chunk id " << c->id << " twice";
         EXPECT_LT(c->id, s.next_chunk());
-        for (const Arc<Entity>& e : c->entities) {
+        for (const Shared<Entity>& e : c->entities) {
             const std::uint64_t h = e->handle.value;
             EXPECT_TRUE(seen.insert(h).second) << "handle " << h << " twice";
             EXPECT_EQ(s.chunk_id(e->handle), std::optional<std::uint32_t>(c->id)) << "handle " << h;
@@ -106,9 +106,9 @@ struct Snapshot {
     std::uint32_t next_chunk = 0;
 
     explicit Snapshot(const EntityStore& s) : len(s.len()), next_chunk(s.next_chunk()) {
-        for (const Arc<Entity>& e : s) entities.push_back(*e);
-        for (const Arc<Chunk>& c : s.chunks()) chunks.emplace_back(c->id, c->entities.size());
-        for (const Arc<Shard>& sh : s.shards()) shards.push_back(*sh);
+        for (const Shared<Entity>& e : s) entities.push_back(*e);
+        for (const Shared<Chunk>& c : s.chunks()) chunks.emplace_back(c->id, c->entities.size());
+        for (const Shared<Shard>& sh : s.shards()) shards.push_back(*sh);
     }
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
@@ -138,7 +138,7 @@ TEST(Store, NewStoreIsEmpty) {
     const EntityStore s;
     EXPECT_TRUE(s.chunks().empty());
     EXPECT_EQ(s.shards().size(), 64U);
-    for (const Arc<Shard>& sh : s.shards()) EXPECT_TRUE(sh->empty());
+    for (const Shared<Shard>& sh : s.shards()) EXPECT_TRUE(sh->empty());
     EXPECT_EQ(s.len(), 0U);
     EXPECT_EQ(s.next_chunk(), 0U);
     EXPECT_EQ(s.begin(), s.end());
@@ -194,7 +194,7 @@ TEST(Store, PushOfStoredHandleReplacesInPlace) {
 
 TEST(Store, RemovingLastEntityOfChunkDropsChunkAndIdsStayFresh) {
     EntityStore s = pushed(1, 1025);
-    const std::optional<Arc<Entity>> taken = s.remove(Handle{1025});
+    const std::optional<Shared<Entity>> taken = s.remove(Handle{1025});
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(**taken, line(1025));
     EXPECT_EQ(chunk_ids(s), (std::vector<std::uint32_t>{0}));
@@ -480,7 +480,7 @@ TEST(Store, SortRechunksWithoutCopyingEntities) {
     s.remove(Handle{3});
     s.push(line(3));  // next_chunk is now 2
     std::vector<const Entity*> before;
-    for (const Arc<Entity>& e : s) before.push_back(e.get());
+    for (const Shared<Entity>& e : s) before.push_back(e.get());
 
     int calls = 0;
     s.sort_by_key([&](const Entity& e) {
@@ -492,12 +492,12 @@ TEST(Store, SortRechunksWithoutCopyingEntities) {
     EXPECT_EQ(chunk_sizes(s), (std::vector<std::size_t>{1024, 1}));
     EXPECT_EQ(s.len(), 1025U);
     for (std::uint64_t h = 1; h <= 1025; ++h) {
-        const Arc<Entity>* e = s.get(Handle{h});
+        const Shared<Entity>* e = s.get(Handle{h});
         ASSERT_NE(e, nullptr) << h;
         EXPECT_EQ((*e)->handle.value, h);
     }
     std::vector<const Entity*> after;
-    for (const Arc<Entity>& e : s) after.push_back(e.get());
+    for (const Shared<Entity>& e : s) after.push_back(e.get());
     EXPECT_EQ(std::set<const Entity*>(after.begin(), after.end()),
               std::set<const Entity*>(before.begin(), before.end()));
     EXPECT_EQ(handles(s).front(), 1025U);
@@ -515,7 +515,7 @@ TEST(Store, ManyChunksReorderedThenLookedUp) {
     const auto check = [&](const char* step) {
         ASSERT_EQ(handles(s), model) << step;
         for (const std::uint64_t h : model) {
-            const Arc<Entity>* e = s.get(Handle{h});
+            const Shared<Entity>* e = s.get(Handle{h});
             ASSERT_NE(e, nullptr) << step << ": handle " << h;
             ASSERT_EQ((*e)->handle.value, h) << step;
         }
@@ -568,7 +568,7 @@ TEST(Store, ManyChunksReorderedThenLookedUp) {
     // The copy the changes started from never saw them.
     EXPECT_EQ(handles(original), range(1, 5000));
     for (std::uint64_t h = 1; h <= 5000; ++h) {
-        const Arc<Entity>* e = original.get(Handle{h});
+        const Shared<Entity>* e = original.get(Handle{h});
         ASSERT_NE(e, nullptr) << h;
         ASSERT_EQ((*e)->handle.value, h);
     }
@@ -675,7 +675,7 @@ TEST(StoreJson, WritesEntitiesInDrawOrderAndReadsThemBack) {
     s.send_to_back(Handle{3});
     s.modify(Handle{1}, [](Entity& e) { e.common.layer = "Walls"; });
     std::vector<Entity> in_order;
-    for (const Arc<Entity>& e : s) in_order.push_back(*e);
+    for (const Shared<Entity>& e : s) in_order.push_back(*e);
     const std::string text = json::to_text(s);
     EXPECT_EQ(text, array_of(in_order));
 

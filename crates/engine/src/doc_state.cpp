@@ -6,8 +6,8 @@ namespace plinwark_engine {
 
 namespace pd = plinwark_doc;
 namespace sj = plinwark_support::json;
-using plinwark_support::Arc;
-using plinwark_support::make_arc;
+using plinwark_support::Shared;
+using plinwark_support::make_shared_value;
 
 std::atomic<std::uint64_t> NEXT_UID{1};
 
@@ -39,7 +39,7 @@ DocState DocState::create(pd::Drawing drawing, std::string name, std::optional<s
         if (next != 0) doc.mesh_element_ids.insert_or_assign(body->id, IdFrontier(next));
     }
 
-    doc.drawing = make_arc<pd::Drawing>(std::move(drawing));
+    doc.drawing = make_shared_value<pd::Drawing>(std::move(drawing));
 
     // A pending local incoming file stored in the drawing resumes in the
     // runtime; an unreadable locator is left out.

@@ -47,7 +47,7 @@ std::optional<Handle> changed_non_finite(const Drawing& after, const EntityStore
                                          const EntityStore& after_store) {
     if (before_store != nullptr && same_chunks(*before_store, after_store)) return std::nullopt;
     const auto& now = after_store.chunks();
-    static const std::vector<plinwark_support::Arc<Chunk>> none;
+    static const std::vector<plinwark_support::Shared<Chunk>> none;
     const auto& was = before_store != nullptr ? before_store->chunks() : none;
     // Chunks at the same position in both lists that are the same shared
     // chunk are unchanged; only the others are sorted out by identity. A

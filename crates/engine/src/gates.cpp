@@ -18,7 +18,7 @@ namespace plinwark_engine {
 
 namespace pd = plinwark_doc;
 namespace sj = plinwark_support::json;
-using plinwark_support::Arc;
+using plinwark_support::Shared;
 
 namespace gates {
 
@@ -102,7 +102,7 @@ bool PhotoMemo::has_photos(const Drawing& drawing, const Drawing* clean) {
     return false;
 }
 
-bool PhotoMemo::lookup(const Arc<Chunk>& chunk) {
+bool PhotoMemo::lookup(const Shared<Chunk>& chunk) {
     const Chunk* key = chunk.get();
     if (auto it = fresh_.find(key); it != fresh_.end()) return it->second.photos;
     if (auto it = old_.find(key); it != old_.end()) {
@@ -186,7 +186,7 @@ std::expected<void, EngineError> check(const pd::Drawing& before, const pd::Draw
                                        "geometry and import units are physical; change display units instead."));
         }
         for (const auto& old_body : old_bodies) {
-            const Arc<pd::mesh::MeshBody>* found = nullptr;
+            const Shared<pd::mesh::MeshBody>* found = nullptr;
             for (const auto& b : new_bodies) {
                 if (b->id == old_body->id) {
                     found = &b;
@@ -232,7 +232,7 @@ namespace photo_persistence {
 
 namespace {
 
-const Arc<pd::Entity>* find_anywhere(const pd::Drawing& d, pd::Handle h) {
+const Shared<pd::Entity>* find_anywhere(const pd::Drawing& d, pd::Handle h) {
     if (const auto* e = d.model.get(h)) return e;
     for (const auto& layout : d.layouts) {
         if (const auto* e = layout.entities.get(h)) return e;
@@ -281,7 +281,7 @@ std::expected<void, EngineError> check_with_admission(const pd::Drawing& before,
     }
     for (const auto& old : before.model) {
         if (!gates::is_photo_entity(*old)) continue;
-        const Arc<pd::Entity>* now = find_anywhere(after, old->handle);
+        const Shared<pd::Entity>* now = find_anywhere(after, old->handle);
         if (now == nullptr || ptr_eq(*now, old)) continue;
         const auto* image = (*now)->kind.get_if<pd::entity::KindId::Image>();
         if (image == nullptr || image->path != gates::PHOTO_PATH) {
@@ -321,7 +321,7 @@ DocState* find_doc(std::vector<DocState>& docs, std::size_t active, bool by_uid,
 }  // namespace
 
 std::expected<void, EngineError> Session::refuse_non_finite(bool by_uid, std::uint64_t uid,
-                                                            const Arc<pd::Drawing>& before,
+                                                            const Shared<pd::Drawing>& before,
                                                             const std::vector<Handle>& before_selection,
                                                             std::string_view command) {
     DocState* doc = find_doc(documents_, active_, by_uid, uid);
@@ -338,7 +338,7 @@ std::expected<void, EngineError> Session::refuse_non_finite(bool by_uid, std::ui
 }
 
 std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid, std::uint64_t uid,
-                                                                     const Arc<pd::Drawing>& before,
+                                                                     const Shared<pd::Drawing>& before,
                                                                      const std::vector<Handle>& before_selection,
                                                                      std::optional<persistence::EditContext> context,
                                                                      std::string_view command) {
@@ -429,7 +429,7 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
             if (missing) {
                 auto extended = access.extend_issued(*outer.drawing, *mine.issued);
                 if (!extended) return refuse(extended.error());
-                outer.drawing = plinwark_support::make_arc<pd::Drawing>(std::move(*extended));
+                outer.drawing = plinwark_support::make_shared_value<pd::Drawing>(std::move(*extended));
             }
         }
     }

@@ -14,8 +14,8 @@ namespace plinwark_engine {
 
 namespace pd = plinwark_doc;
 namespace nbc = native_branch_continuity;
-using plinwark_support::Arc;
-using plinwark_support::make_arc;
+using plinwark_support::Shared;
+using plinwark_support::make_shared_value;
 
 namespace {
 
@@ -229,7 +229,7 @@ std::expected<void, EngineError> DocState::observe_identified_roots(const pd::Dr
     return {};
 }
 
-std::expected<Arc<pd::Drawing>, EngineError> DocState::prepare_identified_frontier(const Arc<pd::Drawing>& target_in) {
+std::expected<Shared<pd::Drawing>, EngineError> DocState::prepare_identified_frontier(const Shared<pd::Drawing>& target_in) {
     const records::RecordAccess& access = records::access();
 
     // 1. A copy of the committed state; the lock is not held further on.
@@ -240,13 +240,13 @@ std::expected<Arc<pd::Drawing>, EngineError> DocState::prepare_identified_fronti
         state = **guard;
     }
 
-    Arc<pd::Drawing> target = target_in;
+    Shared<pd::Drawing> target = target_in;
 
     // 2. The material snapshot history of the current drawing carries over.
     if (access.material_claims(*drawing) && access.material_claims(*target)) {
         auto kept = access.retain_material_history(*drawing, *target);
         if (!kept) return std::unexpected(committed_error(kept.error()));
-        if (*kept) target = make_arc<pd::Drawing>(std::move(**kept));
+        if (*kept) target = make_shared_value<pd::Drawing>(std::move(**kept));
     }
 
     // 3. The runtime's branch continuity is written into the target.
@@ -260,7 +260,7 @@ std::expected<Arc<pd::Drawing>, EngineError> DocState::prepare_identified_fronti
             if (!*stored || !(**stored == want)) {
                 auto written = access.write_pending(*target, want);
                 if (!written) return std::unexpected(nbc::bad(written.error()));
-                target = make_arc<pd::Drawing>(std::move(*written));
+                target = make_shared_value<pd::Drawing>(std::move(*written));
             }
         } else if ((*runtime)->admitted) {
             const nbc::Record& want = *(*runtime)->admitted;
@@ -269,7 +269,7 @@ std::expected<Arc<pd::Drawing>, EngineError> DocState::prepare_identified_fronti
             if (!*stored || !(**stored == want)) {
                 auto installed = access.install_continuity(*target, want);
                 if (!installed) return std::unexpected(nbc::bad(installed.error()));
-                target = make_arc<pd::Drawing>(std::move(*installed));
+                target = make_shared_value<pd::Drawing>(std::move(*installed));
             }
         }
     }
@@ -298,12 +298,12 @@ std::expected<Arc<pd::Drawing>, EngineError> DocState::prepare_identified_fronti
         auto extended = access.extend_issued(*target, frontier->issued);
         if (!extended) return std::unexpected(committed_error(extended.error()));
         extended->handseed = std::max(extended->handseed, frontier->handseed);
-        return make_arc<pd::Drawing>(std::move(*extended));
+        return make_shared_value<pd::Drawing>(std::move(*extended));
     }
     if (target->handseed < frontier->handseed) {
         pd::Drawing copy = *target;
         copy.handseed = frontier->handseed;
-        return make_arc<pd::Drawing>(std::move(copy));
+        return make_shared_value<pd::Drawing>(std::move(copy));
     }
     return target;
 }

@@ -24,7 +24,7 @@ namespace plinwark_engine {
 namespace {
 
 using plinwark_doc::Drawing;
-using plinwark_support::Arc;
+using plinwark_support::Shared;
 namespace json = plinwark_support::json;
 
 constexpr std::string_view CAPTURE_COMMAND = "capture.delivery";
@@ -322,7 +322,7 @@ std::expected<std::optional<std::string>, EngineError> Session::step_history(boo
     Snapshot taken = std::move(from.back());
     from.pop_back();
     Snapshot reverse{taken.label, doc.selection, doc.drawing};
-    Arc<Drawing> replaced = std::exchange(doc.drawing, std::move(*target));
+    Shared<Drawing> replaced = std::exchange(doc.drawing, std::move(*target));
     doc.follow_layout(replaced->layouts);
     doc.selection.clear();
     to.push_back(std::move(reverse));

@@ -391,7 +391,7 @@ std::expected<void, EngineError> Session::feed(std::optional<Input> given) {
     // The state before this step, to return to when the persistence gate
     // refuses what the step did.
     struct Before {
-        plinwark_support::Arc<plinwark_doc::Drawing> drawing;
+        plinwark_support::Shared<plinwark_doc::Drawing> drawing;
         std::vector<Handle> selection;
         std::uint64_t uid = 0;
         persistence::EditContext context;
@@ -544,7 +544,7 @@ void Session::resume_suspended() {
     suspended_.reset();
 }
 
-void Session::after_command(std::optional<plinwark_support::Arc<plinwark_doc::Drawing>> /*before*/,
+void Session::after_command(std::optional<plinwark_support::Shared<plinwark_doc::Drawing>> /*before*/,
                             std::optional<std::uint64_t> /*uid*/, bool /*modified*/) {
     // The group, constraint and associativity hooks attach here as those
     // parts of the program arrive; none of them exists yet.
@@ -564,7 +564,7 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
     }
 
     struct Before {
-        plinwark_support::Arc<plinwark_doc::Drawing> drawing;
+        plinwark_support::Shared<plinwark_doc::Drawing> drawing;
         std::vector<Handle> selection;
         std::uint64_t uid = 0;
         persistence::EditContext context;

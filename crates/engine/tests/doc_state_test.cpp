@@ -10,7 +10,7 @@ namespace {
 
 namespace pe = plinwark_engine;
 namespace pd = plinwark_doc;
-using plinwark_support::make_arc;
+using plinwark_support::make_shared_value;
 
 pd::Handle add_viewport(pd::Drawing& d, const std::string& layout, bool locked) {
     pd::entity::Viewport vp;
@@ -58,8 +58,8 @@ TEST(DocState, MeshFrontiersAtCreation) {
         pd::mesh::MeshBody b;
         b.id = id;
         b.name = "m";
-        b.geometry = make_arc<pd::mesh::MeshGeometry>(pd::mesh::MeshGeometry{{}, {}, next});
-        return make_arc<pd::mesh::MeshBody>(std::move(b));
+        b.geometry = make_shared_value<pd::mesh::MeshGeometry>(pd::mesh::MeshGeometry{{}, {}, next});
+        return make_shared_value<pd::mesh::MeshBody>(std::move(b));
     };
     d.meshes.bodies = {body(1, 5), body(2, 0), body(1, 9)};
     d.meshes.next_id = 3;
@@ -114,7 +114,7 @@ TEST(DocState, SummaryWithBlockEditor) {
     pe::BlockEdit be;
     be.name = "BOLT";
     be.outer = std::move(outer);
-    be.baseline = make_arc<pd::Drawing>(pd::Drawing::bare());
+    be.baseline = make_shared_value<pd::Drawing>(pd::Drawing::bare());
     doc.drawing = be.baseline;
     doc.block_edit = std::move(be);
 
@@ -251,7 +251,7 @@ TEST(DocState, FollowLayout) {
     doc.space = pd::Space::paper("Front");
     ASSERT_TRUE(doc.set_view({{5.0, 5.0}, 7.0}));
     const auto previous = doc.drawing->layouts;
-    doc.drawing = make_arc<pd::Drawing>(original);
+    doc.drawing = make_shared_value<pd::Drawing>(original);
     doc.follow_layout(previous);
     EXPECT_EQ(doc.space, pd::Space::paper(original.layouts[0].name));
     EXPECT_EQ(doc.view(), (pe::View{{5.0, 5.0}, 7.0}));
@@ -263,7 +263,7 @@ TEST(DocState, FollowLayout) {
     doc2.space = pd::Space::paper("Extra");
     doc2.active_vp = pd::Handle(0x40);
     const auto previous2 = doc2.drawing->layouts;
-    doc2.drawing = make_arc<pd::Drawing>(original);
+    doc2.drawing = make_shared_value<pd::Drawing>(original);
     doc2.follow_layout(previous2);
     EXPECT_EQ(doc2.space, pd::Space::model());
     EXPECT_FALSE(doc2.active_vp);

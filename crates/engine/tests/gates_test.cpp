@@ -17,8 +17,8 @@ namespace {
 namespace pd = plinwark_doc;
 namespace pe = plinwark_engine;
 namespace json = plinwark_support::json;
-using plinwark_support::Arc;
-using plinwark_support::make_arc;
+using plinwark_support::Shared;
+using plinwark_support::make_shared_value;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -90,7 +90,7 @@ TEST(FiniteGate, LayoutsAndBlocks) {
     pd::tables::Block block;
     block.name = "B";
     block.entities.push(pd::Entity{pd::Handle{0x5AB}, pd::Common{}, line(0, 0, 1, INF)});
-    blocks.blocks.emplace("B", make_arc<pd::tables::Block>(block));
+    blocks.blocks.emplace("B", make_shared_value<pd::tables::Block>(block));
     EXPECT_EQ(pe::finite::first_non_finite(fresh, blocks), pd::Handle{0x5AB});
     EXPECT_FALSE(pe::finite::first_non_finite(blocks, blocks));
 }
@@ -133,14 +133,14 @@ protected:
 };
 
 TEST_F(GatesTest, UnchangedDrawingPassesBoth) {
-    const Arc<pd::Drawing> before = doc().drawing;
+    const Shared<pd::Drawing> before = doc().drawing;
     EXPECT_TRUE(session.refuse_non_finite(false, 0, before, {}, "x"));
     EXPECT_TRUE(session.refuse_unpersistable_mixed(false, 0, before, {}, std::nullopt, "x"));
-    EXPECT_TRUE(session.refuse_non_finite(true, 987654, Arc<pd::Drawing>(before), {}, "x"));
+    EXPECT_TRUE(session.refuse_non_finite(true, 987654, Shared<pd::Drawing>(before), {}, "x"));
 }
 
 TEST_F(GatesTest, NonFiniteResultIsRefusedAndUndone) {
-    const Arc<pd::Drawing> before = doc().drawing;
+    const Shared<pd::Drawing> before = doc().drawing;
     const std::vector<pd::Handle> selection{pd::Handle{0x101}};
     (*session.doc_mut())->handseed = 0x1AB;
     const pd::Handle bad = add(**session.doc_mut(), line(0, 0, INF, 0));
@@ -157,7 +157,7 @@ TEST_F(GatesTest, NonFiniteResultIsRefusedAndUndone) {
 }
 
 TEST_F(GatesTest, PlainDrawingIsAcceptedQuickly) {
-    const Arc<pd::Drawing> before = doc().drawing;
+    const Shared<pd::Drawing> before = doc().drawing;
     add(**session.doc_mut(), line(0, 0, 3e12, 0));
     // Without solids, meshes, photos or records the envelope is not checked.
     EXPECT_TRUE(session.refuse_unpersistable_mixed(false, 0, before, {}, std::nullopt, "line"));
@@ -166,9 +166,9 @@ TEST_F(GatesTest, PlainDrawingIsAcceptedQuickly) {
 
 TEST_F(GatesTest, RecordsSendTheEditToTheFullCheck) {
     pd::Drawing* d = *session.doc_mut();
-    Arc<pd::foreign::Foreign>& foreign = d->foreign;
+    Shared<pd::foreign::Foreign>& foreign = d->foreign;
     foreign.make_mut().dictionary.emplace_back("tarko_exact_cut_profiles_v1", pd::Handle{0x999});
-    const Arc<pd::Drawing> before = doc().drawing;
+    const Shared<pd::Drawing> before = doc().drawing;
     EXPECT_FALSE(pe::gates::quick_accept(*before, *before, nullptr));
 
     const auto context = pe::persistence::EditContext::from(doc());
@@ -180,7 +180,7 @@ TEST_F(GatesTest, RecordsSendTheEditToTheFullCheck) {
 
 TEST_F(GatesTest, SolidBodiesAlwaysRunTheFullCheck) {
     pd::Drawing with_solid = *doc().drawing;
-    with_solid.solids.bodies.push_back(make_arc<plinwark_solid::Body>(plinwark_solid::Body{1, "b", {}}));
+    with_solid.solids.bodies.push_back(make_shared_value<plinwark_solid::Body>(plinwark_solid::Body{1, "b", {}}));
     with_solid.solids.next_id = 2;
     EXPECT_FALSE(pe::gates::quick_accept(with_solid, *doc().drawing, nullptr));
     EXPECT_FALSE(pe::gates::quick_accept(*doc().drawing, with_solid, nullptr));
@@ -194,7 +194,7 @@ TEST_F(GatesTest, SolidBodiesAlwaysRunTheFullCheck) {
 TEST_F(GatesTest, EnvelopeRefusalRestoresTheContext) {
     pd::Drawing* d = *session.doc_mut();
     d->foreign.make_mut().dictionary.emplace_back("TARKO_EXACT_CUT_PROFILES_V1", pd::Handle{0x999});
-    const Arc<pd::Drawing> before = doc().drawing;
+    const Shared<pd::Drawing> before = doc().drawing;
     const auto context = pe::persistence::EditContext::from(doc());
     const std::vector<pd::Handle> selection{pd::Handle{0x100}};
 
@@ -304,10 +304,10 @@ pd::Drawing with_mesh(std::vector<std::uint8_t> bytes, pd::mesh::SourceUnits uni
     pd::mesh::MeshBody body;
     body.id = 1;
     body.name = "part";
-    body.geometry = make_arc<pd::mesh::MeshGeometry>();
-    body.original = make_arc<pd::mesh::OriginalSource>(
+    body.geometry = make_shared_value<pd::mesh::MeshGeometry>();
+    body.original = make_shared_value<pd::mesh::OriginalSource>(
         pd::mesh::OriginalSource::create("part.stl", units, std::move(bytes)).value());
-    d.meshes.bodies.push_back(make_arc<pd::mesh::MeshBody>(std::move(body)));
+    d.meshes.bodies.push_back(make_shared_value<pd::mesh::MeshBody>(std::move(body)));
     d.meshes.next_id = 2;
     return d;
 }
@@ -360,7 +360,7 @@ TEST(GatesInSession, NonFiniteOperationLeavesNoUndoStep) {
         pe::Session s = pe::Session::empty();
         s.new_drawing(true);
         (*s.doc_mut())->handseed = 0xABC;
-        const Arc<pd::Drawing> before = s.active_doc()->drawing;
+        const Shared<pd::Drawing> before = s.active_doc()->drawing;
         const std::size_t undo = s.active_doc()->undo.size();
         const std::uint64_t revision = s.active_doc()->revision;
 

@@ -8,34 +8,34 @@ namespace {
 
 namespace pe = plinwark_engine;
 namespace pd = plinwark_doc;
-using plinwark_support::Arc;
-using plinwark_support::make_arc;
+using plinwark_support::Shared;
+using plinwark_support::make_shared_value;
 
 constexpr std::uint64_t MIB = 1024 * 1024;
 
-Arc<plinwark_solid::Body> solid_body(std::uint64_t id) {
+Shared<plinwark_solid::Body> solid_body(std::uint64_t id) {
     plinwark_solid::Body b;
     b.id = id;
     b.name = "part";
-    return make_arc<plinwark_solid::Body>(std::move(b));
+    return make_shared_value<plinwark_solid::Body>(std::move(b));
 }
 
-Arc<pd::Drawing> with_solid(std::uint64_t id) {
+Shared<pd::Drawing> with_solid(std::uint64_t id) {
     pd::Drawing d = pd::Drawing::bare();
     d.solids.bodies.push_back(solid_body(id));
-    return make_arc<pd::Drawing>(std::move(d));
+    return make_shared_value<pd::Drawing>(std::move(d));
 }
 
 pe::solid::UndoMemoryCache fixed_estimate(std::uint64_t bytes) {
     return pe::solid::UndoMemoryCache([bytes](const plinwark_solid::Body&) { return bytes; });
 }
 
-Arc<pd::mesh::MeshBody> mesh_body(std::uint64_t id, Arc<pd::mesh::MeshGeometry> g) {
+Shared<pd::mesh::MeshBody> mesh_body(std::uint64_t id, Shared<pd::mesh::MeshGeometry> g) {
     pd::mesh::MeshBody b;
     b.id = id;
     b.name = "scan";
     b.geometry = std::move(g);
-    return make_arc<pd::mesh::MeshBody>(std::move(b));
+    return make_shared_value<pd::mesh::MeshBody>(std::move(b));
 }
 
 TEST(Heavy, SolidsOverBudgetKeepOneStep) {
@@ -62,14 +62,14 @@ TEST(Heavy, SolidsOverBudgetKeepOneStep) {
     for (int i = 0; i < 10; ++i) {
         pd::Drawing d = *shared.drawing;
         d.handseed += static_cast<std::uint64_t>(i);
-        shared.undo.push_back(pe::Snapshot{"edit", {}, make_arc<pd::Drawing>(std::move(d))});
+        shared.undo.push_back(pe::Snapshot{"edit", {}, make_shared_value<pd::Drawing>(std::move(d))});
     }
     pe::heavy::trim(shared);
     EXPECT_EQ(shared.undo.size(), 10u);
 }
 
 TEST(Heavy, MeterCountsSharedContentOnce) {
-    auto geometry = make_arc<pd::mesh::MeshGeometry>();
+    auto geometry = make_shared_value<pd::mesh::MeshGeometry>();
     geometry.make_mut().vertices.resize(10);
     geometry.make_mut().faces.resize(4);
     const auto& g = *geometry;
@@ -103,9 +103,9 @@ TEST(Heavy, MeshOriginalCountsItsBytes) {
     pd::mesh::MeshBody body;
     body.id = 1;
     body.name = "part";
-    body.original = make_arc<pd::mesh::OriginalSource>(std::move(*source));
+    body.original = make_shared_value<pd::mesh::OriginalSource>(std::move(*source));
     pd::Drawing d = pd::Drawing::bare();
-    d.meshes.bodies.push_back(make_arc<pd::mesh::MeshBody>(body));
+    d.meshes.bodies.push_back(make_shared_value<pd::mesh::MeshBody>(body));
 
     pe::heavy::Meter m;
     m.add(d);

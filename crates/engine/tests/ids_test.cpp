@@ -11,17 +11,17 @@ namespace {
 namespace pe = plinwark_engine;
 namespace pd = plinwark_doc;
 namespace rec = plinwark_engine::records;
-using plinwark_support::Arc;
-using plinwark_support::make_arc;
+using plinwark_support::Shared;
+using plinwark_support::make_shared_value;
 
 // ------------------------------------------------------------ mesh frontiers
 
-Arc<pd::mesh::MeshBody> mesh_body(std::uint64_t id, std::uint64_t next_element) {
+Shared<pd::mesh::MeshBody> mesh_body(std::uint64_t id, std::uint64_t next_element) {
     pd::mesh::MeshBody b;
     b.id = id;
     b.name = "scan";
-    b.geometry = make_arc<pd::mesh::MeshGeometry>(pd::mesh::MeshGeometry{{}, {}, next_element});
-    return make_arc<pd::mesh::MeshBody>(std::move(b));
+    b.geometry = make_shared_value<pd::mesh::MeshGeometry>(pd::mesh::MeshGeometry{{}, {}, next_element});
+    return make_shared_value<pd::mesh::MeshBody>(std::move(b));
 }
 
 TEST(MeshFrontiers, UndoneImportKeepsItsIds) {
@@ -32,7 +32,7 @@ TEST(MeshFrontiers, UndoneImportKeepsItsIds) {
     auto ids = source->reserve(doc.drawing->meshes.next_id, 1);
     ASSERT_TRUE(ids);
     EXPECT_EQ(ids->first, 1u);
-    const Arc<pd::Drawing> before = doc.drawing;
+    const Shared<pd::Drawing> before = doc.drawing;
     doc.undo.push_back(pe::Snapshot{"mesh.import", {}, before});
     auto& d = doc.drawing.make_mut();
     d.meshes.bodies.push_back(mesh_body(ids->first, 10));
@@ -63,7 +63,7 @@ TEST(MeshFrontiers, CoverEveryHeldDrawing) {
     pd::Drawing older = d;
     older.meshes.bodies[0] = mesh_body(3, 40);
     older.meshes.next_id = 9;
-    doc.redo.push_back(pe::Snapshot{"x", {}, make_arc<pd::Drawing>(older)});
+    doc.redo.push_back(pe::Snapshot{"x", {}, make_shared_value<pd::Drawing>(older)});
 
     auto element = doc.mesh_element_id_source(3);
     ASSERT_TRUE(element);
@@ -209,14 +209,14 @@ protected:
     void SetUp() override { rec::install(&fake_); }
     void TearDown() override { rec::install(nullptr); }
 
-    static Arc<pd::Drawing> identified(const std::string& domain, std::vector<std::string> ids, std::uint64_t seed) {
+    static Shared<pd::Drawing> identified(const std::string& domain, std::vector<std::string> ids, std::uint64_t seed) {
         pd::Drawing d = pd::Drawing::bare();
         auto& dict = d.foreign.make_mut().dictionary;
         dict.emplace_back(std::string(rec::IDENTIFIED_2D_ENTRY), pd::Handle(0x30));
         dict.emplace_back("domain:" + domain, pd::Handle(1));
         for (const auto& id : ids) dict.emplace_back("id:" + id, pd::Handle(1));
         d.handseed = seed;
-        return make_arc<pd::Drawing>(std::move(d));
+        return make_shared_value<pd::Drawing>(std::move(d));
     }
 
     static std::set<std::string> ids_of(const pd::Drawing& d) {
@@ -261,10 +261,10 @@ TEST_F(CommittedFrontier, Refusals) {
     auto doc = pe::DocState::create(*identified("D", {"a"}, 300), "d", std::nullopt);
     ASSERT_TRUE(doc.observe_identified_roots(*doc.drawing));
     struct Case {
-        Arc<pd::Drawing> target;
+        Shared<pd::Drawing> target;
         const char* text;
     } cases[] = {
-        {make_arc<pd::Drawing>(pd::Drawing::bare()), "Identified committed frontier: qualified history record missing"},
+        {make_shared_value<pd::Drawing>(pd::Drawing::bare()), "Identified committed frontier: qualified history record missing"},
         {identified("E", {"a"}, 300), "Identified committed frontier: historical identity domain differs"},
     };
     for (const auto& c : cases) {
@@ -273,7 +273,7 @@ TEST_F(CommittedFrontier, Refusals) {
         EXPECT_EQ(r.error().message(), c.text);
     }
     // Observing a drawing of another domain or without the record is refused.
-    for (const auto& d : {identified("E", {}, 1), make_arc<pd::Drawing>(pd::Drawing::bare())}) {
+    for (const auto& d : {identified("E", {}, 1), make_shared_value<pd::Drawing>(pd::Drawing::bare())}) {
         auto r = doc.observe_identified_before(*d);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message(),
@@ -288,7 +288,7 @@ TEST_F(CommittedFrontier, UnidentifiedStaysUnidentified) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(),
               "Identified committed frontier: V1/unqualified state cannot become V2 through an implicit replacement");
-    const auto plain = make_arc<pd::Drawing>(pd::Drawing::bare());
+    const auto plain = make_shared_value<pd::Drawing>(pd::Drawing::bare());
     auto ok = doc.prepare_identified_frontier(plain);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ptr_eq(*ok, plain));

@@ -9,7 +9,7 @@
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/session.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
@@ -174,7 +174,7 @@ TEST(SessionDocuments, TouchRaisesTheRevision) {
 
 TEST(SessionDocuments, DocMutCopiesASharedDrawingAndMakesTheDocumentDirty) {
     auto s = session_with_drawing();
-    plinwark_support::Arc<pd::Drawing> held = s.active_doc()->drawing;
+    plinwark_support::Shared<pd::Drawing> held = s.active_doc()->drawing;
     EXPECT_TRUE(ptr_eq(s.active_doc()->drawing, s.active_doc()->saved));
     EXPECT_FALSE(s.summary().find("documents")->as_array()[0].find("dirty")->as_bool());
     auto d = s.doc_mut();
@@ -242,7 +242,7 @@ TEST(SessionDocuments, WhileAScanIsBeingAddedNothingChanges) {
     auto* doc = s.state_mut().value();
     pe::push_undo(*doc, pe::Snapshot{"Line", {}, doc->drawing});
     s.capture_runtime_mut().reservation = true;
-    plinwark_support::Arc<pd::Drawing> before = s.active_doc()->drawing;
+    plinwark_support::Shared<pd::Drawing> before = s.active_doc()->drawing;
 
     EXPECT_EQ(s.new_drawing(true), 0U);
     EXPECT_EQ(s.history().back(), "Adding scan\u2026 Please wait before changing drawings.");

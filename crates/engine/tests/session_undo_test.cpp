@@ -9,7 +9,7 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/undoctl.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "session_fixture.hpp"
 
 namespace pe = plinwark_engine;
@@ -54,7 +54,7 @@ TEST(SessionUndo, UndoThenRedoExchangesTheWholeDrawing) {
     auto s = session_with_drawing();
     command(s, "Line", [](pe::Session& t) { add_line(t, {0.0, 0.0}, {1.0, 1.0}); });
     command(s, "Circle", [](pe::Session& t) { add_line(t, {0.0, 0.0}, {2.0, 2.0}); });
-    plinwark_support::Arc<pd::Drawing> after = s.active_doc()->drawing;
+    plinwark_support::Shared<pd::Drawing> after = s.active_doc()->drawing;
     std::uint64_t revision = s.active_doc()->revision;
     s.set_selection({pd::Handle{0x100}});
 

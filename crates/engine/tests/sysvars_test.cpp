@@ -472,7 +472,7 @@ TEST(SysvarsGet, BlockEditor) {
     doc->block_edit->baseline = doc->drawing;
     EXPECT_EQ(get(s, "DBMOD"), Value(0));
     // The outer document has unsaved changes.
-    doc->block_edit->outer->drawing = plinwark_support::make_arc<plinwark_doc::Drawing>(*doc->drawing);
+    doc->block_edit->outer->drawing = plinwark_support::make_shared_value<plinwark_doc::Drawing>(*doc->drawing);
     EXPECT_EQ(get(s, "DBMOD"), Value(1));
 }
 
@@ -586,7 +586,7 @@ TEST(SysvarsSet, DrawingUnitsUnderSolids) {
 
     plinwark_solid::Body body;
     body.id = 1;
-    drawing_mut(s).solids.bodies.push_back(plinwark_support::make_arc<plinwark_solid::Body>(body));
+    drawing_mut(s).solids.bodies.push_back(plinwark_support::make_shared_value<plinwark_solid::Body>(body));
     EXPECT_TRUE(set(s, "INSUNITS", Value(current)));
     EXPECT_EQ(refusal(set(s, "INSUNITS", Value(current + 1))),
               "Drawing units cannot be reinterpreted while solids or meshes exist; change the 3D display units "

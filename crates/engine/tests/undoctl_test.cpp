@@ -8,8 +8,8 @@ namespace {
 
 namespace pe = plinwark_engine;
 namespace pd = plinwark_doc;
-using plinwark_support::Arc;
-using plinwark_support::make_arc;
+using plinwark_support::Shared;
+using plinwark_support::make_shared_value;
 
 // A command: the drawing before it becomes the undo step, then the drawing
 // changes (here only its handle seed, to tell drawings apart).
@@ -80,7 +80,7 @@ TEST(UndoCtl, SwitchingModeCutsTheHistory) {
 TEST(UndoCtl, GroupCollapsesToOneStep) {
     auto doc = new_doc();
     for (int i = 0; i < 3; ++i) command(doc, "before");
-    const Arc<pd::Drawing> at_start = doc.drawing;
+    const Shared<pd::Drawing> at_start = doc.drawing;
     pe::begin_undo_group(doc);
     EXPECT_EQ(pe::undoctl_value(doc.undo_ctl), 53 + 8);
     command(doc, "one");

@@ -117,7 +117,7 @@ double cap_height_of(const detail::FtFaceBox& f) {
 
 OutlineRef make_outline(const Face& face, bool by_glyph_index, std::uint32_t code) {
     const auto f = detail::open_face(face.data, face.index);
-    if (!f) return plinwark_support::make_arc<GlyphOutline>();
+    if (!f) return plinwark_support::make_shared_value<GlyphOutline>();
     GlyphOutline out;
     out.data = face.data;
     out.index = face.index;
@@ -151,7 +151,7 @@ OutlineRef make_outline(const Face& face, bool by_glyph_index, std::uint32_t cod
         out.advance = 500.0;
     }
     out.cap_height = cap_height_of(*f);
-    return plinwark_support::make_arc<GlyphOutline>(std::move(out));
+    return plinwark_support::make_shared_value<GlyphOutline>(std::move(out));
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ OutlineRef outline(const Face& face, bool by_glyph_index, std::uint32_t code) {
         std::shared_lock read(cache.mutex);
         if (auto it = cache.map.find(key); it != cache.map.end()) return it->second;
     }
-    if (!detail::open_face(face.data, face.index)) return plinwark_support::make_arc<GlyphOutline>();
+    if (!detail::open_face(face.data, face.index)) return plinwark_support::make_shared_value<GlyphOutline>();
     OutlineRef made = make_outline(face, by_glyph_index, code);
     std::unique_lock write(cache.mutex);
     if (cache.map.size() > GLYPH_CACHE_LIMIT) cache.map.clear();

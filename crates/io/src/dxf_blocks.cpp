@@ -134,7 +134,7 @@ void create_blocks(std::vector<BlockRead> read, plinwark_doc::Drawing& drawing, 
             rx.xref_paths.erase(it);
         }
         drawing.blocks.insert_or_assign(r.name,
-                                        plinwark_support::make_arc<plinwark_doc::tables::Block>(std::move(block)));
+                                        plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
     }
 }
 

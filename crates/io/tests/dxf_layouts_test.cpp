@@ -245,8 +245,8 @@ TEST(DxfLayouts, AppliesDrawOrders) {
         door.entities.push(entity(h + 0x20, "0"));
         other.entities.push(entity(h + 0x30, "0"));
     }
-    d.blocks.insert_or_assign("Door", plinwark_support::make_arc<plinwark_doc::tables::Block>(std::move(door)));
-    d.blocks.insert_or_assign("Other", plinwark_support::make_arc<plinwark_doc::tables::Block>(std::move(other)));
+    d.blocks.insert_or_assign("Door", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(door)));
+    d.blocks.insert_or_assign("Other", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(other)));
     const auto shared = d.blocks.at("Door");
 
     lay::LayoutMap map;

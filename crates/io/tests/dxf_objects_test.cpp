@@ -282,7 +282,7 @@ TEST(DxfObjects, ApplyGroups) {
     const Handle b = *d.add(Space::model(), Common{}, a_line());
     auto block = plinwark_doc::tables::Block::make("B");
     block.entities.push(Entity{Handle{0x900}, Common{}, a_line()});
-    d.blocks.emplace("B", plinwark_support::make_arc<plinwark_doc::tables::Block>(std::move(block)));
+    d.blocks.emplace("B", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
     d.groups.push_back({"Kept", "old", true, {}});
 
     auto group = [](std::string handle, Tags body) {

@@ -18,12 +18,12 @@ bool refuse_body(R& r) {
 bool Codec<plinwark_solid::Body>::read(TextReader& r, plinwark_solid::Body&) { return refuse_body(r); }
 bool Codec<plinwark_solid::Body>::read(NodeReader& r, plinwark_solid::Body&) { return refuse_body(r); }
 
-bool Codec<plinwark_support::Arc<plinwark_solid::Body>>::read(TextReader& r,
-                                                              plinwark_support::Arc<plinwark_solid::Body>&) {
+bool Codec<plinwark_support::Shared<plinwark_solid::Body>>::read(TextReader& r,
+                                                              plinwark_support::Shared<plinwark_solid::Body>&) {
     return refuse_body(r);
 }
-bool Codec<plinwark_support::Arc<plinwark_solid::Body>>::read(NodeReader& r,
-                                                              plinwark_support::Arc<plinwark_solid::Body>&) {
+bool Codec<plinwark_support::Shared<plinwark_solid::Body>>::read(NodeReader& r,
+                                                              plinwark_support::Shared<plinwark_solid::Body>&) {
     return refuse_body(r);
 }
 

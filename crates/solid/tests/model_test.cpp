@@ -10,8 +10,8 @@ using plinwark_solid::Model;
 
 namespace {
 
-plinwark_support::Arc<Body> body(std::uint64_t id, std::string_view topology) {
-    return plinwark_support::make_arc<Body>(Body{id, "Part", *json::parse(topology)});
+plinwark_support::Shared<Body> body(std::uint64_t id, std::string_view topology) {
+    return plinwark_support::make_shared_value<Body>(Body{id, "Part", *json::parse(topology)});
 }
 
 }  // namespace

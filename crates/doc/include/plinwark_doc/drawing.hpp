@@ -6,7 +6,7 @@
 // share their chunks, and the web source, the foreign records, every block
 // definition and every solid and mesh body are shared by reference count.
 // Nothing shared is written in place; code that changes a shared member
-// makes it unique first (Arc::make_mut).
+// makes it unique first (Shared::make_mut).
 
 #include <cstdint>
 #include <map>
@@ -28,7 +28,7 @@
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_doc/tables/table_style.hpp"
 #include "plinwark_solid/model.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_doc {
@@ -37,7 +37,7 @@ using entity::Common;
 using entity::Entity;
 using entity::EntityKind;
 using entity::Handle;
-using plinwark_support::Arc;
+using plinwark_support::Shared;
 
 // One entity store of a drawing: model space, or the paper space of the
 // layout with that name.
@@ -81,11 +81,11 @@ private:
 
 struct Drawing {
     // ---- persisted members, in their stored order
-    std::optional<Arc<std::string>> web_source;
+    std::optional<Shared<std::string>> web_source;
     plinwark_solid::Model solids;
     mesh::Model meshes;
     header::Header header;
-    Arc<foreign::Foreign> foreign;
+    Shared<foreign::Foreign> foreign;
     std::vector<tables::Layer> layers;
     std::vector<tables::Linetype> linetypes;
     std::vector<tables::TextStyle> text_styles;
@@ -93,7 +93,7 @@ struct Drawing {
     std::vector<tables::MLeaderStyle> mleader_styles;
     std::vector<tables::TableStyle> table_styles;
     std::vector<entity::MLineStyle> mline_styles;
-    std::map<std::string, Arc<tables::Block>> blocks;
+    std::map<std::string, Shared<tables::Block>> blocks;
     store::EntityStore model;
     std::vector<tables::Layout> layouts;
     std::vector<tables::NamedView> views;
@@ -135,7 +135,7 @@ struct Drawing {
     [[nodiscard]] const tables::Layout* layout(std::string_view name) const;
     // The block stored under exactly that name, else the first (in name
     // order) whose name matches ignoring ASCII case.
-    [[nodiscard]] const Arc<tables::Block>* block(std::string_view name) const;
+    [[nodiscard]] const Shared<tables::Block>* block(std::string_view name) const;
 
     // ---- spaces (a paper space is found by the exact layout name)
     [[nodiscard]] const store::EntityStore* space(const Space& s) const;
@@ -145,12 +145,12 @@ struct Drawing {
 
     // ---- entities
     // The entity in model space or a paper space.
-    [[nodiscard]] const Arc<Entity>* entity(Handle h) const;
+    [[nodiscard]] const Shared<Entity>* entity(Handle h) const;
     // Adds an entity with a fresh handle taken from the handle seed, creating
     // its layer when missing. A handle already held by any store (model,
     // paper or block) is never handed out again.
     std::expected<Handle, DocError> add(const Space& s, Common common, EntityKind kind);
-    std::optional<Arc<Entity>> remove_entity(Handle h);
+    std::optional<Shared<Entity>> remove_entity(Handle h);
     // Appends a default layer of that name when none matches; true when added.
     bool ensure_layer(std::string_view name);
 

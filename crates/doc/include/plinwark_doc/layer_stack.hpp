@@ -22,6 +22,6 @@ namespace plinwark_doc::layer_stack {
 // first layer, which lie on top. Layer names match ignoring ASCII case; when
 // two table entries match, the later one's place counts. Entities of one
 // layer keep their store order.
-[[nodiscard]] std::vector<Arc<Entity>> entities(const Drawing& d, const store::EntityStore& store);
+[[nodiscard]] std::vector<Shared<Entity>> entities(const Drawing& d, const store::EntityStore& store);
 
 }  // namespace plinwark_doc::layer_stack

@@ -36,13 +36,13 @@
 #include <utility>
 #include <vector>
 
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_doc::mesh {
 
 namespace sj = plinwark_support::json;
-using plinwark_support::Arc;
+using plinwark_support::Shared;
 
 // ---------------------------------------------------------------- limits
 
@@ -131,7 +131,7 @@ struct OriginalSource {
     // The file's base name.
     std::string name;
     // The file's exact bytes, shared by every copy of the body.
-    Arc<std::vector<std::uint8_t>> bytes;
+    Shared<std::vector<std::uint8_t>> bytes;
     SourceUnits units = SourceUnits::Mm;
 
     // Checks the name (printable base name of 1 to 255 bytes, not only white
@@ -152,9 +152,9 @@ struct MeshBody {
     // Nonzero, unique in the model, kept by every edit.
     std::uint64_t id = 0;
     std::string name;
-    Arc<MeshGeometry> geometry;
+    Shared<MeshGeometry> geometry;
     // The source file of an imported body.
-    std::optional<Arc<OriginalSource>> original;
+    std::optional<Shared<OriginalSource>> original;
 
     // Ids, names byte for byte, geometries and sources; shared geometries
     // and sources are equal without comparing their contents.
@@ -163,7 +163,7 @@ struct MeshBody {
 
 // The drawing's mesh bodies, in the order they were added.
 struct Model {
-    std::vector<Arc<MeshBody>> bodies;
+    std::vector<Shared<MeshBody>> bodies;
     // The body-id frontier: greater than every body id.
     std::uint64_t next_id = 1;
 

@@ -34,14 +34,14 @@
 
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/json.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_doc::store {
 
 using entity::Entity;
 using entity::Handle;
-using plinwark_support::Arc;
+using plinwark_support::Shared;
 
 // Number of index shards.
 inline constexpr std::size_t SHARD_COUNT = 64;
@@ -68,7 +68,7 @@ inline constexpr std::string_view ENTITIES_EXPECTED = "bounded entities with uni
 // One shared run of the sequence.
 struct Chunk {
     // The entities of this chunk, in store order.
-    std::vector<Arc<Entity>> entities;
+    std::vector<Shared<Entity>> entities;
     // Unique within its store; kept when the chunk is copied.
     std::uint32_t id = 0;
 };
@@ -184,10 +184,10 @@ public:
     class Iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
-        using value_type = Arc<Entity>;
+        using value_type = Shared<Entity>;
         using difference_type = std::ptrdiff_t;
-        using pointer = const Arc<Entity>*;
-        using reference = const Arc<Entity>&;
+        using pointer = const Shared<Entity>*;
+        using reference = const Shared<Entity>&;
 
         Iterator() = default;
 
@@ -209,7 +209,7 @@ public:
 
     private:
         friend class EntityStore;
-        Iterator(const std::vector<Arc<Chunk>>* chunks, std::size_t chunk) : chunks_(chunks), chunk_(chunk) {
+        Iterator(const std::vector<Shared<Chunk>>* chunks, std::size_t chunk) : chunks_(chunks), chunk_(chunk) {
             settle();
         }
         // Moves past the end of the current chunk and past empty chunks.
@@ -220,7 +220,7 @@ public:
             }
         }
 
-        const std::vector<Arc<Chunk>>* chunks_ = nullptr;
+        const std::vector<Shared<Chunk>>* chunks_ = nullptr;
         std::size_t chunk_ = 0;
         std::size_t pos_ = 0;
     };
@@ -241,7 +241,7 @@ public:
 
     // The stored entity with this handle, or null. The pointer is valid until
     // the store is next changed.
-    [[nodiscard]] const Arc<Entity>* get(Handle handle) const;
+    [[nodiscard]] const Shared<Entity>* get(Handle handle) const;
     // The id of the chunk that holds the handle, from the index alone.
     [[nodiscard]] std::optional<std::uint32_t> chunk_id(Handle handle) const;
     // Number of entities.
@@ -250,9 +250,9 @@ public:
     [[nodiscard]] std::uint32_t next_chunk() const noexcept { return next_chunk_; }
     // The chunks in order, for callers that work chunk by chunk or compare
     // chunk identity.
-    [[nodiscard]] const std::vector<Arc<Chunk>>& chunks() const noexcept { return chunks_; }
+    [[nodiscard]] const std::vector<Shared<Chunk>>& chunks() const noexcept { return chunks_; }
     // The 64 shards of the handle index.
-    [[nodiscard]] const std::array<Arc<Shard>, SHARD_COUNT>& shards() const noexcept { return index_; }
+    [[nodiscard]] const std::array<Shared<Shard>, SHARD_COUNT>& shards() const noexcept { return index_; }
 
     [[nodiscard]] Iterator begin() const { return Iterator(&chunks_, 0); }
     [[nodiscard]] Iterator end() const { return Iterator(&chunks_, chunks_.size()); }
@@ -277,7 +277,7 @@ public:
 
     // Takes the entity out of the sequence and returns it; the others keep
     // their order.
-    std::optional<Arc<Entity>> remove(Handle handle);
+    std::optional<Shared<Entity>> remove(Handle handle);
     // Moves the entity to the start (drawn first, behind everything).
     bool send_to_back(Handle handle);
     // Moves the entity to the end (drawn last, in front of everything).
@@ -297,7 +297,7 @@ public:
         std::vector<std::uint64_t> keys;
         if (len_ >= 2) {
             keys.reserve(static_cast<std::size_t>(len_));
-            for (const Arc<Entity>& e : *this) keys.push_back(static_cast<std::uint64_t>(std::invoke(key, *e)));
+            for (const Shared<Entity>& e : *this) keys.push_back(static_cast<std::uint64_t>(std::invoke(key, *e)));
         }
         rebuild_in_key_order(keys);
     }
@@ -346,7 +346,7 @@ private:
     Entity* entity_for_edit(Handle handle);
 
     // A fresh empty chunk with the next id.
-    Arc<Chunk> new_chunk();
+    Shared<Chunk> new_chunk();
     // Records (`chunk` given) or erases the handle's index entry.
     void set_index(std::uint64_t handle, std::optional<std::uint32_t> chunk);
     // Splits the chunk at this position of `chunks_` in two halves.
@@ -356,19 +356,19 @@ private:
     void renumber_from(std::size_t first);
 
     // Appends a shared entity whose handle is not stored.
-    void append_shared(Arc<Entity> entity);
+    void append_shared(Shared<Entity> entity);
     // Inserts a shared entity whose handle is not stored at the start.
-    void prepend_shared(Arc<Entity> entity);
+    void prepend_shared(Shared<Entity> entity);
     // Rebuilds the store in ascending key order (draw order among equal
     // keys); with no keys, in the present order.
     void rebuild_in_key_order(const std::vector<std::uint64_t>& keys);
 
-    std::vector<Arc<Chunk>> chunks_;
-    std::array<Arc<Shard>, SHARD_COUNT> index_;
+    std::vector<Shared<Chunk>> chunks_;
+    std::array<Shared<Shard>, SHARD_COUNT> index_;
     // Chunk id + 1 to the chunk's position in `chunks_`, kept in step with
     // every change to the chunk list so that finding a chunk by id does not
     // scan the list. Shared by copies like the shards.
-    Arc<FlatIndex> positions_;
+    Shared<FlatIndex> positions_;
     std::uint64_t len_ = 0;
     std::uint32_t next_chunk_ = 0;
 };

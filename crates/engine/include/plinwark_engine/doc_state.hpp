@@ -6,7 +6,7 @@
 //
 // Drawings, frontiers, the issued-id set, the committed frontier and the
 // continuity runtime are shared: copying a DocState shares them. A change
-// to the drawing makes it unique first (Arc::make_mut), so background jobs
+// to the drawing makes it unique first (Shared::make_mut), so background jobs
 // holding an earlier drawing never see later changes.
 
 #include <atomic>
@@ -33,7 +33,7 @@
 #include "plinwark_engine/transfer/source_file.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_engine/view.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_engine {
@@ -49,7 +49,7 @@ struct BlockEdit {
     // The block's entities as opened or last saved, in block coordinates.
     plinwark_doc::store::EntityStore entities;
     std::unique_ptr<DocState> outer;
-    plinwark_support::Arc<plinwark_doc::Drawing> baseline;
+    plinwark_support::Shared<plinwark_doc::Drawing> baseline;
     plinwark_geom::Vec2 base;
     bool current_drawing = false;
 
@@ -71,9 +71,9 @@ struct ActiveViewport {
 };
 
 struct DocState {
-    plinwark_support::Arc<plinwark_doc::Drawing> drawing;
+    plinwark_support::Shared<plinwark_doc::Drawing> drawing;
     // The drawing as last saved or opened; clean while it is `drawing`.
-    plinwark_support::Arc<plinwark_doc::Drawing> saved;
+    plinwark_support::Shared<plinwark_doc::Drawing> saved;
     std::string name;
     std::optional<std::filesystem::path> path;
     bool save_binary = false;
@@ -145,8 +145,8 @@ struct DocState {
     std::expected<std::string, EngineError> reserve_identified_operation_id(std::span<const std::string> existing);
     std::expected<void, EngineError> observe_identified_roots(const plinwark_doc::Drawing& drawing);
     std::expected<void, EngineError> observe_identified_before(const plinwark_doc::Drawing& drawing);
-    std::expected<plinwark_support::Arc<plinwark_doc::Drawing>, EngineError> prepare_identified_frontier(
-        const plinwark_support::Arc<plinwark_doc::Drawing>& target);
+    std::expected<plinwark_support::Shared<plinwark_doc::Drawing>, EngineError> prepare_identified_frontier(
+        const plinwark_support::Shared<plinwark_doc::Drawing>& target);
 };
 
 // The document's entry in the session summary: index, title, path, dirty,

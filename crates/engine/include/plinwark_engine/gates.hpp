@@ -73,10 +73,10 @@ public:
 
 private:
     struct Entry {
-        plinwark_support::Arc<plinwark_doc::store::Chunk> chunk;
+        plinwark_support::Shared<plinwark_doc::store::Chunk> chunk;
         bool photos = false;
     };
-    bool lookup(const plinwark_support::Arc<plinwark_doc::store::Chunk>& chunk);
+    bool lookup(const plinwark_support::Shared<plinwark_doc::store::Chunk>& chunk);
 
     std::unordered_map<const plinwark_doc::store::Chunk*, Entry> fresh_;
     std::unordered_map<const plinwark_doc::store::Chunk*, Entry> old_;

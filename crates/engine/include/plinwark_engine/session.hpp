@@ -41,7 +41,7 @@
 #include "plinwark_engine/view.hpp"
 #include "plinwark_geom/bounds.hpp"
 #include "plinwark_geom/vec.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_engine {
@@ -76,14 +76,14 @@ struct Running {
     std::unique_ptr<Interactive> machine;
     // The drawing at the start: the undo step keeps it and a failed command
     // returns to it.
-    plinwark_support::Arc<plinwark_doc::Drawing> drawing;
+    plinwark_support::Shared<plinwark_doc::Drawing> drawing;
 };
 
 // The single-line text creation being committed text by text: the drawing
 // the text command started from, the document's uid, and whether its undo
 // step was already pushed.
 struct TextAdmission {
-    plinwark_support::Arc<plinwark_doc::Drawing> drawing;
+    plinwark_support::Shared<plinwark_doc::Drawing> drawing;
     std::uint64_t uid = 0;
     bool pushed = false;
 };
@@ -281,7 +281,7 @@ public:
     // Gives control back to the command a transparent command interrupted.
     void resume_suspended();
     // The after-command hooks of an operation.
-    void after_command(std::optional<plinwark_support::Arc<plinwark_doc::Drawing>> before,
+    void after_command(std::optional<plinwark_support::Shared<plinwark_doc::Drawing>> before,
                        std::optional<std::uint64_t> uid, bool modified);
     // Recently run command names, newest first, at most `max`.
     [[nodiscard]] std::vector<std::string> recent_commands(std::size_t max) const;
@@ -345,13 +345,13 @@ public:
     // Refuses a command result with non-finite coordinates, restoring the
     // drawing and selection from before it.
     std::expected<void, EngineError> refuse_non_finite(bool by_uid, std::uint64_t uid,
-                                                       const plinwark_support::Arc<plinwark_doc::Drawing>& before,
+                                                       const plinwark_support::Shared<plinwark_doc::Drawing>& before,
                                                        const std::vector<Handle>& before_selection,
                                                        std::string_view command);
     // Refuses an edit after which the drawing can no longer be saved as a
     // complete native project.
     std::expected<void, EngineError> refuse_unpersistable_mixed(
-        bool by_uid, std::uint64_t uid, const plinwark_support::Arc<plinwark_doc::Drawing>& before,
+        bool by_uid, std::uint64_t uid, const plinwark_support::Shared<plinwark_doc::Drawing>& before,
         const std::vector<Handle>& before_selection, std::optional<persistence::EditContext> context,
         std::string_view command);
 

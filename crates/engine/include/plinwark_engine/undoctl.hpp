@@ -13,7 +13,7 @@
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/solid/undo_memory.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_engine {
 
@@ -27,7 +27,7 @@ struct Snapshot {
     std::vector<plinwark_doc::Handle> selection;
     // The drawing before the change (for a redo step: the drawing the undo
     // replaced).
-    plinwark_support::Arc<plinwark_doc::Drawing> drawing;
+    plinwark_support::Shared<plinwark_doc::Drawing> drawing;
 };
 
 // The UNDO modes: normal, undo off, only the last step.

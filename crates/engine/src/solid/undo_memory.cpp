@@ -10,7 +10,7 @@ UndoMemoryCache::UndoMemoryCache() : estimate_(&estimate_body) {}
 
 UndoMemoryCache::UndoMemoryCache(Estimator estimate) : estimate_(std::move(estimate)) {}
 
-std::uint64_t UndoMemoryCache::body_memory(const plinwark_support::Arc<plinwark_solid::Body>& body) {
+std::uint64_t UndoMemoryCache::body_memory(const plinwark_support::Shared<plinwark_solid::Body>& body) {
     if (!entries_.empty()) {
         auto it = entries_.find(body.get());
         if (it != entries_.end() && ptr_eq(it->second.body, body)) return it->second.bytes;

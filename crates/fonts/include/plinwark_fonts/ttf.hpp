@@ -21,7 +21,7 @@
 
 #include "plinwark_fonts/shaped.hpp"
 #include "plinwark_fonts/ttf/face.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_fonts::ttf {
 
@@ -127,7 +127,7 @@ struct GlyphOutline {
     bool found = false;
 };
 
-using OutlineRef = plinwark_support::Arc<GlyphOutline>;
+using OutlineRef = plinwark_support::Shared<GlyphOutline>;
 
 inline constexpr std::size_t GLYPH_CACHE_LIMIT = 40'000;
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_solid {
@@ -49,7 +49,7 @@ struct Body {
 // The solid document. Bodies are shared: copying a model copies references,
 // and a body held by a model is never changed in place.
 struct Model {
-    std::vector<plinwark_support::Arc<Body>> bodies;
+    std::vector<plinwark_support::Shared<Body>> bodies;
     // The identifier the next new body receives.
     std::uint64_t next_id = 1;
 
@@ -90,13 +90,13 @@ struct Codec<plinwark_solid::Body> {
 
 // A shared body is written as the body; reading gives a new allocation.
 template <>
-struct Codec<plinwark_support::Arc<plinwark_solid::Body>> {
+struct Codec<plinwark_support::Shared<plinwark_solid::Body>> {
     template <class S>
-    static void write(S& s, const plinwark_support::Arc<plinwark_solid::Body>& b) {
+    static void write(S& s, const plinwark_support::Shared<plinwark_solid::Body>& b) {
         Codec<plinwark_solid::Body>::write(s, *b);
     }
-    static bool read(TextReader& r, plinwark_support::Arc<plinwark_solid::Body>& out);
-    static bool read(NodeReader& r, plinwark_support::Arc<plinwark_solid::Body>& out);
+    static bool read(TextReader& r, plinwark_support::Shared<plinwark_solid::Body>& out);
+    static bool read(NodeReader& r, plinwark_support::Shared<plinwark_solid::Body>& out);
 };
 
 }  // namespace plinwark_support::json

@@ -14,7 +14,7 @@
 #include <unordered_map>
 
 #include "plinwark_solid/model.hpp"
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_engine::solid {
 
@@ -28,7 +28,7 @@ public:
 
     // The estimated memory of the body, from the cache when this very body
     // was estimated before.
-    std::uint64_t body_memory(const plinwark_support::Arc<plinwark_solid::Body>& body);
+    std::uint64_t body_memory(const plinwark_support::Shared<plinwark_solid::Body>& body);
 
     // Forgets the bodies nothing else holds any more.
     void drop_released();
@@ -37,7 +37,7 @@ public:
 
 private:
     struct Entry {
-        plinwark_support::Arc<plinwark_solid::Body> body;
+        plinwark_support::Shared<plinwark_solid::Body> body;
         std::uint64_t bytes;
     };
     std::unordered_map<const plinwark_solid::Body*, Entry> entries_;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_engine::transfer {
 
 struct SourceFile {
     std::string name;
-    std::optional<plinwark_support::Arc<std::vector<std::uint8_t>>> bytes;
+    std::optional<plinwark_support::Shared<std::vector<std::uint8_t>>> bytes;
     std::uint64_t size = 0;
 };
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_fonts::ttf {
 
@@ -21,7 +21,7 @@ class FontData {
 public:
     FontData() = default;
     explicit FontData(std::vector<std::uint8_t> bytes)
-        : bytes_(plinwark_support::make_arc<std::vector<std::uint8_t>>(std::move(bytes))) {}
+        : bytes_(plinwark_support::make_shared_value<std::vector<std::uint8_t>>(std::move(bytes))) {}
 
     [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return *bytes_; }
     [[nodiscard]] std::size_t size() const noexcept { return bytes_->size(); }
@@ -31,7 +31,7 @@ public:
     friend bool operator==(const FontData& a, const FontData& b) noexcept { return ptr_eq(a.bytes_, b.bytes_); }
 
 private:
-    plinwark_support::Arc<std::vector<std::uint8_t>> bytes_;
+    plinwark_support::Shared<std::vector<std::uint8_t>> bytes_;
 };
 
 struct Face {

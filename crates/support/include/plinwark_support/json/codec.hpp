@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json/error.hpp"
 #include "plinwark_support/json/reader.hpp"
 #include "plinwark_support/json/value.hpp"
@@ -215,16 +215,16 @@ struct Codec<std::array<T, N>> {
 // A shared value is written and read as the value itself; each place that
 // reads one gets its own.
 template <class T>
-struct Codec<Arc<T>> {
+struct Codec<Shared<T>> {
     template <class S>
-    static void write(S& s, const Arc<T>& v) {
+    static void write(S& s, const Shared<T>& v) {
         Codec<T>::write(s, *v);
     }
     template <class R>
-    static bool read(R& r, Arc<T>& out) {
+    static bool read(R& r, Shared<T>& out) {
         T v{};
         if (!Codec<T>::read(r, v)) return false;
-        out = make_arc<T>(std::move(v));
+        out = make_shared_value<T>(std::move(v));
         return true;
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Arc<T>: a shared, reference-counted handle to an immutable value, with an
+// Shared<T>: a shared, reference-counted handle to an immutable value, with an
 // explicit copy-on-write step.
 //
 // The count and the value live in one allocation. Copying a handle increments
@@ -10,8 +10,8 @@
 // hold it, and then hands out a mutable reference. A value that another handle
 // can see is therefore never written in place.
 //
-// An Arc always holds a value; there is no null state. A default-constructed
-// Arc<T> holds T{}. The one exception is a handle that has been moved from: it
+// An Shared always holds a value; there is no null state. A default-constructed
+// Shared<T> holds T{}. The one exception is a handle that has been moved from: it
 // may only be assigned to or destroyed.
 //
 // Handles may be copied, moved and destroyed from several threads at once, as
@@ -27,41 +27,41 @@
 namespace plinwark_support {
 
 template <class T>
-class Arc;
+class Shared;
 
 template <class T, class... Args>
-[[nodiscard]] Arc<T> make_arc(Args&&... args);
+[[nodiscard]] Shared<T> make_shared_value(Args&&... args);
 
 template <class T>
-class Arc {
+class Shared {
 public:
     using element_type = T;
 
     // Holds a value-initialised T.
-    Arc() requires std::default_initializable<T> : block_(new Block(std::in_place)) {}
+    Shared() requires std::default_initializable<T> : block_(new Block(std::in_place)) {}
 
-    Arc(const Arc& other) noexcept : block_(other.block_) {
+    Shared(const Shared& other) noexcept : block_(other.block_) {
         // A new owner is made from an existing one, so the value is already
         // visible to this thread; the increment needs no ordering.
         if (block_ != nullptr) block_->strong.fetch_add(1, std::memory_order_relaxed);
     }
 
-    Arc(Arc&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    Shared(Shared&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
 
-    Arc& operator=(const Arc& other) noexcept {
-        Arc(other).swap(*this);
+    Shared& operator=(const Shared& other) noexcept {
+        Shared(other).swap(*this);
         return *this;
     }
 
-    Arc& operator=(Arc&& other) noexcept {
-        Arc(std::move(other)).swap(*this);
+    Shared& operator=(Shared&& other) noexcept {
+        Shared(std::move(other)).swap(*this);
         return *this;
     }
 
-    ~Arc() { release(); }
+    ~Shared() { release(); }
 
     [[nodiscard]] const T* get() const noexcept {
-        assert(block_ != nullptr && "use of a moved-from Arc");
+        assert(block_ != nullptr && "use of a moved-from Shared");
         return &block_->value;
     }
     [[nodiscard]] const T& operator*() const noexcept { return *get(); }
@@ -71,7 +71,7 @@ public:
     // the release decrement of every handle that has gone away, so their reads of
     // the value are finished before the caller writes to it.
     [[nodiscard]] bool is_unique() const noexcept {
-        assert(block_ != nullptr && "use of a moved-from Arc");
+        assert(block_ != nullptr && "use of a moved-from Shared");
         return block_->strong.load(std::memory_order_acquire) == 1;
     }
 
@@ -79,7 +79,7 @@ public:
     // returns it for writing. Other handles keep the old value.
     [[nodiscard]] T& make_mut() {
         if (!is_unique()) {
-            Arc fresh(new Block(std::in_place, std::as_const(block_->value)));
+            Shared fresh(new Block(std::in_place, std::as_const(block_->value)));
             fresh.swap(*this);
         }
         return block_->value;
@@ -92,12 +92,12 @@ public:
     }
 
     // Two handles are equal when their values are equal.
-    [[nodiscard]] bool operator==(const Arc& other) const requires std::equality_comparable<T> {
+    [[nodiscard]] bool operator==(const Shared& other) const requires std::equality_comparable<T> {
         return **this == *other;
     }
 
     // True when both handles share the same allocation.
-    [[nodiscard]] friend bool ptr_eq(const Arc& a, const Arc& b) noexcept { return a.block_ == b.block_; }
+    [[nodiscard]] friend bool ptr_eq(const Shared& a, const Shared& b) noexcept { return a.block_ == b.block_; }
 
 private:
     struct Block {
@@ -108,9 +108,9 @@ private:
         T value;
     };
 
-    explicit Arc(Block* block) noexcept : block_(block) {}
+    explicit Shared(Block* block) noexcept : block_(block) {}
 
-    void swap(Arc& other) noexcept { std::swap(block_, other.block_); }
+    void swap(Shared& other) noexcept { std::swap(block_, other.block_); }
 
     void release() noexcept {
         if (block_ == nullptr) return;
@@ -130,15 +130,15 @@ private:
     }
 
     template <class U, class... Args>
-    friend Arc<U> make_arc(Args&&... args);
+    friend Shared<U> make_shared_value(Args&&... args);
 
     Block* block_;
 };
 
 // Allocates a new value, constructed from `args`, with one owner.
 template <class T, class... Args>
-Arc<T> make_arc(Args&&... args) {
-    return Arc<T>(new typename Arc<T>::Block(std::in_place, std::forward<Args>(args)...));
+Shared<T> make_shared_value(Args&&... args) {
+    return Shared<T>(new typename Shared<T>::Block(std::in_place, std::forward<Args>(args)...));
 }
 
 }  // namespace plinwark_support

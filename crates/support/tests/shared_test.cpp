@@ -1,4 +1,4 @@
-#include "plinwark_support/arc.hpp"
+#include "plinwark_support/shared.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct Tracked {
     int value;
 };
 
-class ArcTest : public ::testing::Test {
+class SharedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Tracked::live = 0;
@@ -41,13 +41,13 @@ protected:
     void TearDown() override { EXPECT_EQ(Tracked::live, 0) << "a value leaked"; }
 };
 
-TEST_F(ArcTest, CopiesShareOneValueUntilTheLastOwnerGoes) {
-    auto a = make_arc<Tracked>(7);
+TEST_F(SharedTest, CopiesShareOneValueUntilTheLastOwnerGoes) {
+    auto a = make_shared_value<Tracked>(7);
     EXPECT_TRUE(a.is_unique());
     EXPECT_EQ(a.use_count(), 1u);
     {
-        Arc<Tracked> b = a;
-        auto c = make_arc<Tracked>(0);
+        Shared<Tracked> b = a;
+        auto c = make_shared_value<Tracked>(0);
         c = b;  // the replaced value goes with its only owner
         EXPECT_FALSE(a.is_unique());
         EXPECT_EQ(a.use_count(), 3u);
@@ -58,17 +58,17 @@ TEST_F(ArcTest, CopiesShareOneValueUntilTheLastOwnerGoes) {
     EXPECT_TRUE(a.is_unique());
     EXPECT_EQ(Tracked::copies, 0);
 
-    Arc<Tracked> moved = std::move(a);
+    Shared<Tracked> moved = std::move(a);
     EXPECT_TRUE(moved.is_unique());
     EXPECT_EQ(moved->value, 7);
-    moved = make_arc<Tracked>(8);  // the old value goes with its only owner
+    moved = make_shared_value<Tracked>(8);  // the old value goes with its only owner
     EXPECT_EQ(Tracked::live, 1);
     a = moved;  // a moved-from handle may be assigned again
     EXPECT_EQ(a.use_count(), 2u);
 }
 
-TEST_F(ArcTest, SelfAssignmentKeepsTheValue) {
-    auto a = make_arc<Tracked>(3);
+TEST_F(SharedTest, SelfAssignmentKeepsTheValue) {
+    auto a = make_shared_value<Tracked>(3);
     auto& alias = a;
     a = alias;
     EXPECT_TRUE(a.is_unique());
@@ -77,14 +77,14 @@ TEST_F(ArcTest, SelfAssignmentKeepsTheValue) {
     EXPECT_EQ(Tracked::live, 1);
 }
 
-TEST_F(ArcTest, MakeMutWritesInPlaceOnlyWhenUnique) {
-    auto a = make_arc<Tracked>(1);
+TEST_F(SharedTest, MakeMutWritesInPlaceOnlyWhenUnique) {
+    auto a = make_shared_value<Tracked>(1);
     const Tracked* original = a.get();
     a.make_mut().value = 2;
     EXPECT_EQ(a.get(), original);
     EXPECT_EQ(Tracked::copies, 0);
 
-    Arc<Tracked> snapshot = a;
+    Shared<Tracked> snapshot = a;
     a.make_mut().value = 3;
     EXPECT_EQ(Tracked::copies, 1);
     EXPECT_FALSE(ptr_eq(a, snapshot));
@@ -100,70 +100,70 @@ TEST_F(ArcTest, MakeMutWritesInPlaceOnlyWhenUnique) {
     EXPECT_EQ(Tracked::live, 2);
 }
 
-TEST(Arc, DefaultHoldsValueInitialisedValue) {
-    Arc<int> n;
+TEST(Shared, DefaultHoldsValueInitialisedValue) {
+    Shared<int> n;
     EXPECT_EQ(*n, 0);
-    Arc<std::string> s;
+    Shared<std::string> s;
     EXPECT_TRUE(s->empty());
     EXPECT_TRUE(s.is_unique());
-    static_assert(!std::is_default_constructible_v<Arc<Tracked>>);
+    static_assert(!std::is_default_constructible_v<Shared<Tracked>>);
 }
 
-TEST(Arc, EqualityComparesContents) {
-    auto a = make_arc<std::string>("layer");
-    auto b = make_arc<std::string>("layer");
-    auto c = make_arc<std::string>("other");
+TEST(Shared, EqualityComparesContents) {
+    auto a = make_shared_value<std::string>("layer");
+    auto b = make_shared_value<std::string>("layer");
+    auto c = make_shared_value<std::string>("other");
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(ptr_eq(a, b));
     EXPECT_TRUE(a != c);
     // Contents decide even for the same allocation: NaN is not equal to itself.
-    auto nan = make_arc<double>(std::numeric_limits<double>::quiet_NaN());
+    auto nan = make_shared_value<double>(std::numeric_limits<double>::quiet_NaN());
     auto same = nan;
     EXPECT_FALSE(nan == same);
-    static_assert(!std::equality_comparable<Arc<Tracked>>);
-    static_assert(std::equality_comparable<Arc<std::string>>);
+    static_assert(!std::equality_comparable<Shared<Tracked>>);
+    static_assert(std::equality_comparable<Shared<std::string>>);
 }
 
-TEST(Arc, ConstAccessOnly) {
-    static_assert(std::is_same_v<decltype(*std::declval<Arc<int>&>()), const int&>);
-    static_assert(std::is_same_v<decltype(std::declval<Arc<int>&>().get()), const int*>);
-    static_assert(std::is_same_v<decltype(std::declval<Arc<int>&>().make_mut()), int&>);
+TEST(Shared, ConstAccessOnly) {
+    static_assert(std::is_same_v<decltype(*std::declval<Shared<int>&>()), const int&>);
+    static_assert(std::is_same_v<decltype(std::declval<Shared<int>&>().get()), const int*>);
+    static_assert(std::is_same_v<decltype(std::declval<Shared<int>&>().make_mut()), int&>);
 }
 
 // A value may hold handles to values of its own type, as trees of shared
 // topology do; this only needs to compile and free the whole tree.
 struct Node {
     int id = 0;
-    std::vector<Arc<Node>> children;
+    std::vector<Shared<Node>> children;
 };
 
-TEST(Arc, SupportsRecursiveValues) {
-    auto leaf = make_arc<Node>(Node{1, {}});
-    auto root = make_arc<Node>(Node{0, {leaf, leaf}});
+TEST(Shared, SupportsRecursiveValues) {
+    auto leaf = make_shared_value<Node>(Node{1, {}});
+    auto root = make_shared_value<Node>(Node{0, {leaf, leaf}});
     EXPECT_EQ(leaf.use_count(), 3u);
     root.make_mut().children.pop_back();
     EXPECT_EQ(leaf.use_count(), 2u);
-    root = make_arc<Node>();
+    root = make_shared_value<Node>();
     EXPECT_TRUE(leaf.is_unique());
 }
 
-TEST_F(ArcTest, ConcurrentCopiesAndDropsKeepTheCountExact) {
+TEST_F(SharedTest, ConcurrentCopiesAndDropsKeepTheCountExact) {
     constexpr int THREADS = 8;
     constexpr int ROUNDS = 2000;
-    auto shared = make_arc<Tracked>(42);
+    auto shared = make_shared_value<Tracked>(42);
     {
         std::vector<std::thread> threads;
         for (int t = 0; t < THREADS; ++t) {
             // Each thread owns its copy of the handle and copies and drops from it.
             threads.emplace_back([mine = shared] {
-                std::vector<Arc<Tracked>> held;
+                std::vector<Shared<Tracked>> held;
                 for (int i = 0; i < ROUNDS; ++i) {
                     held.push_back(mine);
                     if (i % 3 == 0) held.pop_back();
                     if (mine->value != 42) std::abort();
                 }
                 // Writers get their own copy; everyone else still sees 42.
-                Arc<Tracked> writer = mine;
+                Shared<Tracked> writer = mine;
                 writer.make_mut().value = 7;
             });
         }
@@ -176,15 +176,15 @@ TEST_F(ArcTest, ConcurrentCopiesAndDropsKeepTheCountExact) {
     EXPECT_EQ(Tracked::live, 1);
 }
 
-TEST_F(ArcTest, LastOwnerOnAnotherThreadFreesTheValue) {
+TEST_F(SharedTest, LastOwnerOnAnotherThreadFreesTheValue) {
     constexpr int THREADS = 8;
     std::vector<std::thread> threads;
     {
-        auto shared = make_arc<Tracked>(5);
+        auto shared = make_shared_value<Tracked>(5);
         for (int t = 0; t < THREADS; ++t) {
             threads.emplace_back([mine = shared] {
                 for (int i = 0; i < 1000; ++i) {
-                    Arc<Tracked> copy = mine;
+                    Shared<Tracked> copy = mine;
                     if (copy->value != 5) std::abort();
                 }
             });
