@@ -490,7 +490,9 @@ TEST(Fixtures, BinaryReadsLikeItsAsciiTwin) {
 
 TEST(Corpus, EveryDxfFileReads) {
     const std::filesystem::path dir = "../../../../shared/corpus/dwg-dxf";
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << std::filesystem::absolute(dir);
+    // The sample corpus lives beside the repository, not in it.
+    if (!std::filesystem::is_directory(dir))
+        GTEST_SKIP() << "sample corpus not found: " << std::filesystem::absolute(dir).lexically_normal().string();
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".dxf") continue;
