@@ -31,13 +31,7 @@ Handle take_seed(std::uint64_t& seed) {
     return h;
 }
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+using plinwark_support::unicode::ascii_upper;
 
 const Tag* first_group(std::span<const Tag> tags, std::int32_t code) {
     for (const Tag& t : tags) {

@@ -11,6 +11,7 @@
 #include "plinwark_engine/cmd/params.hpp"
 #include "plinwark_engine/sysvars.hpp"
 #include "plinwark_engine/units.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_engine::sysvars {
@@ -60,9 +61,9 @@ std::optional<std::uint64_t> decimal_u64(std::string_view text) {
     return v;
 }
 
-double to_radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
+double to_radians(double degrees) { return degrees * plinwark_support::DEG_TO_RAD; }
 
-double to_degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
+double to_degrees(double radians) { return radians * plinwark_support::RAD_TO_DEG; }
 
 double normalize_angle(double radians) {
     constexpr double TAU = 2.0 * std::numbers::pi;
