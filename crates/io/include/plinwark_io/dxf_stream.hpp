@@ -35,6 +35,33 @@ using plinwark_dxf::Tag;
 [[nodiscard]] dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records, std::uint64_t& handseed,
                                                           const dxf_tables::Rx& rx, std::uint64_t& skipped);
 
+// `parse_entities` over records that come in pieces, for a reader that does
+// not hold a whole section's records at once. The pieces together give what
+// `parse_entities` gives for all of them, as long as no piece starts with a
+// record that continues a run (see `continues_run`). The referenced seed,
+// context and count must outlive the walk.
+class EntityWalk {
+public:
+    EntityWalk(std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped);
+
+    // Reads the next records in file order.
+    void feed(std::span<const SectionView> records);
+    // Gives every later holder of a repeated handle a seed and hands over
+    // the entities.
+    [[nodiscard]] dxf_layouts::SectionEntities finish() &&;
+
+    // Whether a record of this type may belong to the run of the record
+    // before it (the vertices of a POLYLINE, the attributes of an INSERT
+    // and the SEQEND closing either).
+    [[nodiscard]] static bool continues_run(std::string_view type) noexcept;
+
+private:
+    std::uint64_t& handseed_;
+    const dxf_tables::Rx& rx_;
+    std::uint64_t& skipped_;
+    dxf_layouts::SectionEntities out_;
+};
+
 // `parse_entities` for the records of a block definition, keeping only the
 // entities. The referenced seed and context must outlive the parser.
 [[nodiscard]] dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx);
