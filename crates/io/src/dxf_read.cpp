@@ -13,16 +13,16 @@
 #include <variant>
 #include <vector>
 
+#include "dxf_blocks.hpp"
+#include "dxf_header.hpp"
+#include "dxf_layouts.hpp"
+#include "dxf_objects.hpp"
+#include "dxf_stream.hpp"
+#include "dxf_tables.hpp"
 #include "plinwark_doc/header.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_io/dxf_blocks.hpp"
-#include "plinwark_io/dxf_header.hpp"
-#include "plinwark_io/dxf_layouts.hpp"
-#include "plinwark_io/dxf_objects.hpp"
-#include "plinwark_io/dxf_stream.hpp"
-#include "plinwark_io/dxf_tables.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf {

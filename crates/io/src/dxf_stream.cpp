@@ -1,13 +1,13 @@
-#include "plinwark_io/dxf_stream.hpp"
+#include "dxf_stream.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "dxf_entities.hpp"
+#include "dxf_polylines.hpp"
 #include "plinwark_doc/entity/kind.hpp"
-#include "plinwark_io/dxf_entities.hpp"
-#include "plinwark_io/dxf_polylines.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_stream {

@@ -1,12 +1,12 @@
-#include "plinwark_io/mtext_dxf.hpp"
+#include "mtext_dxf.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "dxf_text.hpp"
 #include "plinwark_fonts/mtext.hpp"
-#include "plinwark_io/dxf_text.hpp"
 #include "tags_internal.hpp"
 
 namespace plinwark_io::mtext_dxf {

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dxf_blocks.hpp"
+#include "dxf_entity.hpp"
+#include "dxf_layouts.hpp"
+#include "dxf_tables.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_io/dxf_blocks.hpp"
-#include "plinwark_io/dxf_entity.hpp"
-#include "plinwark_io/dxf_layouts.hpp"
-#include "plinwark_io/dxf_tables.hpp"
 
 namespace plinwark_io::dxf_stream {
 
