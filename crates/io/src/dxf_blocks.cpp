@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_blocks.hpp"
+#include "dxf_blocks.hpp"
 
 #include <array>
 #include <limits>

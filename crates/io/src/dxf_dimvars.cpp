@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_dimvars.hpp"
+#include "dxf_dimvars.hpp"
 
 #include <cmath>
 #include <limits>

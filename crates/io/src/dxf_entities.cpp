@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_entities.hpp"
+#include "dxf_entities.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "plinwark_io/dxf_text.hpp"
-#include "plinwark_io/dxf_xdata.hpp"
+#include "dxf_text.hpp"
+#include "dxf_xdata.hpp"
 #include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_layouts.hpp"
+#include "dxf_layouts.hpp"
 
 #include <algorithm>
 #include <cmath>

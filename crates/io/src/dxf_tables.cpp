@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_tables.hpp"
+#include "dxf_tables.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "plinwark_io/dxf_xdata.hpp"
+#include "dxf_xdata.hpp"
 #include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"

@@ -1,10 +1,11 @@
-#include "plinwark_io/mtext_dxf.hpp"
+#include "mtext_dxf.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "dxf_text.hpp"
 #include "plinwark_fonts/mtext.hpp"
 #include "plinwark_io/dxf_text.hpp"
 #include "plinwark_support/angle.hpp"

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_entities.hpp"
+#include "dxf_entities.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_entity.hpp"
+#include "dxf_entity.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "corpus.hpp"
+#include "dxf_entities.hpp"
+#include "dxf_text.hpp"
+#include "mtext_dxf.hpp"
 #include "plinwark_dxf/reader.hpp"
-#include "plinwark_io/dxf_entities.hpp"
-#include "plinwark_io/dxf_text.hpp"
-#include "plinwark_io/mtext_dxf.hpp"
 #include "plinwark_support/fs.hpp"
 
 namespace {

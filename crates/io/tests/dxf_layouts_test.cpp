@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_layouts.hpp"
+#include "dxf_layouts.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>

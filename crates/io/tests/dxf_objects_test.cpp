@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_objects.hpp"
+#include "dxf_objects.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>

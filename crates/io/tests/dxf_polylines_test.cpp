@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_polylines.hpp"
+#include "dxf_polylines.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "corpus.hpp"
+#include "dxf_entities.hpp"
 #include "plinwark_dxf/reader.hpp"
-#include "plinwark_io/dxf_entities.hpp"
 #include "plinwark_support/fs.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_stream.hpp"
+#include "dxf_stream.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_tables.hpp"
+#include "dxf_tables.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_text.hpp"
+#include "dxf_text.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>

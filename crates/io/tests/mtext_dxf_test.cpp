@@ -1,4 +1,4 @@
-#include "plinwark_io/mtext_dxf.hpp"
+#include "mtext_dxf.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
