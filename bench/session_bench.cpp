@@ -24,6 +24,7 @@
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/finite.hpp"
 #include "plinwark_engine/gates.hpp"
+#include "plinwark_engine/record_access.hpp"
 #include "plinwark_engine/session.hpp"
 
 namespace {
@@ -58,9 +59,9 @@ std::expected<json::Value, pe::EngineError> run_line(pe::Session& s, const json:
 void BM_SessionAddLine(benchmark::State& state) {
     std::vector<pe::cmd::CommandSpec> specs;
     specs.push_back({.name = "line", .title = "Line", .run = &run_line, .modifies = true});
-    auto previous = pe::cmd::set_command_specs(std::move(specs));
     {
         pe::Session session = pe::Session::empty();
+        session.environment().commands().set_command_specs(std::move(specs));
         session.open_drawing(drawing(state.range(0)), "bench", std::nullopt);
         const json::Value params = json::Value::object();
         for (auto _ : state) {
@@ -70,7 +71,6 @@ void BM_SessionAddLine(benchmark::State& state) {
         }
         state.counters["entities"] = static_cast<double>(session.active_doc()->drawing->model.len());
     }
-    pe::cmd::set_command_specs(std::move(previous));
 }
 BENCHMARK(BM_SessionAddLine)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
@@ -96,9 +96,10 @@ void BM_GatesOneChange(benchmark::State& state) {
     after.model.modify(target, [](pd::Entity& e) { e.common.ltscale = 2.0; });
     // The session keeps one memo per document; the first round fills it.
     pe::gates::PhotoMemo memo;
+    const pe::record_access::RecordAccess& records = pe::record_access::RecordAccess::none();
     for (auto _ : state) {
         benchmark::DoNotOptimize(pe::finite::first_non_finite(*before, after));
-        benchmark::DoNotOptimize(pe::gates::quick_accept(after, *before, nullptr, &memo));
+        benchmark::DoNotOptimize(pe::gates::quick_accept(records, after, *before, nullptr, &memo));
     }
 }
 BENCHMARK(BM_GatesOneChange)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "plinwark_engine/doc_state.hpp"
 
-#include "plinwark_engine/records.hpp"
+#include "plinwark_engine/environment.hpp"
+#include "plinwark_engine/record_access.hpp"
 
 namespace plinwark_engine {
 
@@ -8,8 +9,6 @@ namespace pd = plinwark_doc;
 namespace sj = plinwark_support::json;
 using plinwark_support::Shared;
 using plinwark_support::make_shared_value;
-
-std::atomic<std::uint64_t> NEXT_UID{1};
 
 BlockEdit::BlockEdit() = default;
 BlockEdit::BlockEdit(BlockEdit&&) noexcept = default;
@@ -29,7 +28,8 @@ BlockEdit& BlockEdit::operator=(const BlockEdit& other) {
     return *this;
 }
 
-DocState DocState::create(pd::Drawing drawing, std::string name, std::optional<std::filesystem::path> path) {
+DocState DocState::create(Environment& env, pd::Drawing drawing, std::string name,
+                          std::optional<std::filesystem::path> path) {
     DocState doc;
     // Frontiers from the persisted counters of the drawing.
     doc.solid_ids = IdFrontier(drawing.solids.next_id);
@@ -44,13 +44,13 @@ DocState DocState::create(pd::Drawing drawing, std::string name, std::optional<s
     // A pending local incoming file stored in the drawing resumes in the
     // runtime; an unreadable locator is left out.
     native_branch_continuity::Runtime runtime;
-    if (auto pending = records::access().read_pending(*doc.drawing); pending && *pending) {
+    if (auto pending = env.records().read_pending(*doc.drawing); pending && *pending) {
         runtime.local_incoming = native_branch_continuity::LocalIncoming{**pending};
     }
     doc.continuity = std::make_shared<Mutex<native_branch_continuity::Runtime>>(std::move(runtime));
 
     doc.revision = 1;
-    doc.uid = NEXT_UID.fetch_add(1, std::memory_order_relaxed);
+    doc.uid = env.next_uid();
     doc.name = std::move(name);
     doc.path = std::move(path);
     doc.space = pd::Space::model();

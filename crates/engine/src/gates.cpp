@@ -8,8 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/finite.hpp"
-#include "plinwark_engine/records.hpp"
+#include "plinwark_engine/record_access.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -36,9 +37,9 @@ bool chunk_has_photos(const Chunk& chunk) {
 bool mesh_model_unused(const pd::Drawing& d) { return d.meshes.bodies.empty() && d.meshes.next_id == 1; }
 
 // The claims that send a drawing to the full persistence check.
-bool claims_records(const pd::Drawing& d) {
-    return part_material_claims(d) || records::access().material_claims(d) || has_exact_cut_record(d) ||
-           association_claims(d) || records::is_identified(d);
+bool claims_records(const record_access::RecordAccess& records, const pd::Drawing& d) {
+    return part_material_claims(d) || records.material_claims(d) || has_exact_cut_record(d) || association_claims(d) ||
+           record_access::is_identified(d);
 }
 
 std::optional<double> units_of(const pd::Drawing& d) {
@@ -64,8 +65,8 @@ bool part_material_claims(const Drawing& /*drawing*/) { return false; }
 
 bool association_claims(const Drawing& /*drawing*/) { return false; }
 
-bool owned_records_any(const Drawing& drawing) {
-    return has_exact_cut_record(drawing) || association_claims(drawing) || records::access().material_claims(drawing) ||
+bool owned_records_any(const record_access::RecordAccess& records, const Drawing& drawing) {
+    return has_exact_cut_record(drawing) || association_claims(drawing) || records.material_claims(drawing) ||
            part_material_claims(drawing);
 }
 
@@ -144,10 +145,11 @@ std::expected<void, std::string> read_original_stl(std::span<const std::uint8_t>
     return {};
 }
 
-bool quick_accept(const Drawing& current, const Drawing& before, const Drawing* host, PhotoMemo* memo) {
+bool quick_accept(const record_access::RecordAccess& records, const Drawing& current, const Drawing& before,
+                  const Drawing* host, PhotoMemo* memo) {
     if (!current.solids.bodies.empty() || !before.solids.bodies.empty()) return false;
-    if (claims_records(current) || claims_records(before)) return false;
-    if (host != nullptr && owned_records_any(*host)) return false;
+    if (claims_records(records, current) || claims_records(records, before)) return false;
+    if (host != nullptr && owned_records_any(records, *host)) return false;
     if (!mesh_model_unused(current) || !mesh_model_unused(before)) return false;
     if (host != nullptr && !mesh_model_unused(*host)) return false;
     if (memo == nullptr) return !has_photos(current) && !has_photos(before) && (host == nullptr || !has_photos(*host));
@@ -348,11 +350,11 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
     const pd::Drawing* host = editing_block ? doc->block_edit->outer->drawing.get() : nullptr;
     // Photo presence is remembered per open document between edits, so that
     // the quick acceptance of an edit looks only at the chunks it changed.
-    thread_local std::unordered_map<std::uint64_t, gates::PhotoMemo> memos;
-    std::erase_if(memos, [&](const auto& kv) {
+    const record_access::RecordAccess& records = env_->records();
+    std::erase_if(photo_memos_, [&](const auto& kv) {
         return std::none_of(documents_.begin(), documents_.end(), [&](const DocState& d) { return d.uid == kv.first; });
     });
-    if (gates::quick_accept(*doc->drawing, *before, host, &memos[doc->uid])) return {};
+    if (gates::quick_accept(records, *doc->drawing, *before, host, &photo_memos_[doc->uid])) return {};
 
     auto refuse = [&](const std::string& reason) -> std::expected<void, EngineError> {
         doc->drawing = before;
@@ -375,8 +377,8 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
     // offer; every full check therefore runs them.
     const bool already_accepted = false;
 
-    if (auto r = doc->observe_identified_roots(*before); !r) return refuse(r.error().message());
-    auto prepared = doc->prepare_identified_frontier(doc->drawing);
+    if (auto r = doc->observe_identified_roots(records, *before); !r) return refuse(r.error().message());
+    auto prepared = doc->prepare_identified_frontier(records, doc->drawing);
     if (!prepared) return refuse(prepared.error().message());
     doc->drawing = std::move(*prepared);
 
@@ -400,15 +402,14 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
     if (auto r = doc->observe_mesh_frontiers(); !r) return refuse(r.error().message());
 
     if (!editing_block) {
-        if (auto r = doc->observe_identified_before(*doc->drawing); !r) return refuse(r.error().message());
+        if (auto r = doc->observe_identified_before(records, *doc->drawing); !r) return refuse(r.error().message());
     } else {
-        const records::RecordAccess& access = records::access();
         constexpr std::uint64_t USAGE_BUDGET = 1'000'000;
-        auto block_record = access.read_identified(*doc->drawing, USAGE_BUDGET);
+        auto block_record = records.read_identified(*doc->drawing, USAGE_BUDGET);
         if (!block_record) return refuse(block_record.error());
         if (*block_record) {
             DocState& outer = *doc->block_edit->outer;
-            auto host_record = access.read_identified(*outer.drawing, USAGE_BUDGET);
+            auto host_record = records.read_identified(*outer.drawing, USAGE_BUDGET);
             if (!host_record) return refuse(host_record.error());
             if (!*host_record) return refuse("Identified editor host record is missing");
             const auto& mine = **block_record;
@@ -427,7 +428,7 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
                 }
             }
             if (missing) {
-                auto extended = access.extend_issued(*outer.drawing, *mine.issued);
+                auto extended = records.extend_issued(*outer.drawing, *mine.issued);
                 if (!extended) return refuse(extended.error());
                 outer.drawing = plinwark_support::make_shared_value<pd::Drawing>(std::move(*extended));
             }

@@ -126,8 +126,8 @@ void DocState::prune_mesh_element_frontiers() {
 // ------------------------------------------------------------ lifecycle ids
 
 std::expected<std::vector<std::string>, EngineError> DocState::reserve_identified_ids(
-    std::span<const std::string> existing, std::size_t count) {
-    if (auto r = observe_identified_roots(*drawing); !r) return std::unexpected(r.error());
+    const record_access::RecordAccess& records, std::span<const std::string> existing, std::size_t count) {
+    if (auto r = observe_identified_roots(records, *drawing); !r) return std::unexpected(r.error());
     auto set = issued_ids->lock();
     if (!set) return std::unexpected(plain(MSG_IDS_EXHAUSTED));
 
@@ -165,8 +165,8 @@ std::expected<std::vector<std::string>, EngineError> DocState::reserve_identifie
 }
 
 std::expected<std::string, EngineError> DocState::reserve_identified_operation_id(
-    std::span<const std::string> existing) {
-    auto ids = reserve_identified_ids(existing, 1);
+    const record_access::RecordAccess& records, std::span<const std::string> existing) {
+    auto ids = reserve_identified_ids(records, existing, 1);
     if (!ids) return std::unexpected(ids.error());
     if (ids->empty()) return std::unexpected(plain(MSG_OPERATION_UNAVAILABLE));
     const std::string& id = ids->front();
@@ -181,19 +181,19 @@ namespace {
 
 struct Observation {
     std::string domain;
-    records::IssuedIds issued;
+    record_access::IssuedIds issued;
 };
 
 }  // namespace
 
-std::expected<void, EngineError> DocState::observe_identified_before(const pd::Drawing& d) {
-    const records::RecordAccess& access = records::access();
+std::expected<void, EngineError> DocState::observe_identified_before(const record_access::RecordAccess& access,
+                                                                     const pd::Drawing& d) {
     std::optional<Observation> seen;
-    if (records::is_identified(d)) {
+    if (record_access::is_identified(d)) {
         auto record = access.read_identified(d, IDENTIFIED_READ_BUDGET);
         if (!record) return std::unexpected(committed_error(record.error()));
         if (!*record) return std::unexpected(committed_error("V2 record absent"));
-        const records::IdentifiedRecord& r = **record;
+        const record_access::IdentifiedRecord& r = **record;
         if (!r.domain_sha256) return std::unexpected(committed_error(r.domain_sha256.error()));
         if (!r.issued) return std::unexpected(committed_error("full issued union absent"));
         seen = Observation{*r.domain_sha256, *r.issued};
@@ -223,15 +223,15 @@ std::expected<void, EngineError> DocState::observe_identified_before(const pd::D
     return {};
 }
 
-std::expected<void, EngineError> DocState::observe_identified_roots(const pd::Drawing& d) {
-    if (auto r = observe_identified_before(d); !r) return r;
-    if (block_edit && block_edit->outer) return observe_identified_before(*block_edit->outer->drawing);
+std::expected<void, EngineError> DocState::observe_identified_roots(const record_access::RecordAccess& access,
+                                                                    const pd::Drawing& d) {
+    if (auto r = observe_identified_before(access, d); !r) return r;
+    if (block_edit && block_edit->outer) return observe_identified_before(access, *block_edit->outer->drawing);
     return {};
 }
 
-std::expected<Shared<pd::Drawing>, EngineError> DocState::prepare_identified_frontier(const Shared<pd::Drawing>& target_in) {
-    const records::RecordAccess& access = records::access();
-
+std::expected<Shared<pd::Drawing>, EngineError> DocState::prepare_identified_frontier(
+    const record_access::RecordAccess& access, const Shared<pd::Drawing>& target_in) {
     // 1. A copy of the committed state; the lock is not held further on.
     IdentifiedCommitted state;
     {
@@ -277,7 +277,7 @@ std::expected<Shared<pd::Drawing>, EngineError> DocState::prepare_identified_fro
     // 4. The identified frontier.
     const auto* frontier = std::get_if<IdentifiedCommitted::Frontier>(&state.state);
     if (frontier == nullptr) {
-        if (records::is_identified(*target)) {
+        if (record_access::is_identified(*target)) {
             return std::unexpected(
                 committed_error("V1/unqualified state cannot become V2 through an implicit replacement"));
         }
@@ -286,7 +286,7 @@ std::expected<Shared<pd::Drawing>, EngineError> DocState::prepare_identified_fro
     auto record = access.read_identified(*target, IDENTIFIED_READ_BUDGET);
     if (!record) return std::unexpected(committed_error(record.error()));
     if (!*record) return std::unexpected(committed_error("qualified history record missing"));
-    const records::IdentifiedRecord& r = **record;
+    const record_access::IdentifiedRecord& r = **record;
     if (r.version == 2 && !r.domain_sha256) return std::unexpected(committed_error(r.domain_sha256.error()));
     if (r.version != 2 || *r.domain_sha256 != frontier->domain) {
         return std::unexpected(committed_error("historical identity domain differs"));

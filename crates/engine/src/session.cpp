@@ -57,6 +57,18 @@ std::expected<std::optional<HistoryStep>, EngineError> prepare_history_step(cons
 
 }  // namespace
 
+Session Session::empty() {
+    Session session = empty(std::make_shared<Environment>());
+    session.env_->share_font_preferences();
+    return session;
+}
+
+Session Session::empty(std::shared_ptr<Environment> env) {
+    Session session;
+    session.env_ = std::move(env);
+    return session;
+}
+
 EngineError Session::capture_refusal() {
     return EngineError::not_available(std::string(CAPTURE_COMMAND), std::string(CAPTURE_REASON));
 }
@@ -70,7 +82,8 @@ std::size_t Session::new_drawing(bool metric) {
     }
     ++drawing_counter_;
     Drawing drawing = metric ? Drawing::new_metric() : Drawing::new_imperial();
-    DocState doc = DocState::create(std::move(drawing), fmt::format("Drawing{}", drawing_counter_), std::nullopt);
+    DocState doc =
+        DocState::create(*env_, std::move(drawing), fmt::format("Drawing{}", drawing_counter_), std::nullopt);
     doc.store_view(metric ? METRIC_START_VIEW : IMPERIAL_START_VIEW);
     if (running_) cancel();
     text_admission_.reset();
@@ -85,7 +98,7 @@ std::size_t Session::open_drawing(Drawing drawing, std::string title, std::optio
         return active_;
     }
     std::optional<View> view = opening_view(drawing);
-    DocState doc = DocState::create(std::move(drawing), std::move(title), std::move(path));
+    DocState doc = DocState::create(*env_, std::move(drawing), std::move(title), std::move(path));
     if (view) doc.store_view(*view);
     if (running_) cancel();
     text_admission_.reset();
@@ -303,7 +316,7 @@ std::expected<std::optional<std::string>, EngineError> Session::step_history(boo
     DocState& doc = documents_[active_];
 
     if (auto r = doc.observe_mesh_frontiers(); !r) return std::unexpected(r.error());
-    if (auto r = doc.observe_identified_roots(*doc.drawing); !r) return std::unexpected(r.error());
+    if (auto r = doc.observe_identified_roots(env_->records(), *doc.drawing); !r) return std::unexpected(r.error());
 
     std::vector<Snapshot>& from = undo ? doc.undo : doc.redo;
     std::vector<Snapshot>& to = undo ? doc.redo : doc.undo;
@@ -311,7 +324,7 @@ std::expected<std::optional<std::string>, EngineError> Session::step_history(boo
 
     auto history_step = prepare_history_step(doc, *from.back().drawing, undo);
     if (!history_step) return std::unexpected(history_step.error());
-    auto target = doc.prepare_identified_frontier(from.back().drawing);
+    auto target = doc.prepare_identified_frontier(env_->records(), from.back().drawing);
     if (!target) return std::unexpected(target.error());
     if (doc.revision == std::numeric_limits<std::uint64_t>::max())
         return std::unexpected(EngineError::message("document revision exhausted"));

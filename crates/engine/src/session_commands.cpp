@@ -17,7 +17,7 @@
 
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/guard.hpp"
-#include "plinwark_engine/records.hpp"
+#include "plinwark_engine/record_access.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/sysvars.hpp"
 #include "plinwark_engine/undoctl.hpp"
@@ -127,7 +127,7 @@ struct NameForms {
     std::string resolved;
 };
 
-NameForms name_forms(std::string_view word) {
+NameForms name_forms(const cmd::Registry& commands, std::string_view word) {
     NameForms f;
     std::string_view w = unicode::trim(word);
     if (!w.empty() && w.front() == '\'') {
@@ -137,8 +137,8 @@ NameForms name_forms(std::string_view word) {
     f.body = w;
     f.short_name = unicode::ascii_lower(trim_leading(w, "-._"));
     f.dash_name = unicode::ascii_lower(trim_leading(w, "._"));
-    std::string dashed = cmd::resolve_alias(f.dash_name);
-    f.resolved = cmd::find_command(dashed) != nullptr ? std::move(dashed) : cmd::resolve_alias(f.short_name);
+    std::string dashed = commands.resolve_alias(f.dash_name);
+    f.resolved = commands.find_command(dashed) != nullptr ? std::move(dashed) : commands.resolve_alias(f.short_name);
     return f;
 }
 
@@ -169,7 +169,7 @@ bool knife_or_identified_edit(std::string_view name, const json::Value& params, 
         if (name == n) return true;
     }
     if (name == "sketch.brush" && params.find("materialPathId") != nullptr) return true;
-    if (before != nullptr && records::is_identified(*before)) {
+    if (before != nullptr && record_access::is_identified(*before)) {
         if (Session::identified_sketch_command(name)) return true;
         if (name == "sketch.brush") {
             const json::Value* mode = params.find("mode");
@@ -188,7 +188,7 @@ std::expected<void, EngineError> operation_call(Session& session, std::string_vi
     const std::string_view text = unicode::trim(call.substr(space + 1));
     auto params = json::parse(text);
     if (!params) return std::unexpected(EngineError::invalid_params(std::string(typed_name), params.error().message()));
-    auto result = session.execute(cmd::resolve_alias(unicode::ascii_lower(typed_name)), *params);
+    auto result = session.execute(session.commands().resolve_alias(unicode::ascii_lower(typed_name)), *params);
     if (!result) return std::unexpected(std::move(result).error());
     if (!result->is_null()) session.echo(json::print(*result));
     return {};
@@ -283,13 +283,13 @@ std::expected<void, EngineError> Session::input_line(std::string_view line, bool
 
 std::expected<void, EngineError> Session::start(std::string_view word) {
     last_polar_.reset();
-    const NameForms forms = name_forms(word);
+    const NameForms forms = name_forms(commands(), word);
 
     if (capture_gate_closed() && !view_command_in_model(forms.resolved, active_doc())) {
         return std::unexpected(capture_refusal());
     }
 
-    const cmd::CommandSpec* spec = cmd::find_command(forms.resolved);
+    const cmd::CommandSpec* spec = commands().find_command(forms.resolved);
     if (spec == nullptr) {
         // Not a command: a word with prefix characters is refused, a system
         // variable's name starts setvar with that variable.
@@ -299,7 +299,7 @@ std::expected<void, EngineError> Session::start(std::string_view word) {
         }
         const std::string variable = ascii_upper(forms.short_name);
         // Only while the table has setvar to hand the name to.
-        if (sysvar_lookup_ && !variable.empty() && cmd::find_command("setvar") != nullptr &&
+        if (sysvar_lookup_ && !variable.empty() && commands().find_command("setvar") != nullptr &&
             sysvar_lookup_(*this, variable)) {
             if (auto started = start(forms.transparent ? "'setvar" : "setvar"); !started) return started;
             return input(Input::text(variable));
@@ -476,12 +476,12 @@ std::expected<void, EngineError> Session::finish(Running run, bool /*cancelled*/
         text_admission_.reset();
     }
     // Texts in an identified drawing raise the revision text by text.
-    const bool text_in_identified = run.name == "text" && records::is_identified(*run.drawing);
+    const bool text_in_identified = run.name == "text" && record_access::is_identified(*run.drawing);
 
     select_mode_.reset();
     single_selection_ = false;
 
-    const cmd::CommandSpec* spec = cmd::find_command(run.name);
+    const cmd::CommandSpec* spec = commands().find_command(run.name);
     if (spec != nullptr && spec->modifies) {
         if (auto finite = refuse_non_finite(false, 0, run.drawing, run.selection, run.name); !finite) {
             echo(finite.error().message());
@@ -550,7 +550,7 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
     if (capture_gate_closed() && !view_command_in_model(unicode::ascii_lower(name), active_doc())) {
         return std::unexpected(capture_refusal());
     }
-    const cmd::CommandSpec* spec = cmd::find_command(name);
+    const cmd::CommandSpec* spec = commands().find_command(name);
     if (spec == nullptr) return std::unexpected(EngineError::unknown_command(std::string(name)));
     const std::string command(spec->name);
     if (auto reason = spec->unavailable(*this)) {
@@ -629,7 +629,7 @@ std::vector<std::string> Session::recent_commands(std::size_t max) const {
     std::vector<std::string> names;
     for (auto line = history_.rbegin(); line != history_.rend() && names.size() < max; ++line) {
         if (line->size() < 9 || !line->starts_with("Command: ")) continue;
-        const cmd::CommandSpec* spec = cmd::find_command(unicode::trim(std::string_view(*line).substr(9)));
+        const cmd::CommandSpec* spec = commands().find_command(unicode::trim(std::string_view(*line).substr(9)));
         if (spec == nullptr) continue;
         if (std::ranges::find(names, spec->name) == names.end()) names.emplace_back(spec->name);
     }

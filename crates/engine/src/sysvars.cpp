@@ -10,9 +10,7 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/doc_state.hpp"
 #include "plinwark_engine/session.hpp"
-#include "plinwark_engine/stores.hpp"
 #include "plinwark_engine/undoctl.hpp"
-#include "plinwark_fonts/ttf.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "sysvars/convert.hpp"
 
@@ -90,7 +88,8 @@ constexpr std::array<Entry, table::SESSION_VARS.size() + table::COMPUTED_VARS.si
          // Markers, magnet and tooltips are always on.
          return Value(37 + (st(s).polarmode ? 8 : 0) + (st(s).otrack ? 16 : 0));
      }},
-    {"QNEWTEMPLATE", [](const Session&) -> std::optional<Value> { return Value(stores::qnew_template()); }},
+    {"QNEWTEMPLATE",
+     [](const Session& s) -> std::optional<Value> { return Value(s.environment().preferences().qnew_template()); }},
     {"GRIDMODE", [](const Session& s) -> std::optional<Value> { return flag(st(s).gridmode); }},
     {"SNAPMODE", [](const Session& s) -> std::optional<Value> { return flag(st(s).snapmode); }},
     {"SNAPSTYL", [](const Session& s) -> std::optional<Value> { return flag(st(s).isodraft); }},
@@ -155,11 +154,12 @@ constexpr std::array<Entry, table::SESSION_VARS.size() + table::COMPUTED_VARS.si
                               optional<Value> {
                                   return pt3(s.last_point().value_or(plinwark_geom::Vec2{0.0, 0.0}));
                               }},
-    {"FONTALT", [](const Session&) -> std::optional<Value> { return Value(plinwark_fonts::ttf::font_alt()); }},
-    {"FONTFALLBACK",
-     [](const Session&) -> std::optional<Value> { return Value(plinwark_fonts::ttf::fallback_fonts()); }},
-    {"SAVETIME", [](const Session&) -> std::optional<Value> { return Value(stores::savetime()); }},
-    {"SAVEFILEPATH", [](const Session&) -> std::optional<Value> { return Value(stores::savefilepath()); }},
+    {"FONTALT", [](const Session& s) -> std::optional<Value> { return Value(s.environment().font_alt()); }},
+    {"FONTFALLBACK", [](const Session& s) -> std::optional<Value> { return Value(s.environment().fallback_fonts()); }},
+    {"SAVETIME",
+     [](const Session& s) -> std::optional<Value> { return Value(s.environment().preferences().savetime()); }},
+    {"SAVEFILEPATH",
+     [](const Session& s) -> std::optional<Value> { return Value(s.environment().preferences().savefilepath()); }},
     // ---- computed
     {"CTAB",
      [](const Session& s) -> std::

@@ -255,12 +255,12 @@ inline std::vector<CommandSpec> test_commands() {
 class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = plinwark_engine::cmd::set_command_specs(test_commands());
+        // The table belongs to this test's session and goes away with it.
+        session.environment().commands().set_command_specs(test_commands());
         session.new_drawing(true);
         LineMachine::undo_keywords = 0;
         SetvarMachine::received.clear();
     }
-    void TearDown() override { plinwark_engine::cmd::set_command_specs(std::move(previous_)); }
 
     [[nodiscard]] const plinwark_engine::DocState& doc() const { return *session.active_doc(); }
     [[nodiscard]] std::uint64_t entities() const { return doc().drawing->model.len(); }
@@ -277,9 +277,6 @@ protected:
     }
 
     Session session = Session::empty();
-
-private:
-    std::vector<CommandSpec> previous_;
 };
 
 }  // namespace commands_fixture

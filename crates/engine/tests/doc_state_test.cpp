@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/persistence.hpp"
 
 namespace {
@@ -34,9 +35,10 @@ void expect_view_near(const pe::View& a, const pe::View& b) {
 }
 
 TEST(DocState, NewDocumentStartsCleanInModelSpace) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     d.solids.next_id = 7;
-    auto doc = pe::DocState::create(d, "Drawing1", std::nullopt);
+    auto doc = pe::DocState::create(env, d, "Drawing1", std::nullopt);
     EXPECT_EQ(doc.revision, 1u);
     EXPECT_TRUE(doc.undo.empty());
     EXPECT_TRUE(doc.redo.empty());
@@ -48,11 +50,12 @@ TEST(DocState, NewDocumentStartsCleanInModelSpace) {
     EXPECT_EQ(doc.solid_ids.value(), 7u);
     EXPECT_EQ(pe::undoctl_value(doc.undo_ctl), 53);
 
-    auto next = pe::DocState::create(pd::Drawing::bare(), "Drawing2", std::nullopt);
+    auto next = pe::DocState::create(env, pd::Drawing::bare(), "Drawing2", std::nullopt);
     EXPECT_EQ(next.uid, doc.uid + 1);
 }
 
 TEST(DocState, MeshFrontiersAtCreation) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     auto body = [](std::uint64_t id, std::uint64_t next) {
         pd::mesh::MeshBody b;
@@ -63,7 +66,7 @@ TEST(DocState, MeshFrontiersAtCreation) {
     };
     d.meshes.bodies = {body(1, 5), body(2, 0), body(1, 9)};
     d.meshes.next_id = 3;
-    auto doc = pe::DocState::create(d, "m", std::nullopt);
+    auto doc = pe::DocState::create(env, d, "m", std::nullopt);
     ASSERT_TRUE(doc.mesh_ids);
     EXPECT_EQ(doc.mesh_ids->value(), 3u);
     ASSERT_EQ(doc.mesh_element_ids.size(), 1u);         // body 2 has none
@@ -71,14 +74,15 @@ TEST(DocState, MeshFrontiersAtCreation) {
 
     pd::Drawing z = pd::Drawing::bare();
     z.meshes.next_id = 0;
-    EXPECT_FALSE(pe::DocState::create(z, "z", std::nullopt).mesh_ids);
+    EXPECT_FALSE(pe::DocState::create(env, z, "z", std::nullopt).mesh_ids);
 }
 
 TEST(DocState, SummaryEntry) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     ASSERT_TRUE(d.add(pd::Space::model(), pd::Common{}, pd::EntityKind{pd::entity::Line{}}));
     ASSERT_TRUE(d.add(pd::Space::paper("Layout1"), pd::Common{}, pd::EntityKind{pd::entity::Line{}}));
-    auto doc = pe::DocState::create(d, "part.dxf", std::filesystem::path("/tmp/part.dxf"));
+    auto doc = pe::DocState::create(env, d, "part.dxf", std::filesystem::path("/tmp/part.dxf"));
 
     auto e = pe::summary_entry(doc, 1, 0);
     ASSERT_TRUE(e.is_object());
@@ -104,12 +108,13 @@ TEST(DocState, SummaryEntry) {
     EXPECT_TRUE(e.find("active")->as_bool());
     EXPECT_EQ(e.find("revision")->as_uint(), 2u);
 
-    auto plain = pe::DocState::create(pd::Drawing::bare(), "Drawing3", std::nullopt);
+    auto plain = pe::DocState::create(env, pd::Drawing::bare(), "Drawing3", std::nullopt);
     EXPECT_TRUE(pe::summary_entry(plain, 0, 0).find("path")->is_null());
 }
 
 TEST(DocState, SummaryWithBlockEditor) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     auto outer = std::make_unique<pe::DocState>(doc);
     pe::BlockEdit be;
     be.name = "BOLT";
@@ -132,7 +137,8 @@ TEST(DocState, SummaryWithBlockEditor) {
 }
 
 TEST(DocStateView, InvalidViewsAreRefused) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     const pe::View bad[] = {
         {{NAN, 0.0}, 1.0}, {{0.0, INFINITY}, 1.0}, {{0.0, 0.0}, 1e-12}, {{0.0, 0.0}, -1.0}, {{0.0, 0.0}, NAN}};
     for (const auto& v : bad) {
@@ -144,7 +150,8 @@ TEST(DocStateView, InvalidViewsAreRefused) {
 }
 
 TEST(DocStateView, HistoryKeepsFiftyDistinctChanges) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     ASSERT_TRUE(doc.store_view({{0.0, 0.0}, 1.0}));
     EXPECT_TRUE(doc.set_view({{0.0, 0.0}, 1.0}));  // same view: no history
     EXPECT_TRUE(doc.view_history.empty());
@@ -160,7 +167,8 @@ TEST(DocStateView, HistoryKeepsFiftyDistinctChanges) {
 }
 
 TEST(DocStateView, ViewsArePerSpace) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     ASSERT_TRUE(doc.set_view({{1.0, 2.0}, 3.0}));
     doc.space = pd::Space::paper("Layout1");
     EXPECT_EQ(doc.view(), pe::DEFAULT_VIEW);
@@ -171,9 +179,10 @@ TEST(DocStateView, ViewsArePerSpace) {
 }
 
 TEST(DocStateView, UnlockedViewportTakesTheView) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     const pd::Handle h = add_viewport(d, "Layout1", false);
-    auto doc = pe::DocState::create(d, "d", std::nullopt);
+    auto doc = pe::DocState::create(env, d, "d", std::nullopt);
     doc.space = pd::Space::paper("Layout1");
     doc.put_paper_view({{120.0, 60.0}, 100.0});
     doc.active_vp = h;
@@ -201,9 +210,10 @@ TEST(DocStateView, UnlockedViewportTakesTheView) {
 }
 
 TEST(DocStateView, LockedViewportMovesThePaper) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     const pd::Handle h = add_viewport(d, "Layout1", true);
-    auto doc = pe::DocState::create(d, "d", std::nullopt);
+    auto doc = pe::DocState::create(env, d, "d", std::nullopt);
     doc.space = pd::Space::paper("Layout1");
     doc.active_vp = h;
     auto before = doc.drawing;
@@ -220,6 +230,7 @@ TEST(DocStateView, LockedViewportMovesThePaper) {
 }
 
 TEST(DocStateView, StaleViewportActsAsNone) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     const pd::Handle line =
         d.add(pd::Space::paper("Layout1"), pd::Common{}, pd::EntityKind{pd::entity::Line{}}).value();
@@ -227,7 +238,7 @@ TEST(DocStateView, StaleViewportActsAsNone) {
     flat.height = 0.0;
     flat.viewHeight = 1.0;
     const pd::Handle degenerate = d.add(pd::Space::paper("Layout1"), pd::Common{}, pd::EntityKind{flat}).value();
-    auto doc = pe::DocState::create(d, "d", std::nullopt);
+    auto doc = pe::DocState::create(env, d, "d", std::nullopt);
     doc.space = pd::Space::paper("Layout1");
     for (pd::Handle h : {line, degenerate, pd::Handle(0xFFFF)}) {
         doc.active_vp = h;
@@ -240,6 +251,7 @@ TEST(DocStateView, StaleViewportActsAsNone) {
 }
 
 TEST(DocState, FollowLayout) {
+    pe::Environment env;
     pd::Drawing renamed = pd::Drawing::bare();
     ASSERT_GE(renamed.layouts.size(), 1u);
     const pd::Drawing original = renamed;
@@ -247,7 +259,7 @@ TEST(DocState, FollowLayout) {
 
     // Undoing a rename: the current layout "Front" disappears, "Layout1"
     // with the same tab order comes back.
-    auto doc = pe::DocState::create(renamed, "d", std::nullopt);
+    auto doc = pe::DocState::create(env, renamed, "d", std::nullopt);
     doc.space = pd::Space::paper("Front");
     ASSERT_TRUE(doc.set_view({{5.0, 5.0}, 7.0}));
     const auto previous = doc.drawing->layouts;
@@ -259,7 +271,7 @@ TEST(DocState, FollowLayout) {
     // Undoing a layout creation returns to model space.
     pd::Drawing created = original;
     created.layouts.push_back(pd::tables::Layout::make("Extra", 99));
-    auto doc2 = pe::DocState::create(created, "d", std::nullopt);
+    auto doc2 = pe::DocState::create(env, created, "d", std::nullopt);
     doc2.space = pd::Space::paper("Extra");
     doc2.active_vp = pd::Handle(0x40);
     const auto previous2 = doc2.drawing->layouts;
@@ -269,14 +281,15 @@ TEST(DocState, FollowLayout) {
     EXPECT_FALSE(doc2.active_vp);
 
     // A layout that still exists keeps the space.
-    auto doc3 = pe::DocState::create(original, "d", std::nullopt);
+    auto doc3 = pe::DocState::create(env, original, "d", std::nullopt);
     doc3.space = pd::Space::paper(original.layouts[0].name);
     doc3.follow_layout({});
     EXPECT_EQ(doc3.space, pd::Space::paper(original.layouts[0].name));
 }
 
 TEST(DocState, EditContextCopiesThreeMembers) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     doc.space = pd::Space::paper("Layout2");
     doc.active_vp = pd::Handle(0x2A);
     doc.revision = 9;

@@ -70,8 +70,8 @@ class DrawE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program's own table carries both commands.
-        const pe::cmd::CommandSpec* line = pe::cmd::find_command("line");
-        const pe::cmd::CommandSpec* ray = pe::cmd::find_command("ray");
+        const pe::cmd::CommandSpec* line = session.commands().find_command("line");
+        const pe::cmd::CommandSpec* ray = session.commands().find_command("ray");
         ASSERT_NE(line, nullptr);
         ASSERT_NE(ray, nullptr);
         ASSERT_EQ(line->run, &pe::cmd::draw::run_line);

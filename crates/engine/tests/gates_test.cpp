@@ -9,8 +9,9 @@
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/finite.hpp"
 #include "plinwark_engine/gates.hpp"
-#include "plinwark_engine/records.hpp"
+#include "plinwark_engine/record_access.hpp"
 #include "plinwark_engine/session.hpp"
+#include "session_fixture.hpp"
 
 namespace {
 
@@ -21,6 +22,9 @@ using plinwark_support::Shared;
 using plinwark_support::make_shared_value;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
+
+// The record access of a new environment: it knows no record.
+const pe::record_access::RecordAccess& no_records() { return pe::record_access::RecordAccess::none(); }
 
 pd::EntityKind line(double ax, double ay, double bx, double by) {
     return pd::EntityKind{pd::entity::Line{{ax, ay, 0}, {bx, by, 0}}};
@@ -161,7 +165,7 @@ TEST_F(GatesTest, PlainDrawingIsAcceptedQuickly) {
     add(**session.doc_mut(), line(0, 0, 3e12, 0));
     // Without solids, meshes, photos or records the envelope is not checked.
     EXPECT_TRUE(session.refuse_unpersistable_mixed(false, 0, before, {}, std::nullopt, "line"));
-    EXPECT_TRUE(pe::gates::quick_accept(*doc().drawing, *before, nullptr));
+    EXPECT_TRUE(pe::gates::quick_accept(no_records(), *doc().drawing, *before, nullptr));
 }
 
 TEST_F(GatesTest, RecordsSendTheEditToTheFullCheck) {
@@ -169,7 +173,7 @@ TEST_F(GatesTest, RecordsSendTheEditToTheFullCheck) {
     Shared<pd::foreign::Foreign>& foreign = d->foreign;
     foreign.make_mut().dictionary.emplace_back("tarko_exact_cut_profiles_v1", pd::Handle{0x999});
     const Shared<pd::Drawing> before = doc().drawing;
-    EXPECT_FALSE(pe::gates::quick_accept(*before, *before, nullptr));
+    EXPECT_FALSE(pe::gates::quick_accept(no_records(), *before, *before, nullptr));
 
     const auto context = pe::persistence::EditContext::from(doc());
     add(**session.doc_mut(), line(0, 0, 1, 1));
@@ -182,13 +186,13 @@ TEST_F(GatesTest, SolidBodiesAlwaysRunTheFullCheck) {
     pd::Drawing with_solid = *doc().drawing;
     with_solid.solids.bodies.push_back(make_shared_value<plinwark_solid::Body>(plinwark_solid::Body{1, "b", {}}));
     with_solid.solids.next_id = 2;
-    EXPECT_FALSE(pe::gates::quick_accept(with_solid, *doc().drawing, nullptr));
-    EXPECT_FALSE(pe::gates::quick_accept(*doc().drawing, with_solid, nullptr));
+    EXPECT_FALSE(pe::gates::quick_accept(no_records(), with_solid, *doc().drawing, nullptr));
+    EXPECT_FALSE(pe::gates::quick_accept(no_records(), *doc().drawing, with_solid, nullptr));
     // Either side of a block editor's host with owned records counts too.
     pd::Drawing host = *doc().drawing;
     host.foreign.make_mut().dictionary.emplace_back(std::string(pe::gates::EXACT_CUT_ENTRY), pd::Handle{1});
-    EXPECT_FALSE(pe::gates::quick_accept(*doc().drawing, *doc().drawing, &host));
-    EXPECT_TRUE(pe::gates::quick_accept(*doc().drawing, *doc().drawing, nullptr));
+    EXPECT_FALSE(pe::gates::quick_accept(no_records(), *doc().drawing, *doc().drawing, &host));
+    EXPECT_TRUE(pe::gates::quick_accept(no_records(), *doc().drawing, *doc().drawing, nullptr));
 }
 
 TEST_F(GatesTest, EnvelopeRefusalRestoresTheContext) {
@@ -240,7 +244,7 @@ TEST(PhotoAdmission, RetainedPhotosAreImmutable) {
     pd::Drawing before = pd::Drawing::new_metric();
     before.model.push(photo(pd::Handle{0x300}, photo_tags("0")));
     EXPECT_TRUE(pe::gates::has_photos(before));
-    EXPECT_FALSE(pe::gates::quick_accept(before, before, nullptr));
+    EXPECT_FALSE(pe::gates::quick_accept(no_records(), before, before, nullptr));
 
     auto check = [&](const pd::Drawing& after, const char* command) {
         return pe::photo_persistence::check_with_admission(before, after, command, false);
@@ -314,7 +318,7 @@ pd::Drawing with_mesh(std::vector<std::uint8_t> bytes, pd::mesh::SourceUnits uni
 
 TEST(MeshAdmission, OriginalsAreImmutable) {
     const pd::Drawing before = with_mesh({1, 2, 3});
-    EXPECT_FALSE(pe::gates::quick_accept(before, before, nullptr));
+    EXPECT_FALSE(pe::gates::quick_accept(no_records(), before, before, nullptr));
 
     pd::Drawing swapped = with_mesh({1, 2, 4});
     auto r = pe::mesh_persistence::check(before, swapped, "mesh.transform", false);
@@ -355,9 +359,9 @@ std::expected<json::Value, pe::EngineError> run_far_line(pe::Session& s, const j
 TEST(GatesInSession, NonFiniteOperationLeavesNoUndoStep) {
     std::vector<pe::cmd::CommandSpec> specs;
     specs.push_back({.name = "far", .title = "Far Line", .run = &run_far_line, .modifies = true});
-    auto previous = pe::cmd::set_command_specs(std::move(specs));
     {
         pe::Session s = pe::Session::empty();
+        const pe::testing::ScopedCommands commands(s, std::move(specs));
         s.new_drawing(true);
         (*s.doc_mut())->handseed = 0xABC;
         const Shared<pd::Drawing> before = s.active_doc()->drawing;
@@ -378,7 +382,6 @@ TEST(GatesInSession, NonFiniteOperationLeavesNoUndoStep) {
         EXPECT_EQ(s.active_doc()->undo.size(), undo + 1);
         EXPECT_EQ(s.active_doc()->drawing->model.len(), before->model.len() + 1);
     }
-    pe::cmd::set_command_specs(std::move(previous));
 }
 
 }  // namespace

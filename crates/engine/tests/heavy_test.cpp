@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plinwark_engine/doc_state.hpp"
+#include "plinwark_engine/environment.hpp"
 
 namespace {
 
@@ -39,7 +40,8 @@ Shared<pd::mesh::MeshBody> mesh_body(std::uint64_t id, Shared<pd::mesh::MeshGeom
 }
 
 TEST(Heavy, SolidsOverBudgetKeepOneStep) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     doc.drawing = with_solid(100);
     doc.saved = doc.drawing;
     doc.undo_ctl.memory = fixed_estimate(50 * MIB);
@@ -56,7 +58,7 @@ TEST(Heavy, SolidsOverBudgetKeepOneStep) {
     EXPECT_EQ(doc.redo.size(), 1u);  // the newest redo step always stays
 
     // A shared solid costs once: steps holding the live body all stay.
-    auto shared = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    auto shared = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     shared.undo_ctl.memory = fixed_estimate(50 * MIB);
     shared.drawing = with_solid(1);
     for (int i = 0; i < 10; ++i) {

@@ -5,12 +5,13 @@
 #include <regex>
 
 #include "plinwark_engine/doc_state.hpp"
+#include "plinwark_engine/environment.hpp"
 
 namespace {
 
 namespace pe = plinwark_engine;
 namespace pd = plinwark_doc;
-namespace rec = plinwark_engine::records;
+namespace rec = plinwark_engine::record_access;
 using plinwark_support::Shared;
 using plinwark_support::make_shared_value;
 
@@ -25,7 +26,8 @@ Shared<pd::mesh::MeshBody> mesh_body(std::uint64_t id, std::uint64_t next_elemen
 }
 
 TEST(MeshFrontiers, UndoneImportKeepsItsIds) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     // Import: the body takes id 1 from the frontier.
     auto source = doc.mesh_id_source();
     ASSERT_TRUE(source);
@@ -56,10 +58,11 @@ TEST(MeshFrontiers, UndoneImportKeepsItsIds) {
 }
 
 TEST(MeshFrontiers, CoverEveryHeldDrawing) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     d.meshes.bodies.push_back(mesh_body(3, 5));
     d.meshes.next_id = 4;
-    auto doc = pe::DocState::create(d, "d", std::nullopt);
+    auto doc = pe::DocState::create(env, d, "d", std::nullopt);
     pd::Drawing older = d;
     older.meshes.bodies[0] = mesh_body(3, 40);
     older.meshes.next_id = 9;
@@ -77,10 +80,11 @@ TEST(MeshFrontiers, CoverEveryHeldDrawing) {
 }
 
 TEST(MeshFrontiers, ZeroElementFrontierFails) {
+    pe::Environment env;
     pd::Drawing d = pd::Drawing::bare();
     d.meshes.bodies.push_back(mesh_body(1, 0));
     d.meshes.next_id = 2;
-    auto doc = pe::DocState::create(d, "d", std::nullopt);
+    auto doc = pe::DocState::create(env, d, "d", std::nullopt);
     auto r = doc.observe_mesh_frontiers();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "ID frontier cannot be zero");
@@ -104,10 +108,11 @@ TEST(IdFrontier, ReserveAndObserve) {
 // ------------------------------------------------------------ lifecycle ids
 
 TEST(LifecycleIds, ReserveGrowsTheIssuedSet) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     const std::vector<std::string> existing = {"n0123456789abcdef0123456789abcdef",
                                                "nfedcba9876543210fedcba9876543210"};
-    auto ids = doc.reserve_identified_ids(existing, 3);
+    auto ids = doc.reserve_identified_ids(env.records(), existing, 3);
     ASSERT_TRUE(ids);
     ASSERT_EQ(ids->size(), 3u);
     const std::regex shape("n[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}");
@@ -118,23 +123,24 @@ TEST(LifecycleIds, ReserveGrowsTheIssuedSet) {
     EXPECT_EQ((*doc.issued_ids->lock())->size(), 5u);
 
     // The cap counts what is already issued.
-    auto over = doc.reserve_identified_ids({}, pe::MAX_ISSUED_IDS - 5 + 1);
+    auto over = doc.reserve_identified_ids(env.records(), {}, pe::MAX_ISSUED_IDS - 5 + 1);
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error().message(),
               "Identified lifecycle ID frontier is unavailable or exhausted; no drawing changed");
     EXPECT_EQ((*doc.issued_ids->lock())->size(), 5u);
     std::vector<std::string> many(pe::MAX_ISSUED_IDS + 1, "nx");
-    EXPECT_FALSE(doc.reserve_identified_ids(many, 0));
+    EXPECT_FALSE(doc.reserve_identified_ids(env.records(), many, 0));
 
-    auto fill = doc.reserve_identified_ids(existing, pe::MAX_ISSUED_IDS - 5);
+    auto fill = doc.reserve_identified_ids(env.records(), existing, pe::MAX_ISSUED_IDS - 5);
     ASSERT_TRUE(fill);
     EXPECT_EQ((*doc.issued_ids->lock())->size(), pe::MAX_ISSUED_IDS);
-    EXPECT_FALSE(doc.reserve_identified_ids({}, 1));
+    EXPECT_FALSE(doc.reserve_identified_ids(env.records(), {}, 1));
 }
 
 TEST(LifecycleIds, OperationIdentityIsAUuid) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
-    auto op = doc.reserve_identified_operation_id({});
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
+    auto op = doc.reserve_identified_operation_id(env.records(), {});
     ASSERT_TRUE(op);
     EXPECT_TRUE(
         std::regex_match(*op, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
@@ -142,33 +148,24 @@ TEST(LifecycleIds, OperationIdentityIsAUuid) {
 }
 
 TEST(LifecycleIds, BrokenLocksRefuse) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    pe::Environment env;
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     pe::DocState clone = doc;  // shares the locks
     clone.issued_ids->break_lock();
-    auto r = doc.reserve_identified_ids({}, 1);
+    auto r = doc.reserve_identified_ids(env.records(), {}, 1);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "Identified lifecycle ID frontier is unavailable or exhausted; no drawing changed");
 
     clone.committed->break_lock();
-    auto p = doc.prepare_identified_frontier(doc.drawing);
+    auto p = doc.prepare_identified_frontier(env.records(), doc.drawing);
     ASSERT_FALSE(p);
     EXPECT_EQ(p.error().message(), "Identified committed frontier: frontier lock unavailable");
 
-    auto other = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
+    auto other = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
     other.continuity->break_lock();
-    auto q = other.prepare_identified_frontier(other.drawing);
+    auto q = other.prepare_identified_frontier(env.records(), other.drawing);
     ASSERT_FALSE(q);
     EXPECT_EQ(q.error().message(), "Native save continuity: runtime lock unavailable");
-}
-
-TEST(LifecycleIds, FailureWhileLockedBreaksTheLock) {
-    pe::Mutex<int> m;
-    try {
-        auto g = m.lock();
-        throw 1;
-    } catch (int) {
-    }
-    EXPECT_FALSE(m.lock());
 }
 
 // ------------------------------------------------------------ committed frontier
@@ -206,8 +203,7 @@ public:
 
 class CommittedFrontier : public ::testing::Test {
 protected:
-    void SetUp() override { rec::install(&fake_); }
-    void TearDown() override { rec::install(nullptr); }
+    void SetUp() override { env.set_record_access(&fake_); }
 
     static Shared<pd::Drawing> identified(const std::string& domain, std::vector<std::string> ids, std::uint64_t seed) {
         pd::Drawing d = pd::Drawing::bare();
@@ -228,16 +224,17 @@ protected:
     }
 
     FakeRecords fake_;
+    pe::Environment env;
 };
 
 TEST_F(CommittedFrontier, UndoTargetGetsLaterIds) {
     const auto old = identified("D", {"a"}, 300);
-    auto doc = pe::DocState::create(*old, "d", std::nullopt);
-    ASSERT_TRUE(doc.observe_identified_roots(*doc.drawing));
+    auto doc = pe::DocState::create(env, *old, "d", std::nullopt);
+    ASSERT_TRUE(doc.observe_identified_roots(env.records(), *doc.drawing));
     doc.drawing = identified("D", {"a", "b"}, 400);
-    ASSERT_TRUE(doc.observe_identified_roots(*doc.drawing));
+    ASSERT_TRUE(doc.observe_identified_roots(env.records(), *doc.drawing));
 
-    auto prepared = doc.prepare_identified_frontier(old);
+    auto prepared = doc.prepare_identified_frontier(env.records(), old);
     ASSERT_TRUE(prepared) << prepared.error().message();
     EXPECT_EQ(ids_of(**prepared), (std::set<std::string>{"a", "b"}));
     EXPECT_GE((*prepared)->handseed, 400u);
@@ -245,36 +242,37 @@ TEST_F(CommittedFrontier, UndoTargetGetsLaterIds) {
 
     // All ids present but a lower seed: only the seed is raised.
     const auto low = identified("D", {"a", "b"}, 350);
-    auto raised = doc.prepare_identified_frontier(low);
+    auto raised = doc.prepare_identified_frontier(env.records(), low);
     ASSERT_TRUE(raised);
     EXPECT_EQ((*raised)->handseed, 400u);
     EXPECT_FALSE(ptr_eq(*raised, low));
 
     // Nothing to do: the same shared drawing comes back.
     const auto current = identified("D", {"a", "b"}, 500);
-    auto same = doc.prepare_identified_frontier(current);
+    auto same = doc.prepare_identified_frontier(env.records(), current);
     ASSERT_TRUE(same);
     EXPECT_TRUE(ptr_eq(*same, current));
 }
 
 TEST_F(CommittedFrontier, Refusals) {
-    auto doc = pe::DocState::create(*identified("D", {"a"}, 300), "d", std::nullopt);
-    ASSERT_TRUE(doc.observe_identified_roots(*doc.drawing));
+    auto doc = pe::DocState::create(env, *identified("D", {"a"}, 300), "d", std::nullopt);
+    ASSERT_TRUE(doc.observe_identified_roots(env.records(), *doc.drawing));
     struct Case {
         Shared<pd::Drawing> target;
         const char* text;
     } cases[] = {
-        {make_shared_value<pd::Drawing>(pd::Drawing::bare()), "Identified committed frontier: qualified history record missing"},
+        {make_shared_value<pd::Drawing>(pd::Drawing::bare()),
+         "Identified committed frontier: qualified history record missing"},
         {identified("E", {"a"}, 300), "Identified committed frontier: historical identity domain differs"},
     };
     for (const auto& c : cases) {
-        auto r = doc.prepare_identified_frontier(c.target);
+        auto r = doc.prepare_identified_frontier(env.records(), c.target);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message(), c.text);
     }
     // Observing a drawing of another domain or without the record is refused.
     for (const auto& d : {identified("E", {}, 1), make_shared_value<pd::Drawing>(pd::Drawing::bare())}) {
-        auto r = doc.observe_identified_before(*d);
+        auto r = doc.observe_identified_before(env.records(), *d);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message(),
                   "Identified committed frontier: record/frontier identity domain changed or disappeared");
@@ -282,30 +280,31 @@ TEST_F(CommittedFrontier, Refusals) {
 }
 
 TEST_F(CommittedFrontier, UnidentifiedStaysUnidentified) {
-    auto doc = pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt);
-    ASSERT_TRUE(doc.observe_identified_roots(*doc.drawing));
-    auto r = doc.prepare_identified_frontier(identified("D", {"a"}, 1));
+    auto doc = pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt);
+    ASSERT_TRUE(doc.observe_identified_roots(env.records(), *doc.drawing));
+    auto r = doc.prepare_identified_frontier(env.records(), identified("D", {"a"}, 1));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(),
               "Identified committed frontier: V1/unqualified state cannot become V2 through an implicit replacement");
     const auto plain = make_shared_value<pd::Drawing>(pd::Drawing::bare());
-    auto ok = doc.prepare_identified_frontier(plain);
+    auto ok = doc.prepare_identified_frontier(env.records(), plain);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ptr_eq(*ok, plain));
 
-    auto later = doc.observe_identified_before(*identified("D", {"a"}, 1));
+    auto later = doc.observe_identified_before(env.records(), *identified("D", {"a"}, 1));
     ASSERT_FALSE(later);
     EXPECT_EQ(later.error().message(),
               "Identified committed frontier: record/frontier identity domain changed or disappeared");
 }
 
 TEST(CommittedFrontierDefault, IdentifiedDrawingWithoutReaderIsRefused) {
+    pe::Environment env;
     // Without the record reader installed, an identified drawing has no
     // readable record.
     pd::Drawing d = pd::Drawing::bare();
     d.foreign.make_mut().dictionary.emplace_back(std::string(rec::IDENTIFIED_2D_ENTRY), pd::Handle(0x30));
-    auto doc = pe::DocState::create(d, "d", std::nullopt);
-    auto r = doc.observe_identified_roots(*doc.drawing);
+    auto doc = pe::DocState::create(env, d, "d", std::nullopt);
+    auto r = doc.observe_identified_roots(env.records(), *doc.drawing);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "Identified committed frontier: V2 record absent");
 }

@@ -28,18 +28,12 @@ using plinwark_engine::EngineError;
 using plinwark_engine::Session;
 using plinwark_engine::Settings;
 
-// Puts the user alias store back as it was when the test ends.
-class ScopedUserAliases {
-public:
-    explicit ScopedUserAliases(std::map<std::string, std::string> aliases)
-        : previous_(pgp::set_user_aliases(std::move(aliases))) {}
-    ~ScopedUserAliases() { pgp::set_user_aliases(std::move(previous_)); }
-    ScopedUserAliases(const ScopedUserAliases&) = delete;
-    ScopedUserAliases& operator=(const ScopedUserAliases&) = delete;
-
-private:
-    std::map<std::string, std::string> previous_;
-};
+// The program's table, looked up as a new session looks it up. Nothing
+// changes it.
+const cmd::Registry& program() {
+    static const cmd::Registry registry;
+    return registry;
+}
 
 std::vector<std::string_view> names() {
     std::vector<std::string_view> out;
@@ -80,19 +74,20 @@ TEST(CommandTable, NamesAndAliasesAreUniqueLowerCaseAndEveryRecordRuns) {
 }
 
 TEST(CommandTable, FindCommandFoldsAsciiCaseOnly) {
+    const cmd::Registry registry;
     for (const char* word : {"LINE", "Line", "line", "lInE"}) {
-        const cmd::CommandSpec* spec = cmd::find_command(word);
+        const cmd::CommandSpec* spec = registry.find_command(word);
         ASSERT_NE(spec, nullptr) << word;
         EXPECT_EQ(spec->name, "line");
     }
-    EXPECT_EQ(cmd::find_command("L\xC4\xB0NE"), nullptr) << "a capital dotted I is not folded";
-    EXPECT_EQ(cmd::find_command("l"), nullptr) << "aliases are not names";
-    EXPECT_EQ(cmd::find_command(""), nullptr);
-    EXPECT_EQ(cmd::find_command("line "), nullptr);
+    EXPECT_EQ(registry.find_command("L\xC4\xB0NE"), nullptr) << "a capital dotted I is not folded";
+    EXPECT_EQ(registry.find_command("l"), nullptr) << "aliases are not names";
+    EXPECT_EQ(registry.find_command(""), nullptr);
+    EXPECT_EQ(registry.find_command("line "), nullptr);
 }
 
 TEST(CommandTable, ResolveAliasOverTheBuiltTable) {
-    const ScopedUserAliases none({});
+    const cmd::Registry registry;
     struct Case {
         const char* word;
         const char* want;
@@ -107,7 +102,7 @@ TEST(CommandTable, ResolveAliasOverTheBuiltTable) {
         {"L\xC4\xB0NE", "l\xC4\xB0ne"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(cmd::resolve_alias(c.word), c.want) << c.word;
+    for (const Case& c : cases) EXPECT_EQ(registry.resolve_alias(c.word), c.want) << c.word;
 }
 
 // The resolution rules over a table installed by the test: the records of
@@ -126,8 +121,9 @@ protected:
             {.name = "late", .title = "Late", .aliases = {"mle", "os"}},
         };
     }
-    plinwark_engine::testing::ScopedCommands commands{table()};
-    ScopedUserAliases user{{}};
+    ResolveRules() { registry.set_command_specs(table()); }
+
+    cmd::Registry registry;
 };
 
 TEST_F(ResolveRules, NamesBeforeAliasesAndFirstAliasWins) {
@@ -147,30 +143,31 @@ TEST_F(ResolveRules, NamesBeforeAliasesAndFirstAliasWins) {
         {"mle", "mleaderedit"},
         {"Unknown", "unknown"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cmd::resolve_alias(c.word), c.want) << c.word;
+    for (const Case& c : cases) EXPECT_EQ(registry.resolve_alias(c.word), c.want) << c.word;
 }
 
 TEST_F(ResolveRules, UserAliasesOverrideBuiltInAliasesButNeverNames) {
-    pgp::set_user_aliases({{"l", "osnap"}, {"line", "options"}, {"zz", "No Such Command"}, {"Q", "quit"}});
-    EXPECT_EQ(cmd::resolve_alias("l"), "osnap");
-    EXPECT_EQ(cmd::resolve_alias("L"), "osnap") << "the word is lower-cased before the store is asked";
-    EXPECT_EQ(cmd::resolve_alias("line"), "line");
-    EXPECT_EQ(cmd::resolve_alias("LINE"), "line");
-    EXPECT_EQ(cmd::resolve_alias("zz"), "No Such Command") << "the stored text comes back unchecked";
-    EXPECT_EQ(cmd::resolve_alias("q"), "q") << "keys are compared byte for byte";
-    EXPECT_EQ(cmd::resolve_alias("os"), "osnap");
+    pgp::AliasStore& user = registry.user_aliases();
+    user.set_user_aliases({{"l", "osnap"}, {"line", "options"}, {"zz", "No Such Command"}, {"Q", "quit"}});
+    EXPECT_EQ(registry.resolve_alias("l"), "osnap");
+    EXPECT_EQ(registry.resolve_alias("L"), "osnap") << "the word is lower-cased before the store is asked";
+    EXPECT_EQ(registry.resolve_alias("line"), "line");
+    EXPECT_EQ(registry.resolve_alias("LINE"), "line");
+    EXPECT_EQ(registry.resolve_alias("zz"), "No Such Command") << "the stored text comes back unchecked";
+    EXPECT_EQ(registry.resolve_alias("q"), "q") << "keys are compared byte for byte";
+    EXPECT_EQ(registry.resolve_alias("os"), "osnap");
 
-    EXPECT_EQ(pgp::user_alias("zz"), "No Such Command");
-    EXPECT_FALSE(pgp::user_alias("ZZ"));
-    EXPECT_EQ(pgp::user_aliases().size(), 4U);
+    EXPECT_EQ(user.user_alias("zz"), "No Such Command");
+    EXPECT_FALSE(user.user_alias("ZZ"));
+    EXPECT_EQ(user.user_aliases().size(), 4U);
 }
 
 TEST(CommandListing, InfoInKeyOrderWithTheReasonOnlyWhenDisabled) {
     const Session none = Session::empty();
-    const cmd::CommandSpec* line = cmd::find_command("line");
-    const cmd::CommandSpec* ortho = cmd::find_command("ortho");
-    const cmd::CommandSpec* ray = cmd::find_command("ray");
-    const cmd::CommandSpec* sysvars = cmd::find_command("sysvars");
+    const cmd::CommandSpec* line = program().find_command("line");
+    const cmd::CommandSpec* ortho = program().find_command("ortho");
+    const cmd::CommandSpec* ray = program().find_command("ray");
+    const cmd::CommandSpec* sysvars = program().find_command("sysvars");
     ASSERT_TRUE(line && ortho && ray && sysvars);
 
     EXPECT_EQ(json::to_text(line->info(none)),
@@ -191,7 +188,7 @@ TEST(CommandListing, InfoInKeyOrderWithTheReasonOnlyWhenDisabled) {
 
 TEST(CommandListing, DrawingRecordsNeedADrawingAndModifyIt) {
     for (const char* name : {"line", "ray"}) {
-        const cmd::CommandSpec* spec = cmd::find_command(name);
+        const cmd::CommandSpec* spec = program().find_command(name);
         ASSERT_NE(spec, nullptr) << name;
         EXPECT_EQ(spec->available, &cmd::has_doc) << name;
         EXPECT_TRUE(spec->modifies) << name;
@@ -200,7 +197,7 @@ TEST(CommandListing, DrawingRecordsNeedADrawingAndModifyIt) {
         ASSERT_NE(spec->interactive, nullptr) << name;
     }
     const Session open = plinwark_engine::testing::session_with_drawing();
-    auto machine = cmd::find_command("line")->interactive(open);
+    auto machine = program().find_command("line")->interactive(open);
     ASSERT_TRUE(machine);
     EXPECT_EQ((*machine)->name(), "LINE");
 }
@@ -239,10 +236,11 @@ TEST(Predicates, DrawingAndSelection) {
 std::expected<json::Value, EngineError> run_nothing(Session&, const json::Value&) { return json::Value::object(); }
 
 TEST(Predicates, ARefusedCommandNamesTheReason) {
-    const plinwark_engine::testing::ScopedCommands commands(std::vector<cmd::CommandSpec>{
-        {.name = "erase.selection", .title = "Erase", .available = &cmd::has_selection, .run = &run_nothing},
-    });
     Session s = plinwark_engine::testing::session_with_drawing();
+    const plinwark_engine::testing::ScopedCommands commands(
+        s, std::vector<cmd::CommandSpec>{
+               {.name = "erase.selection", .title = "Erase", .available = &cmd::has_selection, .run = &run_nothing},
+           });
     auto r = s.execute("erase.selection", json::Value::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), EngineError::not_available("erase.selection", "nothing selected"));
@@ -270,7 +268,7 @@ TEST(InlineRecords, TogglesSetOrFlipTheirFlag) {
     };
     for (const Case& c : cases) {
         Session s = plinwark_engine::testing::session_with_drawing();
-        const cmd::CommandSpec* spec = cmd::find_command(c.name);
+        const cmd::CommandSpec* spec = program().find_command(c.name);
         ASSERT_NE(spec, nullptr) << c.name;
         EXPECT_EQ(spec->transparent, c.transparent) << c.name;
         EXPECT_FALSE(spec->modifies) << c.name;
@@ -309,7 +307,7 @@ TEST(InlineRecords, TogglesWorkWithoutADrawing) {
 
 TEST(InlineRecords, SysvarsAnswersTheListing) {
     Session s = plinwark_engine::testing::session_with_drawing();
-    const cmd::CommandSpec* spec = cmd::find_command("sysvars");
+    const cmd::CommandSpec* spec = program().find_command("sysvars");
     ASSERT_NE(spec, nullptr);
     auto r = spec->run(s, json::Value());
     ASSERT_TRUE(r);

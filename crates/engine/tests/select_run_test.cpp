@@ -104,8 +104,8 @@ protected:
         return out;
     }
 
-    ScopedCommands commands{table()};
     pe::Session session = pe::testing::session_with_drawing();
+    ScopedCommands commands{session, table()};
     std::vector<pd::Handle> h;
 };
 

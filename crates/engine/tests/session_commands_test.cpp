@@ -13,8 +13,6 @@
 namespace {
 
 using namespace commands_fixture;
-using plinwark_engine::cmd::find_command;
-using plinwark_engine::cmd::resolve_alias;
 
 using CommandLineTest = CommandsTest;
 
@@ -254,6 +252,7 @@ TEST_F(CommandLineTest, UnavailableCommandIsRefused) {
 
 TEST_F(CommandLineTest, InteractiveCommandWithoutDocument) {
     Session bare = Session::empty();
+    bare.environment().commands().set_command_specs(commands_fixture::test_commands());
     auto r = bare.start("line");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "no active document");
@@ -373,12 +372,12 @@ TEST(IdentifiedSketchCommand, ExactNamesOnly) {
 }
 
 TEST_F(CommandLineTest, RegistryLookup) {
-    EXPECT_EQ(find_command("LINE"), find_command("line"));
-    ASSERT_NE(find_command("line"), nullptr);
-    EXPECT_EQ(find_command("l"), nullptr);
-    EXPECT_EQ(resolve_alias("L"), "line");
-    EXPECT_EQ(resolve_alias("Zoom"), "zoom");
-    EXPECT_EQ(resolve_alias("Whatever"), "whatever");
+    EXPECT_EQ(session.commands().find_command("LINE"), session.commands().find_command("line"));
+    ASSERT_NE(session.commands().find_command("line"), nullptr);
+    EXPECT_EQ(session.commands().find_command("l"), nullptr);
+    EXPECT_EQ(session.commands().resolve_alias("L"), "line");
+    EXPECT_EQ(session.commands().resolve_alias("Zoom"), "zoom");
+    EXPECT_EQ(session.commands().resolve_alias("Whatever"), "whatever");
 }
 
 }  // namespace

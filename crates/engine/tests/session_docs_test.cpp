@@ -524,8 +524,8 @@ TEST(SessionZoom, ExtentsThroughAnUnlockedViewportUseItsShape) {
 }
 
 TEST(SessionDocuments, ChangingDocumentsEndsTheRunningCommand) {
-    pe::testing::ScopedCommands table(pe::testing::test_commands());
     auto s = session_with_drawing();
+    pe::testing::ScopedCommands table(s, pe::testing::test_commands());
     s.new_drawing(false);
 
     ASSERT_TRUE(s.start("testline").has_value());

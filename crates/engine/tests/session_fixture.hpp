@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers for the session tests: a session with a drawing open, a
-// scoped command table, and two tiny commands that add entities through the
-// session (an interactive one and a JSON one).
+// session in an environment of its own, a scoped command table, and two
+// tiny commands that add entities through the session (an interactive one
+// and a JSON one).
 
 #include <expected>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/cmd/spec.hpp"
+#include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 
@@ -26,18 +28,28 @@ inline Session session_with_drawing() {
     return s;
 }
 
-// Installs a command table for the life of the object and puts the previous
-// one back afterwards.
+// A new session in an environment of its own that is not bound to the font
+// database: whatever a test changes in it goes away with the session.
+inline Session isolated_session() { return Session::empty(std::make_shared<Environment>()); }
+
+// Installs a command table in a registry (a session's) for the life of the
+// object and puts the table it replaced back afterwards, also when the test
+// stops at a failed assertion.
 class ScopedCommands {
 public:
-    explicit ScopedCommands(std::vector<cmd::CommandSpec> specs)
-        : previous_(cmd::set_command_specs(std::move(specs))) {}
-    ~ScopedCommands() { cmd::set_command_specs(std::move(previous_)); }
+    ScopedCommands(cmd::Registry& registry, std::vector<cmd::CommandSpec> specs)
+        : registry_(registry), previous_(registry.table()) {
+        registry_.set_command_specs(std::move(specs));
+    }
+    ScopedCommands(Session& session, std::vector<cmd::CommandSpec> specs)
+        : ScopedCommands(session.environment().commands(), std::move(specs)) {}
+    ~ScopedCommands() { registry_.set_table(std::move(previous_)); }
     ScopedCommands(const ScopedCommands&) = delete;
     ScopedCommands& operator=(const ScopedCommands&) = delete;
 
 private:
-    std::vector<cmd::CommandSpec> previous_;
+    cmd::Registry& registry_;
+    cmd::Registry::Table previous_;
 };
 
 // "TESTLINE": asks for a first point, then adds a line to every further

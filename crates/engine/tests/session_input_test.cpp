@@ -8,6 +8,7 @@
 
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/session.hpp"
+#include "session_fixture.hpp"
 
 namespace {
 
@@ -52,7 +53,8 @@ protected:
         std::vector<pe::cmd::CommandSpec> specs;
         specs.push_back(
             {.name = "rec", .title = "Record", .interactive = &make_recorder, .run = &run_nothing, .modifies = true});
-        previous_ = pe::cmd::set_command_specs(std::move(specs));
+        // The table belongs to this test's session and goes away with it.
+        session.environment().commands().set_command_specs(std::move(specs));
         Recorder::next = point_prompt();
         Recorder::got.clear();
         Recorder::end_on_enter = false;
@@ -63,7 +65,6 @@ protected:
         c = d.add(pd::Space::model(), {}, line(0, 8, 10, 8)).value();
         d.groups.push_back({.name = "G", .description = "", .selectable = true, .members = {b, c}});
     }
-    void TearDown() override { pe::cmd::set_command_specs(std::move(previous_)); }
 
     static pd::EntityKind line(double ax, double ay, double bx, double by) {
         return pd::EntityKind{pd::entity::Line{{ax, ay, 0}, {bx, by, 0}}};
@@ -91,9 +92,6 @@ protected:
 
     pe::Session session = pe::Session::empty();
     pd::Handle a, b, c;
-
-private:
-    std::vector<pe::cmd::CommandSpec> previous_;
 };
 
 TEST_F(InputTest, BlankLineIsEnter) {
@@ -262,7 +260,7 @@ TEST_F(InputTest, SnappedPointerInput) {
              return std::make_unique<SourceProbe>();
          },
          .run = &run_nothing});
-    auto outer = pe::cmd::set_command_specs(std::move(specs));
+    const pe::testing::ScopedCommands probe(session, std::move(specs));
     SourceProbe::seen.clear();
     ASSERT_TRUE(session.start("probe"));
     const pe::snap::SnapSource end{pm::ENDPOINT, {10, 0}};
@@ -277,7 +275,6 @@ TEST_F(InputTest, SnappedPointerInput) {
     ASSERT_EQ(SourceProbe::seen.size(), 2u);
     EXPECT_FALSE(SourceProbe::seen[1].second);
     session.cancel();
-    pe::cmd::set_command_specs(std::move(outer));
 }
 
 TEST_F(InputTest, WindowModeAtASelectionPrompt) {

@@ -106,6 +106,7 @@ TEST_F(JsonOperationTest, UnavailableOperationDoesNotRun) {
 
 TEST_F(JsonOperationTest, WithoutDocumentTheRunFunctionDecides) {
     Session bare = Session::empty();
+    bare.environment().commands().set_command_specs(commands_fixture::test_commands());
     auto r = bare.execute("add", json::Value());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "no active document");

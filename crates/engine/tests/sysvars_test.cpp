@@ -11,8 +11,6 @@
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/session.hpp"
-#include "plinwark_engine/stores.hpp"
-#include "plinwark_fonts/ttf.hpp"
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
@@ -54,24 +52,11 @@ plinwark_doc::Drawing& drawing_mut(Session& s) {
     return **d;
 }
 
-// Restores the process-wide stores a test changes.
-struct StoresGuard {
-    std::uint32_t savetime = stores::savetime();
-    std::string folder = stores::savefilepath();
-    std::string templ = stores::qnew_template();
-    ~StoresGuard() {
-        stores::set_savetime(savetime);
-        stores::set_savefilepath(folder);
-        stores::set_qnew_template(templ);
-    }
-};
-
 // ------------------------------------------------------------------ reading
 
 TEST(SysvarsGet, NewSessionValues) {
-    StoresGuard guard;
-    stores::set_savetime(stores::DEFAULT_SAVETIME);
-    Session s = Session::empty();
+    // The preferences start at their defaults in a new environment.
+    Session s = testing::isolated_session();
     struct Case {
         const char* name;
         const char* json;
@@ -425,8 +410,9 @@ TEST(SysvarsSet, SessionVariableRules) {
 }
 
 TEST(SysvarsSet, SavetimeAndProcessStores) {
-    StoresGuard guard;
-    Session s = Session::empty();
+    // The preferences and the font preferences belong to this session's
+    // environment and go away with it.
+    Session s = testing::isolated_session();
     const SetCase cases[] = {
         {"SAVETIME", "599.6", "", "600"},
         {"SAVETIME", "600.4", "invalid value for SAVETIME", "600"},
@@ -440,9 +426,6 @@ TEST(SysvarsSet, SavetimeAndProcessStores) {
     };
     run_cases(s, cases);
 
-    // The font preferences belong to the font database; put them back.
-    std::string alt = plinwark_fonts::ttf::font_alt();
-    std::string fallback = plinwark_fonts::ttf::fallback_fonts();
     const SetCase fonts[] = {
         {"FONTALT", "\" Sans \"", "", "\"Sans\""},
         {"FONTALT", "\".\"", "", "\"\""},
@@ -450,8 +433,6 @@ TEST(SysvarsSet, SavetimeAndProcessStores) {
         {"FONTFALLBACK", "\"A; B,C\"", "", "\"A, B, C\""},
     };
     run_cases(s, fonts);
-    plinwark_fonts::ttf::set_font_alt(alt.empty() ? "." : alt);
-    plinwark_fonts::ttf::set_fallback_fonts(fallback);
 }
 
 TEST(SysvarsGet, BlockEditor) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plinwark_engine/doc_state.hpp"
+#include "plinwark_engine/environment.hpp"
 
 namespace {
 
@@ -29,9 +30,10 @@ void undo(pe::DocState& doc) {
     doc.redo.push_back(std::move(s));
 }
 
-pe::DocState new_doc() { return pe::DocState::create(pd::Drawing::bare(), "d", std::nullopt); }
+pe::DocState new_doc(pe::Environment& env) { return pe::DocState::create(env, pd::Drawing::bare(), "d", std::nullopt); }
 
 TEST(UndoCtl, ModesLimitTheHistory) {
+    pe::Environment env;
     struct Case {
         pe::UndoControl mode;
         std::size_t undo_len;
@@ -42,7 +44,7 @@ TEST(UndoCtl, ModesLimitTheHistory) {
         {pe::UndoControl::One, 1, 55},
     };
     for (const auto& c : cases) {
-        auto doc = new_doc();
+        auto doc = new_doc(env);
         pe::set_undo_control(doc, c.mode);
         command(doc, "a");
         command(doc, "b");
@@ -59,7 +61,8 @@ TEST(UndoCtl, ModesLimitTheHistory) {
 }
 
 TEST(UndoCtl, SwitchingModeCutsTheHistory) {
-    auto doc = new_doc();
+    pe::Environment env;
+    auto doc = new_doc(env);
     for (int i = 0; i < 4; ++i) command(doc, "s" + std::to_string(i));
     pe::undo_mark(doc);
     undo(doc);
@@ -78,7 +81,8 @@ TEST(UndoCtl, SwitchingModeCutsTheHistory) {
 }
 
 TEST(UndoCtl, GroupCollapsesToOneStep) {
-    auto doc = new_doc();
+    pe::Environment env;
+    auto doc = new_doc(env);
     for (int i = 0; i < 3; ++i) command(doc, "before");
     const Shared<pd::Drawing> at_start = doc.drawing;
     pe::begin_undo_group(doc);
@@ -104,7 +108,8 @@ TEST(UndoCtl, GroupCollapsesToOneStep) {
 }
 
 TEST(UndoCtl, GroupStartFollowsUndo) {
-    auto doc = new_doc();
+    pe::Environment env;
+    auto doc = new_doc(env);
     command(doc, "a");
     pe::begin_undo_group(doc);  // at 1
     command(doc, "b");
@@ -118,11 +123,12 @@ TEST(UndoCtl, GroupStartFollowsUndo) {
 }
 
 TEST(UndoCtl, Marks) {
-    auto doc = new_doc();
+    pe::Environment env;
+    auto doc = new_doc(env);
     for (int i = 0; i < 1001; ++i) pe::undo_mark(doc);
     EXPECT_EQ(doc.undo_ctl.marks.size(), pe::MAX_UNDO_MARKS);
 
-    auto doc2 = new_doc();
+    auto doc2 = new_doc(env);
     command(doc2, "a");
     command(doc2, "b");
     EXPECT_EQ(pe::undo_mark(doc2), 1u);
@@ -133,7 +139,8 @@ TEST(UndoCtl, Marks) {
 }
 
 TEST(UndoCtl, StepLimit) {
-    auto doc = new_doc();
+    pe::Environment env;
+    auto doc = new_doc(env);
     for (int i = 0; i < 2500; ++i) command(doc, "edit");
     EXPECT_EQ(doc.undo.size(), 2000u);
 }

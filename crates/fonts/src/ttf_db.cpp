@@ -44,50 +44,11 @@ constexpr std::array<std::string_view, 6> HEBREW_FALLBACK = {"notosanshebrew", "
 // ---------------------------------------------------------------------------
 // Preferences
 
-struct Prefs {
-    std::string font_alt;
-    std::vector<std::string> fallback_fonts;
-};
-
-std::string first_chars(std::string_view s, std::size_t n) {
-    const std::u32string chars = detail::to_chars(s);
-    return detail::to_utf8(std::u32string_view(chars).substr(0, std::min(n, chars.size())));
-}
-
-void store_font_alt(Prefs& p, std::string_view value) {
-    const std::string_view t = uni::trim(value);
-    p.font_alt = t == "." ? std::string() : first_chars(t, PREF_NAME_CHARS);
-}
-
-void store_fallback_fonts(Prefs& p, std::string_view value) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        std::size_t end = value.find_first_of(",;", start);
-        if (end == std::string_view::npos) end = value.size();
-        const std::string_view piece = uni::trim(value.substr(start, end - start));
-        if (piece != ".") {
-            std::string cut = first_chars(piece, PREF_NAME_CHARS);
-            if (!cut.empty() && out.size() < FALLBACK_NAMES_KEPT) out.push_back(std::move(cut));
-        }
-        start = end + 1;
-    }
-    p.fallback_fonts = std::move(out);
-}
-
-std::string env_text(const char* name) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || !uni::is_valid_utf8(v)) return {};
-    return v;
-}
-
+// The preferences the lookups consult, read from the environment on first
+// use.
 struct PrefsBox {
     std::mutex mutex;
-    Prefs prefs;
-    PrefsBox() {
-        store_font_alt(prefs, env_text("PLINWARK_FONTALT"));
-        store_fallback_fonts(prefs, env_text("PLINWARK_FONTFALLBACK"));
-    }
+    FontPreferences prefs = FontPreferences::from_environment();
 };
 
 PrefsBox& prefs_box() {
@@ -542,13 +503,8 @@ std::optional<Face> find(std::string_view name) {
 
 std::optional<Face> fallback_for(char32_t ch) {
     if (refused_for_fallback(ch)) return std::nullopt;
-    Prefs prefs;
-    {
-        PrefsBox& box = prefs_box();
-        std::lock_guard guard(box.mutex);
-        prefs = box.prefs;
-    }
-    std::vector<std::string> preferred = prefs.fallback_fonts;
+    const FontPreferences prefs = preferences();
+    std::vector<std::string> preferred = prefs.fallback;
     preferred.push_back(prefs.font_alt);
     for (const std::string& name : preferred) {
         if (auto face = find(name); face && face->has_glyph(ch)) return face;
@@ -572,33 +528,32 @@ std::optional<Face> fallback_for(char32_t ch) {
     return db->fallback_faces[*answer];
 }
 
+FontPreferences preferences() {
+    PrefsBox& box = prefs_box();
+    std::lock_guard guard(box.mutex);
+    return box.prefs;
+}
+
+FontPreferences set_preferences(FontPreferences prefs) {
+    PrefsBox& box = prefs_box();
+    std::lock_guard guard(box.mutex);
+    return std::exchange(box.prefs, std::move(prefs));
+}
+
 void set_font_alt(std::string_view value) {
     PrefsBox& box = prefs_box();
     std::lock_guard guard(box.mutex);
-    store_font_alt(box.prefs, value);
+    box.prefs.set_font_alt(value);
 }
 
-std::string font_alt() {
-    PrefsBox& box = prefs_box();
-    std::lock_guard guard(box.mutex);
-    return box.prefs.font_alt;
-}
+std::string font_alt() { return preferences().font_alt; }
 
 void set_fallback_fonts(std::string_view value) {
     PrefsBox& box = prefs_box();
     std::lock_guard guard(box.mutex);
-    store_fallback_fonts(box.prefs, value);
+    box.prefs.set_fallback_fonts(value);
 }
 
-std::string fallback_fonts() {
-    PrefsBox& box = prefs_box();
-    std::lock_guard guard(box.mutex);
-    std::string out;
-    for (const std::string& n : box.prefs.fallback_fonts) {
-        if (!out.empty()) out += ", ";
-        out += n;
-    }
-    return out;
-}
+std::string fallback_fonts() { return preferences().fallback_fonts(); }
 
 }  // namespace plinwark_fonts::ttf

@@ -9,7 +9,6 @@
 // to the drawing makes it unique first (Shared::make_mut), so background jobs
 // holding an earlier drawing never see later changes.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -29,14 +28,21 @@
 #include "plinwark_engine/id_frontier.hpp"
 #include "plinwark_engine/ids.hpp"
 #include "plinwark_engine/model_tiles.hpp"
-#include "plinwark_engine/mutex.hpp"
 #include "plinwark_engine/transfer/source_file.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_engine/view.hpp"
-#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_support/mutex.hpp"
+#include "plinwark_support/shared.hpp"
+
+namespace plinwark_engine::record_access {
+class RecordAccess;
+}
 
 namespace plinwark_engine {
+
+class Environment;
+using plinwark_support::Mutex;
 
 struct DocState;
 
@@ -60,9 +66,6 @@ struct BlockEdit {
     BlockEdit& operator=(BlockEdit&&) noexcept;
     ~BlockEdit();
 };
-
-// The process-wide source of document uids; the first document gets 1.
-extern std::atomic<std::uint64_t> NEXT_UID;
 
 // A usable paper-space viewport behind `active_vp`.
 struct ActiveViewport {
@@ -102,8 +105,10 @@ struct DocState {
     std::shared_ptr<Mutex<IdentifiedCommitted>> committed;
     std::shared_ptr<Mutex<native_branch_continuity::Runtime>> continuity;
 
-    // A new document holding the drawing (the `new` of the document state).
-    [[nodiscard]] static DocState create(plinwark_doc::Drawing drawing, std::string name,
+    // A new document holding the drawing (the `new` of the document state),
+    // with the environment's next uid and its stored pending local-incoming
+    // locator read through the environment's record access.
+    [[nodiscard]] static DocState create(Environment& env, plinwark_doc::Drawing drawing, std::string name,
                                          std::optional<std::filesystem::path> path);
 
     // ---- views (view.cpp)
@@ -140,13 +145,17 @@ struct DocState {
     std::expected<IdFrontier, EngineError> mesh_element_id_source(std::uint64_t body_id);
     std::expected<void, EngineError> observe_mesh_frontiers();
     void prune_mesh_element_frontiers();
-    std::expected<std::vector<std::string>, EngineError> reserve_identified_ids(std::span<const std::string> existing,
-                                                                                std::size_t count);
-    std::expected<std::string, EngineError> reserve_identified_operation_id(std::span<const std::string> existing);
-    std::expected<void, EngineError> observe_identified_roots(const plinwark_doc::Drawing& drawing);
-    std::expected<void, EngineError> observe_identified_before(const plinwark_doc::Drawing& drawing);
+    // The identified records are read through `records`.
+    std::expected<std::vector<std::string>, EngineError> reserve_identified_ids(
+        const record_access::RecordAccess& records, std::span<const std::string> existing, std::size_t count);
+    std::expected<std::string, EngineError> reserve_identified_operation_id(const record_access::RecordAccess& records,
+                                                                            std::span<const std::string> existing);
+    std::expected<void, EngineError> observe_identified_roots(const record_access::RecordAccess& records,
+                                                              const plinwark_doc::Drawing& drawing);
+    std::expected<void, EngineError> observe_identified_before(const record_access::RecordAccess& records,
+                                                               const plinwark_doc::Drawing& drawing);
     std::expected<plinwark_support::Shared<plinwark_doc::Drawing>, EngineError> prepare_identified_frontier(
-        const plinwark_support::Shared<plinwark_doc::Drawing>& target);
+        const record_access::RecordAccess& records, const plinwark_support::Shared<plinwark_doc::Drawing>& target);
 };
 
 // The document's entry in the session summary: index, title, path, dirty,

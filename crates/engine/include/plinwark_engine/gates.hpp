@@ -22,6 +22,10 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/error.hpp"
 
+namespace plinwark_engine::record_access {
+class RecordAccess;
+}
+
 namespace plinwark_engine::gates {
 
 using plinwark_doc::Drawing;
@@ -49,8 +53,8 @@ inline constexpr std::uint64_t PROJECT_WORK_ALLOWANCE = 4'000'000;
 // A plain 2D association record. Nothing writes it yet: always false.
 [[nodiscard]] bool association_claims(const Drawing& drawing);
 // Any owned record: exact-cut history, 2D association, material workspace
-// or part materials.
-[[nodiscard]] bool owned_records_any(const Drawing& drawing);
+// (asked through `records`) or part materials.
+[[nodiscard]] bool owned_records_any(const record_access::RecordAccess& records, const Drawing& drawing);
 
 // Whether the entity is a photo entity.
 [[nodiscard]] bool is_photo_entity(const Entity& e);
@@ -101,10 +105,10 @@ private:
 
 // The quick acceptance of the persistence gate: true when neither drawing
 // (nor the block editor's host, when given) carries anything that needs the
-// full check.
-// Photo presence is asked through `memo` when one is given.
-[[nodiscard]] bool quick_accept(const Drawing& current, const Drawing& before, const Drawing* host,
-                                PhotoMemo* memo = nullptr);
+// full check. Records kept by other parts of the program are asked about
+// through `records`, photo presence through `memo` when one is given.
+[[nodiscard]] bool quick_accept(const record_access::RecordAccess& records, const Drawing& current,
+                                const Drawing& before, const Drawing* host, PhotoMemo* memo = nullptr);
 
 }  // namespace plinwark_engine::gates
 

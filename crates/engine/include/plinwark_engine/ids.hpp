@@ -16,7 +16,7 @@
 #include <string_view>
 #include <variant>
 
-#include "plinwark_engine/records.hpp"
+#include "plinwark_engine/record_access.hpp"
 
 namespace plinwark_engine {
 
@@ -30,7 +30,7 @@ struct IdentifiedCommitted {
         // Digest of the record's immutable domain.
         std::string domain;
         // Union of every issued id seen.
-        records::IssuedIds issued;
+        record_access::IssuedIds issued;
         // Highest handle seed seen.
         std::uint64_t handseed = 0;
     };

@@ -4,7 +4,9 @@
 // channel or the agents need between two calls.
 //
 // There is exactly one per process, made with Session::empty at start-up.
-// Each open drawing is a DocState in the session's document list; the
+// It owns the environment it runs in (command table, user aliases,
+// preferences, document uids, record access; environment.hpp) and hands it
+// to what needs it. Each open drawing is a DocState in the session's document list; the
 // active one receives commands. Every change to a drawing goes through
 // doc_mut or state_mut (copy-on-write), and everything here runs on the
 // interface's main thread.
@@ -24,12 +26,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/doc_state.hpp"
+#include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/error.hpp"
+#include "plinwark_engine/gates.hpp"
 #include "plinwark_engine/persistence.hpp"
 #include "plinwark_engine/prompt.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -97,6 +102,9 @@ using PointModifier = snap::pointmod::PointModifier;
 using Tracker = snap::tracking::Tracker;
 
 class Session {
+    // First, so that it outlives everything below that may refer to it.
+    std::shared_ptr<Environment> env_;
+
 public:
     // The history keeps at most HISTORY_LIMIT lines: the line that would make
     // it longer drops the oldest HISTORY_TRIM lines first.
@@ -109,14 +117,25 @@ public:
     static constexpr std::uint64_t LISP_STEP_LIMIT = 5'000'000;
     static constexpr std::uint64_t LISP_MEMORY_LIMIT = 2'147'483'648;
 
-    // A new session: no document, nothing running, default settings.
-    static Session empty() { return Session{}; }
+    // A new session: no document, nothing running, default settings, in an
+    // environment of its own that is bound to the font database.
+    static Session empty();
+    // A new session in the given environment (not null), which the caller
+    // may share with others.
+    static Session empty(std::shared_ptr<Environment> env);
 
     Session(Session&&) noexcept = default;
     Session& operator=(Session&&) noexcept = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     ~Session() = default;
+
+    // ---- environment
+
+    [[nodiscard]] Environment& environment() { return *env_; }
+    [[nodiscard]] const Environment& environment() const { return *env_; }
+    // The command table and the name resolution of this session.
+    [[nodiscard]] const cmd::Registry& commands() const { return env_->commands(); }
 
     // ---- documents (session.cpp)
 
@@ -415,6 +434,10 @@ private:
     // The pending window corner and whether it was set at the idle command
     // line.
     std::optional<std::pair<plinwark_geom::Vec2, bool>> window_corner_;
+    // Photo presence remembered per open document (by uid) between edits, so
+    // that the quick acceptance of an edit looks only at the chunks it
+    // changed.
+    std::unordered_map<std::uint64_t, gates::PhotoMemo> photo_memos_;
     bool single_selection_ = false;
     plinwark_geom::Vec2 cursor_;
     Tracker tracker_;

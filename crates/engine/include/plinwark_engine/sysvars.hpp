@@ -2,8 +2,8 @@
 // System variables: one case-insensitive name space over the session's
 // settings, the active drawing's header, the drafting variables (header
 // variables with a default and a rule), the current dimension style, the
-// active document's state and the process-wide stores (font substitution,
-// autosave, new-drawing template).
+// active document's state and the preferences of the session's environment
+// (font substitution, autosave, new-drawing template).
 //
 // Values cross this interface as JSON values so that the getvar and setvar
 // commands, Lisp and the options profile can pass and show them without

@@ -1,4 +1,4 @@
-// The process-wide user alias store.
+// The user alias store.
 
 #include <map>
 #include <mutex>
@@ -9,40 +9,22 @@
 
 namespace plinwark_engine::cmd::file::pgp {
 
-namespace {
-
-struct Store {
-    std::mutex mutex;
-    // std::less<> so that a lookup takes the word without copying it.
-    std::map<std::string, std::string, std::less<>> aliases;
-};
-
-Store& store() {
-    static Store s;
-    return s;
-}
-
-}  // namespace
-
-std::optional<std::string> user_alias(std::string_view lower_word) {
-    Store& s = store();
-    const std::lock_guard lock(s.mutex);
-    auto it = s.aliases.find(lower_word);
-    if (it == s.aliases.end()) return std::nullopt;
+std::optional<std::string> AliasStore::user_alias(std::string_view lower_word) const {
+    const std::lock_guard lock(mutex_);
+    auto it = aliases_.find(lower_word);
+    if (it == aliases_.end()) return std::nullopt;
     return it->second;
 }
 
-std::map<std::string, std::string> user_aliases() {
-    Store& s = store();
-    const std::lock_guard lock(s.mutex);
-    return {s.aliases.begin(), s.aliases.end()};
+std::map<std::string, std::string> AliasStore::user_aliases() const {
+    const std::lock_guard lock(mutex_);
+    return {aliases_.begin(), aliases_.end()};
 }
 
-std::map<std::string, std::string> set_user_aliases(std::map<std::string, std::string> aliases) {
-    Store& s = store();
-    const std::lock_guard lock(s.mutex);
-    std::map<std::string, std::string> previous(s.aliases.begin(), s.aliases.end());
-    s.aliases = {std::make_move_iterator(aliases.begin()), std::make_move_iterator(aliases.end())};
+std::map<std::string, std::string> AliasStore::set_user_aliases(std::map<std::string, std::string> aliases) {
+    const std::lock_guard lock(mutex_);
+    std::map<std::string, std::string> previous(aliases_.begin(), aliases_.end());
+    aliases_ = {std::make_move_iterator(aliases.begin()), std::make_move_iterator(aliases.end())};
     return previous;
 }
 

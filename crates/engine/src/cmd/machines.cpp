@@ -169,7 +169,7 @@ std::expected<Step, EngineError> SelectRun::input(Session& session, Input input)
 
 std::expected<Step, EngineError> SelectRun::run(std::string_view command, Session& session,
                                                 const std::vector<Handle>& handles) {
-    const CommandSpec* spec = find_command(command);
+    const CommandSpec* spec = session.commands().find_command(command);
     if (spec == nullptr) return std::unexpected(EngineError::unknown_command(std::string(command)));
 
     json::Value list = json::Value::array();

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <mutex>
 #include <utility>
 
 #include <fmt/format.h>
@@ -517,39 +516,42 @@ Records build() {
     return out;
 }
 
-struct Table {
-    std::once_flag once;
-    Records specs;
-};
-
-// Built once by the first caller; concurrent first callers wait for it.
-Records& table() {
-    static Table t;
-    std::call_once(t.once, [] { t.specs = build(); });
-    return t.specs;
+// The program's table, built once by the first caller; concurrent first
+// callers wait for it.
+const Records& program_table() {
+    static const Records table = build();
+    return table;
 }
 
 }  // namespace
 
-std::span<const CommandSpec> command_specs() { return table(); }
+std::span<const CommandSpec> command_specs() { return program_table(); }
 
-std::vector<CommandSpec> set_command_specs(std::vector<CommandSpec> specs) {
-    return std::exchange(table(), std::move(specs));
+// The program's table lives as long as the process: the registry's handle
+// only refers to it.
+Registry::Registry() : table_(std::shared_ptr<const Records>(), &program_table()) {}
+
+void Registry::set_table(Table table) {
+    table_ = table != nullptr ? std::move(table) : Table(std::shared_ptr<const Records>(), &program_table());
 }
 
-const CommandSpec* find_command(std::string_view word) {
+void Registry::set_command_specs(std::vector<CommandSpec> specs) {
+    table_ = std::make_shared<const Records>(std::move(specs));
+}
+
+const CommandSpec* Registry::find_command(std::string_view word) const {
     const std::string lower = unicode::ascii_lower(word);
-    for (const CommandSpec& spec : table()) {
+    for (const CommandSpec& spec : *table_) {
         if (spec.name == lower) return &spec;
     }
     return nullptr;
 }
 
-std::string resolve_alias(std::string_view word) {
+std::string Registry::resolve_alias(std::string_view word) const {
     std::string lower = unicode::ascii_lower(word);
     if (find_command(lower) != nullptr) return lower;
-    if (auto user = file::pgp::user_alias(lower)) return std::move(*user);
-    for (const CommandSpec& spec : table()) {
+    if (auto user = user_aliases_.user_alias(lower)) return std::move(*user);
+    for (const CommandSpec& spec : *table_) {
         for (std::string_view alias : spec.aliases) {
             if (alias.size() == lower.size() && unicode::eq_ignore_ascii_case(alias, lower)) {
                 return std::string(spec.name);

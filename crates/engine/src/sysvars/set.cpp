@@ -17,10 +17,8 @@
 #include "plinwark_doc/library.hpp"
 #include "plinwark_engine/cmd/params.hpp"
 #include "plinwark_engine/session.hpp"
-#include "plinwark_engine/stores.hpp"
 #include "plinwark_engine/sysvars.hpp"
 #include "plinwark_engine/units.hpp"
-#include "plinwark_fonts/ttf.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "sysvars/convert.hpp"
 
@@ -257,7 +255,7 @@ std::optional<Result> set_special(Session& s, std::string_view n, const Value& v
     if (n == "SAVETIME") {
         auto f = as_f64(v);
         if (!f || *f < 0.0 || *f > SAVETIME_MAX) return bad(n);
-        stores::set_savetime(static_cast<std::uint32_t>(std::round(*f)));
+        s.environment().preferences().set_savetime(static_cast<std::uint32_t>(std::round(*f)));
         return Result{};
     }
     if (n == "POLARADDANG") {
@@ -286,17 +284,17 @@ std::optional<Result> set_special(Session& s, std::string_view n, const Value& v
     }
     if (n == "CANNOSCALEVALUE") return read_only(n);
 
-    using Setter = void (*)(std::string_view);
+    using Setter = void (*)(Environment&, std::string_view);
     constexpr std::array<std::pair<std::string_view, Setter>, 4> TEXT_STORES{{
-        {"FONTALT", &plinwark_fonts::ttf::set_font_alt},
-        {"FONTFALLBACK", &plinwark_fonts::ttf::set_fallback_fonts},
-        {"QNEWTEMPLATE", &stores::set_qnew_template},
-        {"SAVEFILEPATH", &stores::set_savefilepath},
+        {"FONTALT", [](Environment& e, std::string_view t) { e.set_font_alt(t); }},
+        {"FONTFALLBACK", [](Environment& e, std::string_view t) { e.set_fallback_fonts(t); }},
+        {"QNEWTEMPLATE", [](Environment& e, std::string_view t) { e.preferences().set_qnew_template(t); }},
+        {"SAVEFILEPATH", [](Environment& e, std::string_view t) { e.preferences().set_savefilepath(t); }},
     }};
     for (const auto& [name, setter] : TEXT_STORES) {
         if (n != name) continue;
         if (!v.is_string()) return bad(n);
-        setter(v.as_string());
+        setter(s.environment(), v.as_string());
         return Result{};
     }
     return std::nullopt;

@@ -21,6 +21,7 @@
 
 #include "plinwark_fonts/shaped.hpp"
 #include "plinwark_fonts/ttf/face.hpp"
+#include "plinwark_fonts/ttf/preferences.hpp"
 #include "plinwark_support/shared.hpp"
 
 namespace plinwark_fonts::ttf {
@@ -107,6 +108,14 @@ void set_font_folders(std::vector<std::string> folders);
 // Number of equal leading characters (scalar values).
 [[nodiscard]] std::size_t common_prefix(std::string_view a, std::string_view b);
 
+// ---- the preferences the database consults (FONTALT, FONTFALLBACK)
+
+// A copy of them.
+[[nodiscard]] FontPreferences preferences();
+// Replaces them and answers the ones replaced.
+FontPreferences set_preferences(FontPreferences prefs);
+
+// One preference at a time, as FontPreferences sets and shows it.
 void set_font_alt(std::string_view value);
 [[nodiscard]] std::string font_alt();
 void set_fallback_fonts(std::string_view value);

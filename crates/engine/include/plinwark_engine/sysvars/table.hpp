@@ -20,7 +20,7 @@
 namespace plinwark_engine::sysvars::table {
 
 // The variables the session answers from its settings, its documents and
-// the process-wide stores, in the order the listing reads them.
+// its environment's preferences, in the order the listing reads them.
 inline constexpr std::array<std::string_view, 57> SESSION_VARS{
     "OSMODE",
     "OSNAPHATCH",

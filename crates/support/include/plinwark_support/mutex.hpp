@@ -2,16 +2,15 @@
 // Mutex<T>: a value behind a mutex that remembers being broken.
 //
 // A lock is broken when the code holding it left by an exception (a failure
-// that the session's guard catches further up): the value may be half
-// changed, so every later attempt to lock it is refused instead of handing
-// out that value.
+// that a guard catches further up): the value may be half changed, so every
+// later attempt to lock it is refused instead of handing out that value.
 
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <utility>
 
-namespace plinwark_engine {
+namespace plinwark_support {
 
 template <class T>
 class Mutex {
@@ -67,4 +66,4 @@ private:
     T value_{};
 };
 
-}  // namespace plinwark_engine
+}  // namespace plinwark_support

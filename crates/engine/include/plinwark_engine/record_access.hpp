@@ -3,10 +3,11 @@
 // inside a drawing: the identified 2D record of a web-linked drawing, the
 // material workspace history and the stored branch-continuity markers.
 //
-// All of it goes through RecordAccess. The installed default knows none of
-// these records and answers accordingly (no record, nothing to carry over),
-// so a drawing holds no such record until the code that writes them installs
-// its own RecordAccess at start-up.
+// All of it goes through a RecordAccess that the session's environment
+// holds. The base class knows none of these records and answers
+// accordingly (no record, nothing to carry over), so a drawing holds no such
+// record until the code that writes them installs its own RecordAccess at
+// start-up.
 
 #include <cstdint>
 #include <expected>
@@ -18,7 +19,7 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/continuity.hpp"
 
-namespace plinwark_engine::records {
+namespace plinwark_engine::record_access {
 
 // The name of the dictionary entry that makes a drawing identified.
 inline constexpr std::string_view IDENTIFIED_2D_ENTRY = "TARKO_IDENTIFIED_2D_V2";
@@ -48,6 +49,9 @@ struct IdentifiedRecord {
 class RecordAccess {
 public:
     virtual ~RecordAccess() = default;
+
+    // The access that knows no record.
+    [[nodiscard]] static const RecordAccess& none();
 
     // ---- identified 2D record
     // The validated record read within the usage budget; nothing when the
@@ -79,10 +83,4 @@ public:
         const plinwark_doc::Drawing& drawing, const native_branch_continuity::Record& record) const;
 };
 
-// The installed access; the default one unless another was installed.
-[[nodiscard]] const RecordAccess& access();
-// Installs `a` (nullptr: the default again). The caller keeps it alive while
-// installed. Meant for start-up, before any document exists.
-void install(const RecordAccess* a);
-
-}  // namespace plinwark_engine::records
+}  // namespace plinwark_engine::record_access

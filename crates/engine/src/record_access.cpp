@@ -1,8 +1,6 @@
-#include "plinwark_engine/records.hpp"
+#include "plinwark_engine/record_access.hpp"
 
-#include <atomic>
-
-namespace plinwark_engine::records {
+namespace plinwark_engine::record_access {
 
 namespace pd = plinwark_doc;
 namespace nbc = native_branch_continuity;
@@ -57,13 +55,9 @@ std::expected<pd::Drawing, std::string> RecordAccess::install_continuity(const p
     return std::unexpected(std::string("branch continuity records are not supported by this build"));
 }
 
-namespace {
-const RecordAccess default_access;
-std::atomic<const RecordAccess*> installed{&default_access};
-}  // namespace
+const RecordAccess& RecordAccess::none() {
+    static const RecordAccess access;
+    return access;
+}
 
-const RecordAccess& access() { return *installed.load(std::memory_order_acquire); }
-
-void install(const RecordAccess* a) { installed.store(a != nullptr ? a : &default_access, std::memory_order_release); }
-
-}  // namespace plinwark_engine::records
+}  // namespace plinwark_engine::record_access
