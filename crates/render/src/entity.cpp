@@ -75,6 +75,15 @@ bool fill_mode_on(const Drawing& d) {
 }
 
 void draw_prims(Builder& b, const Ctx& ctx, const Entity& e, const Prepared& p) {
+    // The commonest kinds without building their primitive list.
+    if (const auto* line = e.kind.get_if<KindId::Line>()) {
+        stroke(b, ctx, {{line->a.x, line->a.y}, {line->b.x, line->b.y}}, p);
+        return;
+    }
+    if (const auto* circle = e.kind.get_if<KindId::Circle>()) {
+        stroke(b, ctx, circle_points({circle->center.x, circle->center.y}, std::abs(circle->radius), p.tolerance), p);
+        return;
+    }
     for (const ent::Prim& prim : ent::prims(e.kind)) {
         if (b.over_budget()) return;
         std::vector<Vec2> pts;

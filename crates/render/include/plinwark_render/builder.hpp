@@ -66,6 +66,13 @@ struct Builder {
                                                                    double tol);
 
 private:
+    // Points this builder took from the shared budget ahead of use. Builders
+    // of a parallel build take them in batches so that the workers do not
+    // contend for the shared counter on every item; a batch that no longer
+    // fits falls back to the exact count.
+    std::uint64_t allowance_ = 0;
+    static constexpr std::uint64_t BATCH = 8192;
+
     void poison();
     DrawItem item_template(std::uint64_t owner, const Ink& ink, float width) const;
 };
