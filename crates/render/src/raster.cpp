@@ -60,9 +60,26 @@ struct Pt {
 // into the cells it crosses; a running sum along each row gives the
 // winding-weighted coverage, clamped to one for the non-zero rule. Only the
 // rows and columns an item touched are summed and cleared.
+// The accumulation buffers of one thread, kept between items and images;
+// painting clears every cell it reads, so they are all zero between uses.
+struct Scratch {
+    std::vector<float> acc;
+    std::vector<int> row_min, row_max;
+};
+
+Scratch& thread_scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
 class Rasterizer {
 public:
-    Rasterizer(Image& img, bool aa) : img_(img), aa_(aa) {}
+    Rasterizer(Image& img, bool aa)
+        : img_(img),
+          aa_(aa),
+          acc_(thread_scratch().acc),
+          row_min_(thread_scratch().row_min),
+          row_max_(thread_scratch().row_max) {}
 
     // Starts a path whose pixels all lie in the image box (x0, y0)-(x1, y1)
     // (clipped here to the image); the accumulation works in that box only,
@@ -270,8 +287,9 @@ private:
     int oy_ = 0;
     std::uint32_t w_ = 0, h_ = 0;
     std::size_t stride_ = 0;
-    std::vector<float> acc_;
-    std::vector<int> row_min_, row_max_;
+    std::vector<float>& acc_;
+    std::vector<int>& row_min_;
+    std::vector<int>& row_max_;
     int ymin_ = INT_MAX;
     int ymax_ = -1;
     bool bad_ = false;
