@@ -41,6 +41,15 @@ bool Builder::reserve(std::uint64_t n) {
     }
 }
 
+void Builder::release_allowance() {
+    if (allowance_ == 0) return;
+    std::uint64_t used = budget->used.load(std::memory_order_acquire);
+    while (used <= budget->limit && used >= allowance_) {
+        if (budget->used.compare_exchange_weak(used, used - allowance_, std::memory_order_acq_rel)) break;
+    }
+    allowance_ = 0;
+}
+
 bool Builder::count_entity() {
     if (list.entity_count != UINT64_MAX) ++list.entity_count;
     if (shared_count != nullptr) {

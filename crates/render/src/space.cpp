@@ -75,6 +75,7 @@ DisplayList draw_parallel(const Drawing& d, const std::vector<const Entity*>& en
         Builder b(o, budget, false, &counter);
         const std::size_t end = std::min(ents.size(), (c + 1) * PARALLEL_CHUNK);
         for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) entity(b, Ctx::top(d, ents[i]->handle.value), *ents[i]);
+        b.release_allowance();
         lists[c] = std::move(b.list);
     });
     return join(lists);

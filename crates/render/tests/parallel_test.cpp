@@ -72,6 +72,20 @@ TEST(Parallel, EqualsTheSequentialBuild) {
     }
 }
 
+// Far more chunks than the budget could hold if each kept points it took
+// ahead of use.
+TEST(Parallel, ManyChunksShareTheBudget) {
+    Drawing d = Drawing::bare();
+    for (int i = 0; i < 140'000; ++i) {
+        const double x = i % 1000;
+        add(d, ent::Line{{x, 0, 0}, {x, 1, 0}});
+    }
+    const DisplayList par = build_space(d, std::nullopt, Options{}, false);
+    EXPECT_FALSE(par.truncated);
+    EXPECT_EQ(par.items.size(), 140'000u);
+    expect_same(par, build_space_sequential(d, std::nullopt, Options{}, false));
+}
+
 TEST(Limits, PointBudgetTruncatesWithoutFailing) {
     Drawing d = Drawing::bare();
     // Fine circles: 2223 points each at zero tolerance; 2000 of them pass

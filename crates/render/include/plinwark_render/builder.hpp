@@ -43,6 +43,14 @@ struct Builder {
 
     Builder(const Options& o, PointBudget& b, bool plot_build = false, std::atomic<std::uint64_t>* shared = nullptr)
         : options(&o), budget(&b), shared_count(shared), plot(plot_build) {}
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    // Gives back the points taken ahead of use.
+    ~Builder() { release_allowance(); }
+
+    // Returns the points taken ahead of use to the shared budget (unless it
+    // is already exhausted).
+    void release_allowance();
 
     // True when the budget is exhausted or the list is marked truncated; the
     // first condition is folded into the second.
