@@ -19,33 +19,34 @@ void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entit
 }
 
 // Joins the chunk lists in order, as appending them one after the other
-// would: the vertex buffers and items are copied into place on the workers,
-// the small side lists in order on this thread.
+// would, with the final sizes reserved first so that the buffers grow once.
 DisplayList join(std::vector<DisplayList>& lists) {
     const std::size_t n = lists.size();
-    std::vector<std::size_t> item_at(n + 1, 0), point_at(n + 1, 0), tri_at(n + 1, 0);
+    std::vector<std::size_t> item_at(n + 1, 0);
+    std::size_t points = 0, tris = 0;
     for (std::size_t c = 0; c < n; ++c) {
         item_at[c + 1] = item_at[c] + lists[c].items.size();
-        point_at[c + 1] = point_at[c] + lists[c].points.size();
-        tri_at[c + 1] = tri_at[c] + lists[c].tri_points.size();
+        points += lists[c].points.size();
+        tris += lists[c].tri_points.size();
     }
     DisplayList out;
-    out.items.resize(item_at[n]);
-    out.points.resize(point_at[n]);
-    out.tri_points.resize(tri_at[n]);
-    tbb::parallel_for(std::size_t{0}, n, [&](std::size_t c) {
-        const DisplayList& l = lists[c];
-        const auto base_points = static_cast<std::uint32_t>(point_at[c]);
-        const auto base_tris = static_cast<std::uint32_t>(tri_at[c]);
-        DrawItem* dst = out.items.data() + item_at[c];
+    out.items.reserve(item_at[n]);
+    out.points.reserve(points);
+    out.tri_points.reserve(tris);
+    for (std::size_t c = 0; c < n; ++c) {
+        DisplayList& l = lists[c];
+        const auto base_points = static_cast<std::uint32_t>(out.points.size());
+        const auto base_tris = static_cast<std::uint32_t>(out.tri_points.size());
         for (DrawItem item : l.items) {
             item.start += uses_tri_points(item.kind) ? base_tris : base_points;
-            *dst++ = item;
+            out.items.push_back(item);
         }
-        std::copy(l.points.begin(), l.points.end(), out.points.begin() + static_cast<std::ptrdiff_t>(point_at[c]));
-        std::copy(l.tri_points.begin(), l.tri_points.end(),
-                  out.tri_points.begin() + static_cast<std::ptrdiff_t>(tri_at[c]));
-    });
+        out.points.insert(out.points.end(), l.points.begin(), l.points.end());
+        out.tri_points.insert(out.tri_points.end(), l.tri_points.begin(), l.tri_points.end());
+        l.items = {};
+        l.points = {};
+        l.tri_points = {};
+    }
     for (std::size_t c = 0; c < n; ++c) {
         DisplayList& l = lists[c];
         const auto base_items = static_cast<std::uint32_t>(item_at[c]);
@@ -73,6 +74,8 @@ DisplayList draw_parallel(const Drawing& d, const std::vector<const Entity*>& en
     std::vector<DisplayList> lists(chunks);
     tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
         Builder b(o, budget, false, &counter);
+        b.list.items.reserve(PARALLEL_CHUNK);
+        b.list.points.reserve(2 * PARALLEL_CHUNK);
         const std::size_t end = std::min(ents.size(), (c + 1) * PARALLEL_CHUNK);
         for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) entity(b, Ctx::top(d, ents[i]->handle.value), *ents[i]);
         b.release_allowance();
@@ -115,6 +118,10 @@ DisplayList build(const Drawing& d, const SpaceSel& space, const Options& option
     if (allow_parallel && !plot && !space && !styled && store->len() >= PARALLEL_MIN) {
         return draw_parallel(d, ents, o, budget);
     }
+    // Most entities give one item of a few points: room for that at once
+    // spares the buffers their regrowth.
+    b.list.items.reserve(ents.size());
+    b.list.points.reserve(2 * ents.size());
     draw_sequential(b, d, ents);
     return std::move(b.list);
 }
