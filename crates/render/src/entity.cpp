@@ -281,20 +281,15 @@ void insert(Builder& b, const Ctx& ctx, const Entity& reference, const ent::Inse
     const std::uint8_t remembered = b.transparency;
     for (const ent::Attrib& a : ins.attribs) {
         if (a.invisible && mode != 2) continue;
-        const ent::Attrib* def = nullptr;
+        // The block's first attribute definition with the same tag.
+        const Entity* def_entity = nullptr;
         if (blk != nullptr) {
             for (const auto& child : (*blk)->entities) {
                 if (const auto* ad = child->kind.get_if<KindId::AttDef>();
                     ad != nullptr && name_eq(sv(ad->tag), sv(a.tag))) {
-                    def = ad;
+                    def_entity = child.get();
                     break;
                 }
-            }
-        }
-        const Entity* def_entity = nullptr;
-        if (def != nullptr) {
-            for (const auto& child : (*blk)->entities) {
-                if (child->kind.get_if<KindId::AttDef>() == def) def_entity = child.get();
             }
         }
         Ink att_ink = ink;
