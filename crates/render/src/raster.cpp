@@ -183,7 +183,9 @@ public:
     }
 
     void disc(Pt c, double r) {
-        const int n = std::clamp(static_cast<int>(std::ceil(r * 4.0)), 8, 64);
+        // Sides enough to keep within a tenth of a pixel of the circle.
+        const double step = r > 0.1 ? std::acos(1.0 - 0.1 / r) : std::numbers::pi / 4.0;
+        const int n = std::clamp(static_cast<int>(std::ceil(std::numbers::pi / step)), 4, 64);
         const std::vector<Pt>& unit = unit_circle(n);
         Pt prev{c.x + r, c.y};
         for (int i = 1; i <= n; ++i) {
@@ -270,7 +272,7 @@ private:
     static const std::vector<Pt>& unit_circle(int n) {
         static const std::vector<std::vector<Pt>> table = [] {
             std::vector<std::vector<Pt>> t(65);
-            for (int k = 8; k <= 64; ++k) {
+            for (int k = 4; k <= 64; ++k) {
                 for (int i = 0; i <= k; ++i) {
                     const double a = 2.0 * std::numbers::pi * i / k;
                     t[k].push_back({std::cos(a), std::sin(a)});
