@@ -1,6 +1,6 @@
 // Renderer speed: the display-list build of model spaces of 10^5 and 10^6
 // mixed entities (lines, circles, arcs, polylines with a bulge and a wide
-// one, single-line texts in the stroke font, references to a small block),
+// one, one-letter texts in the stroke font, references to a small block),
 // sequential and parallel; the parallel build of 10^6 plain lines (target:
 // under 0.5 s on 8 cores); and the rasterising of 10^5 lines into a
 // 1920 x 1200 image (target: under 100 ms).
@@ -46,7 +46,7 @@ EntityKind mixed(std::uint64_t i) {
             Text t;
             t.insert = {x, y, 0};
             t.height = 0.2;
-            t.value = "A12";
+            t.value = "A";
             return EntityKind{t};
         }
         default: {
@@ -110,13 +110,19 @@ void BM_BuildMixed(benchmark::State& state) {
     const Drawing& d = drawing(n, false);
     const plinwark_render::Options o = options();
     std::size_t items = 0;
+    std::uint64_t vertices = 0;
+    bool truncated = false;
     for (auto _ : state) {
         const auto list = parallel ? plinwark_render::build_space(d, std::nullopt, o, false)
                                    : plinwark_render::build_space_sequential(d, std::nullopt, o, false);
         items = list.items.size();
+        vertices = list.vertex_count();
+        truncated = list.truncated;
         benchmark::DoNotOptimize(items);
     }
     state.counters["items"] = static_cast<double>(items);
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["truncated"] = truncated ? 1.0 : 0.0;
 }
 BENCHMARK(BM_BuildMixed)
     ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
