@@ -20,15 +20,34 @@ bool Builder::over_budget() {
 
 bool Builder::reserve(std::uint64_t n) {
     if (over_budget()) return false;
+    if (n <= allowance_) {
+        allowance_ -= n;
+        return true;
+    }
+    const bool batched = shared_count != nullptr;
     std::uint64_t used = budget->used.load(std::memory_order_acquire);
     for (;;) {
-        const std::uint64_t next = used + n;
+        std::uint64_t take = n;
+        if (batched && n < BATCH && used + BATCH >= used && used + BATCH <= budget->limit) take = BATCH;
+        const std::uint64_t next = used + take;
         if (next < used || next > budget->limit) {
             poison();
             return false;
         }
-        if (budget->used.compare_exchange_weak(used, next, std::memory_order_acq_rel)) return true;
+        if (budget->used.compare_exchange_weak(used, next, std::memory_order_acq_rel)) {
+            allowance_ += take - n;
+            return true;
+        }
     }
+}
+
+void Builder::release_allowance() {
+    if (allowance_ == 0) return;
+    std::uint64_t used = budget->used.load(std::memory_order_acquire);
+    while (used <= budget->limit && used >= allowance_) {
+        if (budget->used.compare_exchange_weak(used, used - allowance_, std::memory_order_acq_rel)) break;
+    }
+    allowance_ = 0;
 }
 
 bool Builder::count_entity() {
@@ -65,7 +84,6 @@ void Builder::polyline(const Ctx& ctx, const Ink& ink, const std::vector<Vec2>& 
     item.kind = DrawKind::Polyline;
     item.start = static_cast<std::uint32_t>(list.points.size());
     item.count = static_cast<std::uint32_t>(pts.size());
-    list.points.reserve(list.points.size() + pts.size());
     for (Vec2 p : pts) {
         const Vec2 q = ctx.xform.apply_point(p);
         list.extend_bounds(q);
@@ -93,7 +111,6 @@ bool Builder::tris_at(std::uint64_t owner, const Ink& ink, const std::vector<Vec
     item.kind = DrawKind::Fill;
     item.start = static_cast<std::uint32_t>(list.tri_points.size());
     item.count = static_cast<std::uint32_t>(tris.size());
-    list.tri_points.reserve(list.tri_points.size() + tris.size());
     for (Vec2 p : tris) {
         const Vec2 q = xform.apply_point(p);
         list.extend_bounds(q);
@@ -188,7 +205,7 @@ std::optional<std::vector<Vec2>> Builder::polyline_points(const plinwark_geom::P
         std::size_t first = 0;
         if (!acc.empty() && !piece.empty() && (piece.front() - acc.back()).len() <= 1e-9) first = 1;
         const std::uint64_t used = budget->used.load(std::memory_order_acquire);
-        const std::uint64_t left = used >= budget->limit ? 0 : budget->limit - used;
+        const std::uint64_t left = (used >= budget->limit ? 0 : budget->limit - used) + allowance_;
         const std::uint64_t need = (acc.size() + piece.size() - first) * static_cast<std::uint64_t>(copies);
         if (need > left) {
             poison();

@@ -75,6 +75,15 @@ bool fill_mode_on(const Drawing& d) {
 }
 
 void draw_prims(Builder& b, const Ctx& ctx, const Entity& e, const Prepared& p) {
+    // The commonest kinds without building their primitive list.
+    if (const auto* line = e.kind.get_if<KindId::Line>()) {
+        stroke(b, ctx, {{line->a.x, line->a.y}, {line->b.x, line->b.y}}, p);
+        return;
+    }
+    if (const auto* circle = e.kind.get_if<KindId::Circle>()) {
+        stroke(b, ctx, circle_points({circle->center.x, circle->center.y}, std::abs(circle->radius), p.tolerance), p);
+        return;
+    }
     for (const ent::Prim& prim : ent::prims(e.kind)) {
         if (b.over_budget()) return;
         std::vector<Vec2> pts;
@@ -272,20 +281,15 @@ void insert(Builder& b, const Ctx& ctx, const Entity& reference, const ent::Inse
     const std::uint8_t remembered = b.transparency;
     for (const ent::Attrib& a : ins.attribs) {
         if (a.invisible && mode != 2) continue;
-        const ent::Attrib* def = nullptr;
+        // The block's first attribute definition with the same tag.
+        const Entity* def_entity = nullptr;
         if (blk != nullptr) {
             for (const auto& child : (*blk)->entities) {
                 if (const auto* ad = child->kind.get_if<KindId::AttDef>();
                     ad != nullptr && name_eq(sv(ad->tag), sv(a.tag))) {
-                    def = ad;
+                    def_entity = child.get();
                     break;
                 }
-            }
-        }
-        const Entity* def_entity = nullptr;
-        if (def != nullptr) {
-            for (const auto& child : (*blk)->entities) {
-                if (child->kind.get_if<KindId::AttDef>() == def) def_entity = child.get();
             }
         }
         Ink att_ink = ink;

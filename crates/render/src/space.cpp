@@ -14,33 +14,74 @@ using plinwark_doc::Drawing;
 using plinwark_doc::Entity;
 using plinwark_support::Shared;
 
-void draw_sequential(Builder& b, const Drawing& d, const std::vector<Shared<Entity>>& ents) {
-    for (const auto& e : ents) entity(b, Ctx::top(d, e->handle.value), *e);
+void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents) {
+    for (const Entity* e : ents) entity(b, Ctx::top(d, e->handle.value), *e);
 }
 
-DisplayList draw_parallel(const Drawing& d, const std::vector<Shared<Entity>>& ents, const Options& o,
+// Joins the chunk lists in order, as appending them one after the other
+// would, with the final sizes reserved first so that the buffers grow once.
+DisplayList join(std::vector<DisplayList>& lists) {
+    const std::size_t n = lists.size();
+    std::vector<std::size_t> item_at(n + 1, 0);
+    std::size_t points = 0, tris = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        item_at[c + 1] = item_at[c] + lists[c].items.size();
+        points += lists[c].points.size();
+        tris += lists[c].tri_points.size();
+    }
+    DisplayList out;
+    out.items.reserve(item_at[n]);
+    out.points.reserve(points);
+    out.tri_points.reserve(tris);
+    for (std::size_t c = 0; c < n; ++c) {
+        DisplayList& l = lists[c];
+        const auto base_points = static_cast<std::uint32_t>(out.points.size());
+        const auto base_tris = static_cast<std::uint32_t>(out.tri_points.size());
+        for (DrawItem item : l.items) {
+            item.start += uses_tri_points(item.kind) ? base_tris : base_points;
+            out.items.push_back(item);
+        }
+        out.points.insert(out.points.end(), l.points.begin(), l.points.end());
+        out.tri_points.insert(out.tri_points.end(), l.tri_points.begin(), l.tri_points.end());
+        l.items = {};
+        l.points = {};
+        l.tri_points = {};
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        DisplayList& l = lists[c];
+        const auto base_items = static_cast<std::uint32_t>(item_at[c]);
+        if (!l.pen_styles.empty()) {
+            if (out.pen_styles.size() < item_at[c]) out.pen_styles.resize(item_at[c]);
+            out.pen_styles.insert(out.pen_styles.end(), l.pen_styles.begin(), l.pen_styles.end());
+        }
+        out.layer_ids.insert(out.layer_ids.end(), l.layer_ids.begin(), l.layer_ids.end());
+        for (PlotText& t : l.texts) {
+            if (t.item != TEXT_RELINKING && t.item != TEXT_CLIPPED) t.item += base_items;
+            out.texts.push_back(std::move(t));
+        }
+        if (!l.bounds.is_empty()) out.bounds = out.bounds.is_empty() ? l.bounds : out.bounds.united(l.bounds);
+        const std::uint64_t sum = out.entity_count + l.entity_count;
+        out.entity_count = sum < out.entity_count ? UINT64_MAX : sum;
+        out.truncated = out.truncated || l.truncated;
+    }
+    return out;
+}
+
+DisplayList draw_parallel(const Drawing& d, const std::vector<const Entity*>& ents, const Options& o,
                           PointBudget& budget) {
     std::atomic<std::uint64_t> counter{0};
     const std::size_t chunks = (ents.size() + PARALLEL_CHUNK - 1) / PARALLEL_CHUNK;
     std::vector<DisplayList> lists(chunks);
     tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
         Builder b(o, budget, false, &counter);
+        b.list.items.reserve(PARALLEL_CHUNK);
+        b.list.points.reserve(2 * PARALLEL_CHUNK);
         const std::size_t end = std::min(ents.size(), (c + 1) * PARALLEL_CHUNK);
         for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) entity(b, Ctx::top(d, ents[i]->handle.value), *ents[i]);
+        b.release_allowance();
         lists[c] = std::move(b.list);
     });
-    DisplayList out;
-    std::size_t items = 0, points = 0, tris = 0;
-    for (const auto& l : lists) {
-        items += l.items.size();
-        points += l.points.size();
-        tris += l.tri_points.size();
-    }
-    out.items.reserve(items);
-    out.points.reserve(points);
-    out.tri_points.reserve(tris);
-    for (auto& l : lists) append(out, std::move(l));
-    return out;
+    return join(lists);
 }
 
 DisplayList build(const Drawing& d, const SpaceSel& space, const Options& options, bool plot, bool allow_parallel) {
@@ -63,10 +104,24 @@ DisplayList build(const Drawing& d, const SpaceSel& space, const Options& option
         }
         if (store == nullptr) return std::move(b.list);
     }
-    const std::vector<Shared<Entity>> ents = plinwark_doc::layer_stack::entities(d, *store);
+    // The entities in drawing order; without the layer stack that is the
+    // store's own order, walked without taking shares.
+    std::vector<Shared<Entity>> stacked;
+    std::vector<const Entity*> ents;
+    ents.reserve(static_cast<std::size_t>(store->len()));
+    if (plinwark_doc::layer_stack::active(d)) {
+        stacked = plinwark_doc::layer_stack::entities(d, *store);
+        for (const auto& e : stacked) ents.push_back(e.get());
+    } else {
+        for (const auto& e : *store) ents.push_back(e.get());
+    }
     if (allow_parallel && !plot && !space && !styled && store->len() >= PARALLEL_MIN) {
         return draw_parallel(d, ents, o, budget);
     }
+    // Most entities give one item of a few points: room for that at once
+    // spares the buffers their regrowth.
+    b.list.items.reserve(ents.size());
+    b.list.points.reserve(2 * ents.size());
     draw_sequential(b, d, ents);
     return std::move(b.list);
 }

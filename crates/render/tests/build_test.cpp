@@ -274,3 +274,26 @@ TEST(Build, ImageFrame) {
     ASSERT_EQ(l.items.size(), 3u);
     EXPECT_EQ(l.points[l.items[0].start + 2], (Vec2{3, 2}));
 }
+
+namespace {
+
+template <std::size_t... I>
+std::vector<ent::EntityKind> every_kind(std::index_sequence<I...>) {
+    std::vector<ent::EntityKind> kinds;
+    (kinds.push_back(ent::EntityKind(std::in_place_index<I>)), ...);
+    return kinds;
+}
+
+}  // namespace
+
+// Every kind goes through the dispatch, the kinds drawn by later work
+// included, without failing the build.
+TEST(Build, EveryKindPassesTheDispatch) {
+    Drawing d = Drawing::bare();
+    for (auto& k : every_kind(std::make_index_sequence<ent::KIND_COUNT>{})) add_kind(d, std::move(k));
+    for (bool plot : {false, true}) {
+        const DisplayList l = build_space(d, std::nullopt, Options{}, plot);
+        EXPECT_FALSE(l.truncated);
+        EXPECT_LE(l.items.size(), 4 * ent::KIND_COUNT);
+    }
+}

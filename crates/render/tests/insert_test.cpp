@@ -168,3 +168,36 @@ TEST(Insert, EntityLimitTruncates) {
     EXPECT_TRUE(l.truncated);
     EXPECT_LE(l.items.size(), 1'000'000u);
 }
+
+TEST(Entity, DimensionBlocksHiddenObjectsAndCancel) {
+    Drawing d = Drawing::bare();
+    ent::Common by_block;
+    by_block.color = Color::by_block();
+    add_block(d, "*D1",
+              {make_entity(ent::Line{{0, 0, 0}, {1, 0, 0}}, by_block), make_entity(ent::Point{{0, 0, 0}, 0.0})});
+    ent::Dimension dim;
+    dim.kind = ent::DimKind::linear(0.0);
+    dim.block = "*D1";
+    ent::Common red;
+    red.color = Color::index(1);
+    add(d, dim, red);
+    ent::Dimension missing = dim;
+    missing.block = "*Nope";
+    add(d, missing);
+    const plinwark_doc::Handle hidden = add(d, ent::Line{{0, 0, 0}, {1, 1, 0}});
+
+    const DisplayList l = build_space(d, std::nullopt, Options{}, false);
+    // The block's line (in the dimension's red) and point; nothing yet for
+    // a dimension without its block; the last line is still shown.
+    ASSERT_EQ(l.items.size(), 3u);
+    EXPECT_EQ(l.items[0].r, 255);
+    EXPECT_EQ(l.items[1].kind, DrawKind::Dot);
+    EXPECT_EQ(l.entity_count, 2u);
+
+    d.hidden_objects.insert(hidden);
+    EXPECT_EQ(build_space(d, std::nullopt, Options{}, false).items.size(), 2u);
+
+    Options cancelled;
+    cancelled.cancel = std::make_shared<std::atomic<bool>>(true);
+    EXPECT_TRUE(build_space(d, std::nullopt, cancelled, false).items.empty());
+}

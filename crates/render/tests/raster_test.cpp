@@ -124,6 +124,12 @@ TEST(Raster, CullingInfiniteLinesAndTriangles) {
     EXPECT_TRUE(lit(*two, white, 60, 40));  // second triangle
     EXPECT_FALSE(lit(*two, white, 95, 5));
 
+    // Triangles reaching past both sides of the image, edges running either way.
+    DisplayList big;
+    push_raw(big, item({0, 0, 0}), DrawKind::Fill, {{15, 0}, {-5, 0}, {-5, 10}, {15, 0}, {-5, 10}, {15, 10}});
+    const auto covered = raster::render(big, VIEW10, raster::RasterStyle::white(0));
+    for (std::uint32_t y = 0; y < 100; y += 7) EXPECT_EQ(lit_in_row(*covered, y, white), 100) << y;
+
     DisplayList nan;
     push_raw(nan, item({0, 0, 0}), DrawKind::Polyline, {{1, 1}, {std::nan(""), 2}, {9, 9}});
     const auto skipped = raster::render(nan, VIEW10, raster::RasterStyle::white(0));

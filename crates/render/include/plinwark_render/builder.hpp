@@ -43,6 +43,14 @@ struct Builder {
 
     Builder(const Options& o, PointBudget& b, bool plot_build = false, std::atomic<std::uint64_t>* shared = nullptr)
         : options(&o), budget(&b), shared_count(shared), plot(plot_build) {}
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    // Gives back the points taken ahead of use.
+    ~Builder() { release_allowance(); }
+
+    // Returns the points taken ahead of use to the shared budget (unless it
+    // is already exhausted).
+    void release_allowance();
 
     // True when the budget is exhausted or the list is marked truncated; the
     // first condition is folded into the second.
@@ -66,6 +74,13 @@ struct Builder {
                                                                    double tol);
 
 private:
+    // Points this builder took from the shared budget ahead of use. Builders
+    // of a parallel build take them in batches so that the workers do not
+    // contend for the shared counter on every item; a batch that no longer
+    // fits falls back to the exact count.
+    std::uint64_t allowance_ = 0;
+    static constexpr std::uint64_t BATCH = 8192;
+
     void poison();
     DrawItem item_template(std::uint64_t owner, const Ink& ink, float width) const;
 };
