@@ -88,9 +88,7 @@ Transparency transparency_of(std::span<const Tag> tags) {
     return Transparency::by_layer();
 }
 
-bool finite_vertex(const PolyVertex& v) {
-    return std::isfinite(v.p.x) && std::isfinite(v.p.y) && std::isfinite(v.bulge);
-}
+bool finite_vertex(const PolyVertex& v) { return v.p.is_finite() && std::isfinite(v.bulge); }
 
 bool has_marker(std::span<const Tag> group, std::string_view marker) {
     return std::any_of(group.begin(), group.end(), [&](const Tag& t) {
