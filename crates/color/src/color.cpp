@@ -136,6 +136,14 @@ std::optional<Rgb> Rgb::parse_hex(std::string_view text) {
                static_cast<std::uint8_t>(v & 255)};
 }
 
+Color color_from_number(std::int64_t n) {
+    if (n < 0) return Color::by_layer();
+    const auto low = static_cast<std::uint16_t>(n);
+    if (low == 0) return Color::by_block();
+    if (low <= 255) return Color::index(static_cast<std::uint8_t>(low));
+    return Color::by_layer();
+}
+
 std::string Color::name() const {
     static constexpr const char* NAMES[8] = {nullptr, "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "White"};
     switch (kind_) {
@@ -179,9 +187,7 @@ std::optional<Color> Color::parse(std::string_view text) {
 
     // A bare number: 0 by block, 256 by layer, 1-255 an index.
     if (const auto n = parse_decimal(tv, 65535)) {
-        if (*n == 0) return Color::by_block();
-        if (*n == 256) return Color::by_layer();
-        if (*n <= 255) return Color::index(static_cast<std::uint8_t>(*n));
+        if (*n <= 256) return color_from_number(*n);
         return std::nullopt;
     }
 

@@ -1,5 +1,7 @@
 #include "plinwark_color/color.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -18,9 +20,48 @@ namespace {
 
 using plinwark_color::build_palette;
 using plinwark_color::Color;
+using plinwark_color::color_from_number;
 using plinwark_color::debug_string;
 using plinwark_color::palette;
 using plinwark_color::Rgb;
+
+// Colour numbers as drawings and files store them, at the edges: the
+// negatives, 0, the indices, 256 and 257, and numbers past 16 bits (only the
+// low 16 bits count). `wrapped` is the colour of the number first taken as an
+// unsigned 16-bit value, as callers whose number is defined that way do.
+TEST(ColorNumber, EdgeCases) {
+    const struct {
+        std::int64_t n;
+        Color direct;
+        Color wrapped;
+    } cases[] = {
+        {std::numeric_limits<std::int64_t>::min(), Color::by_layer(), Color::by_block()},
+        {-65536, Color::by_layer(), Color::by_block()},
+        {-65531, Color::by_layer(), Color::index(5)},
+        {-256, Color::by_layer(), Color::by_layer()},
+        {-5, Color::by_layer(), Color::by_layer()},
+        {-1, Color::by_layer(), Color::by_layer()},
+        {0, Color::by_block(), Color::by_block()},
+        {1, Color::index(1), Color::index(1)},
+        {7, Color::index(7), Color::index(7)},
+        {254, Color::index(254), Color::index(254)},
+        {255, Color::index(255), Color::index(255)},
+        {256, Color::by_layer(), Color::by_layer()},
+        {257, Color::by_layer(), Color::by_layer()},
+        {300, Color::by_layer(), Color::by_layer()},
+        {32767, Color::by_layer(), Color::by_layer()},
+        {65535, Color::by_layer(), Color::by_layer()},
+        {65536, Color::by_block(), Color::by_block()},
+        {65536 + 7, Color::index(7), Color::index(7)},
+        {65536 + 256, Color::by_layer(), Color::by_layer()},
+        {(std::int64_t{1} << 32) + 255, Color::index(255), Color::index(255)},
+        {std::numeric_limits<std::int64_t>::max(), Color::by_layer(), Color::by_layer()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(color_from_number(c.n), c.direct) << c.n;
+        EXPECT_EQ(color_from_number(static_cast<std::uint16_t>(c.n)), c.wrapped) << c.n;
+    }
+}
 
 TEST(Palette, FixedEntriesAndGreys) {
     const Rgb fixed[10] = {{0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},

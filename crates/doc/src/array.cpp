@@ -42,8 +42,8 @@ bool kind_is_finite(const ArrayKind& kind) {
                std::isfinite(rect->rowElevation);
     }
     const auto& polar = std::get<PolarArray>(kind);
-    return std::isfinite(polar.center.x) && std::isfinite(polar.center.y) && std::isfinite(polar.fill) &&
-           std::isfinite(polar.rowSpacing) && std::isfinite(polar.rowElevation);
+    return polar.center.is_finite() && std::isfinite(polar.fill) && std::isfinite(polar.rowSpacing) &&
+           std::isfinite(polar.rowElevation);
 }
 
 // (i, j, level) packed for lookups.

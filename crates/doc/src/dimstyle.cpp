@@ -161,12 +161,7 @@ Value convert_color(const Value& given) {
     } else {
         return given;
     }
-    Color c = Color::by_layer();
-    if (n == 0)
-        c = Color::by_block();
-    else if (n >= 1 && n <= 255)
-        c = Color::index(static_cast<std::uint8_t>(n));
-    return json::to_value(c);
+    return json::to_value(plinwark_color::color_from_number(n));
 }
 
 // The range rules checked before a converted number is put into a style.

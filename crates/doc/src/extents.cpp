@@ -359,7 +359,7 @@ Bounds2 BoundsCache::mleader_bounds(const Entity& e, const entity::MLeader& ml, 
 Bounds2 BoundsCache::tolerance_bounds(const entity::Tolerance& tol) const {
     double angle = 0.0;
     const Vec2 dir = xy(tol.dir);
-    if (std::isfinite(dir.x) && std::isfinite(dir.y) && dir.len() > ZERO_LENGTH) {
+    if (dir.is_finite() && dir.len() > ZERO_LENGTH) {
         constexpr double TAU = 2.0 * std::numbers::pi;
         angle = std::fmod(std::atan2(dir.y, dir.x), TAU);
         if (angle < 0.0) angle += TAU;

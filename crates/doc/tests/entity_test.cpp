@@ -101,6 +101,40 @@ TEST(Properties, LineweightAndTransparencyNames) {
     EXPECT_NE(Transparency::percentage(0), Transparency::by_layer());
 }
 
+// Lineweight codes as drawings and files store them: the three negative
+// codes with a meaning, the widths 0 to 211, the codes around them, and codes
+// past 16 bits (only the low 16 bits count, read as a signed number).
+TEST(Properties, LineweightFromCode) {
+    const struct {
+        std::int64_t code;
+        Lineweight want;
+    } cases[] = {
+        {-1, Lineweight::by_layer()},
+        {-2, Lineweight::by_block()},
+        {-3, Lineweight::default_width()},
+        {-4, Lineweight::by_layer()},
+        {-32768, Lineweight::by_layer()},
+        {0, Lineweight::width(0)},
+        {5, Lineweight::width(5)},
+        {25, Lineweight::width(25)},
+        {33, Lineweight::width(33)},
+        {211, Lineweight::width(211)},
+        {212, Lineweight::by_layer()},
+        {300, Lineweight::by_layer()},
+        {32767, Lineweight::by_layer()},
+        {0xFFFD, Lineweight::default_width()},
+        {0xFFFE, Lineweight::by_block()},
+        {0xFFFF, Lineweight::by_layer()},
+        {65536 + 25, Lineweight::width(25)},
+        {65536 + 212, Lineweight::by_layer()},
+        {(std::int64_t{1} << 32) - 2, Lineweight::by_block()},
+        {-65536, Lineweight::width(0)},
+        {std::numeric_limits<std::int64_t>::min(), Lineweight::width(0)},
+        {std::numeric_limits<std::int64_t>::max(), Lineweight::by_layer()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Lineweight::from_code(c.code), c.want) << c.code;
+}
+
 TEST(Kinds, DisplayNamesAndTags) {
     struct Case {
         EntityKind kind;

@@ -228,15 +228,9 @@ plinwark_doc::Common Session::current_common() const {
 
     c.layer = h.str("CLAYER", "0");
 
-    // Colour numbers are read as 16-bit: 0 by block, 1 to 255 an index,
-    // anything above by layer.
-    auto colour = static_cast<std::uint16_t>(h.i64("CECOLOR", 256));
-    if (colour == 0)
-        c.color = plinwark_color::Color::by_block();
-    else if (colour <= 255)
-        c.color = plinwark_color::Color::index(static_cast<std::uint8_t>(colour));
-    else
-        c.color = plinwark_color::Color::by_layer();
+    // The colour number is read as an unsigned 16-bit number: 0 by block,
+    // 1 to 255 an index, anything above by layer.
+    c.color = plinwark_color::color_from_number(static_cast<std::uint16_t>(h.i64("CECOLOR", 256)));
 
     c.linetype = h.str("CELTYPE", "ByLayer");
 
@@ -244,15 +238,7 @@ plinwark_doc::Common Session::current_common() const {
     // 0 to 211 hundredths of a millimetre, anything else by layer.
     c.lineweight = plinwark_doc::entity::Lineweight::by_layer();
     if (const auto* v = h.get("CELWEIGHT")) {
-        if (auto n = v->as_i64()) {
-            auto code = static_cast<std::int16_t>(*n);
-            if (code == -3)
-                c.lineweight = plinwark_doc::entity::Lineweight::default_width();
-            else if (code == -2)
-                c.lineweight = plinwark_doc::entity::Lineweight::by_block();
-            else if (code >= 0 && code <= 211)
-                c.lineweight = plinwark_doc::entity::Lineweight::width(static_cast<std::uint16_t>(code));
-        }
+        if (auto n = v->as_i64()) c.lineweight = plinwark_doc::entity::Lineweight::from_code(*n);
     }
 
     c.ltscale = h.f64("CELTSCALE", 1.0);

@@ -32,8 +32,6 @@ using Kind = pm::ModKind;
 
 constexpr std::string_view INVALID_POINT = "Invalid point.";
 
-bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // The handles with the members of every selectable group that one of them
 // belongs to, appended in group order; each handle once.
 std::vector<Handle> expand_groups(const pd::Drawing& drawing, std::vector<Handle> handles) {
@@ -73,7 +71,7 @@ std::optional<PointModifier> modifier_word(std::string_view word, const units::A
         m.kind = Kind::AngleOverride;
         m.origin = base;
         m.direction = {std::cos(*dir), std::sin(*dir)};
-        if (!finite(m.origin) || !finite(m.direction)) return std::nullopt;
+        if (!m.origin.is_finite() || !m.direction.is_finite()) return std::nullopt;
         return m;
     }
     if (auto axes = pm::Axes::parse(word)) {
@@ -210,7 +208,7 @@ std::expected<void, EngineError> Session::typed_input(const Prompt& prompt, std:
 // filtering, offsetting, mid-between, tracking) is not done yet: the point
 // passes to the running command as it was given and the stack is emptied.
 std::expected<void, EngineError> Session::modifier_point(Vec2 p) {
-    if (!finite(p)) {
+    if (!p.is_finite()) {
         echo(INVALID_POINT);
         return {};
     }
@@ -517,7 +515,7 @@ bool Session::previews_selection() {
 }
 
 bool Session::begin_window(Vec2 point) {
-    if (!finite(point)) return false;
+    if (!point.is_finite()) return false;
     if (running_) {
         const std::optional<Prompt> prompt = current_prompt();
         if (!prompt || !prompt->accept.select) return false;

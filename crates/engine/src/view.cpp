@@ -14,8 +14,6 @@ namespace {
 
 constexpr double MIN_EXTENT = 1e-12;
 
-bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // The stored view of the current space (the paper view), or the default.
 View paper_view(const DocState& doc) {
     for (const auto& [space, view] : doc.views) {
@@ -26,7 +24,7 @@ View paper_view(const DocState& doc) {
 
 }  // namespace
 
-bool View::is_valid() const { return finite(center) && std::isfinite(height) && height > MIN_EXTENT; }
+bool View::is_valid() const { return center.is_finite() && std::isfinite(height) && height > MIN_EXTENT; }
 
 std::optional<ActiveViewport> DocState::active_viewport() const {
     if (!active_vp) return std::nullopt;
@@ -79,7 +77,7 @@ bool DocState::store_view(const View& w) {
         const Vec2 c =
             f == 0.0 ? vc : Vec2{vc.x + (w.center.x - v.viewCenter.x) / f, vc.y + (w.center.y - v.viewCenter.y) / f};
         const double h = w.height / f;
-        if (!(std::isfinite(h) && h > MIN_EXTENT && finite(c))) return false;
+        if (!(std::isfinite(h) && h > MIN_EXTENT && c.is_finite())) return false;
         put_paper_view(View{c, h});
         return true;
     }
@@ -88,7 +86,7 @@ bool DocState::store_view(const View& w) {
     const double c = w.height / ph;
     const Vec2 mc{w.center.x - c * (p.center.x - vc.x), w.center.y - c * (p.center.y - vc.y)};
     const double mh = c * v.height;
-    if (!(finite(mc) && std::isfinite(mh) && mh > MIN_EXTENT)) return false;
+    if (!(mc.is_finite() && std::isfinite(mh) && mh > MIN_EXTENT)) return false;
     pd::store::EntityStore* store = drawing.make_mut().space_mut(space);
     if (store == nullptr) return false;
     return store->modify(vp->handle, [&](pd::entity::Entity& e) {

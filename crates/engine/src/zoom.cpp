@@ -102,8 +102,7 @@ std::expected<void, EngineError> Session::zoom_about(Vec2 point, double factor) 
     double height = std::clamp(current.height / factor, 1e-9, 1e12);
     double s = height / current.height;
     Vec2 centre{point.x + s * (current.center.x - point.x), point.y + s * (current.center.y - point.y)};
-    if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(height) && height > 1e-12)
-        doc.store_view(View{centre, height});
+    if (centre.is_finite() && std::isfinite(height) && height > 1e-12) doc.store_view(View{centre, height});
     return {};
 }
 

@@ -119,6 +119,13 @@ void append_seg_text(std::string& text, const Seg& seg) {
     }
 }
 
+Attachment attachment_of(std::uint8_t attach) {
+    const int a = std::clamp<int>(attach == 0 ? 1 : attach, 1, 9);
+    return {(a - 1) / 3, (a - 1) % 3};
+}
+
+double attach_shift(int k, double extent) { return k == 0 ? 0.0 : k == 1 ? extent / 2.0 : extent; }
+
 void add_piece(std::vector<MTextPiece>& pieces, Shaped shaped, const std::optional<MTextColor>& color) {
     if (!pieces.empty() && pieces.back().color == color) {
         pieces.back().shaped.extend(std::move(shaped));
@@ -268,22 +275,17 @@ MTextLayout layout_mtext_with(std::string_view contents, const MTextParams& para
         W = 0.0;
         for (const Line& l : lines) W = std::max(W, l.width);
     }
-    const int attach = std::clamp<int>(params.attach == 0 ? 1 : params.attach, 1, 9);
-    const int row = (attach - 1) / 3;
-    const int col = (attach - 1) % 3;
-    const double dy = row == 0 ? 0.0 : row == 1 ? -y_last / 2.0 : -y_last;
-    const double xl = col == 0 ? 0.0 : col == 1 ? -W / 2.0 : -W;
-    const double c = std::cos(rotation);
-    const double sn = std::sin(rotation);
-    auto to_world = [&](Vec2 p) {
-        return Vec2{params.insert.x + c * p.x - sn * p.y, params.insert.y + sn * p.x + c * p.y};
-    };
+    const detail_layout::Attachment at = detail_layout::attachment_of(params.attach);
+    const int col = at.col;
+    const double dy = detail_layout::attach_shift(at.row, -y_last);
+    const double xl = detail_layout::attach_shift(col, -W);
+    const detail_layout::ToWorld to_world(params.insert, rotation);
 
     std::vector<MTextPiece> pieces;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
-        const double x0 = col == 0 ? 0.0 : col == 1 ? -l.width / 2.0 : -l.width;
+        const double x0 = detail_layout::attach_shift(col, -l.width);
         const Vec2 shift{x0, ys[i] + dy};
         for (const Item& it : l.items) {
             if (!it.seg) continue;

@@ -279,17 +279,12 @@ MTextLayout layout(std::string_view contents, const MTextParams& params, const F
     const double g = column_mode && positive_finite(params.gutter) ? params.gutter : 0.0;
     const double T = static_cast<double>(n) * B + static_cast<double>(n - 1) * g;
 
-    const int attach = std::clamp<int>(params.attach == 0 ? 1 : params.attach, 1, 9);
-    const int arow = (attach - 1) / 3;
-    const int acol = (attach - 1) % 3;
-    const double voff = arow == 0 ? 0.0 : arow == 1 ? H / 2.0 : H;
-    const double hoff = acol == 0 ? 0.0 : acol == 1 ? -T / 2.0 : -T;
+    const detail_layout::Attachment at = detail_layout::attachment_of(params.attach);
+    const int acol = at.col;
+    const double voff = detail_layout::attach_shift(at.row, H);
+    const double hoff = detail_layout::attach_shift(acol, -T);
     const ParaAlign fallback_align = acol == 0 ? ParaAlign::Left : acol == 1 ? ParaAlign::Center : ParaAlign::Right;
-    const double c = std::cos(rotation);
-    const double sn = std::sin(rotation);
-    auto to_world = [&](Vec2 p) {
-        return Vec2{params.insert.x + c * p.x - sn * p.y, params.insert.y + sn * p.x + c * p.y};
-    };
+    const detail_layout::ToWorld to_world(params.insert, rotation);
 
     std::vector<MTextPiece> pieces;
     std::vector<std::string> texts;

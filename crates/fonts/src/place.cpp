@@ -53,6 +53,31 @@ double line_width(std::string_view text, double height, double width_factor) {
     return sum < 0.0 ? 0.0 : sum;
 }
 
+Vec2 align_offset(HAlign h, VAlign v, double width, double height) {
+    double dx = 0.0;
+    if (h == HAlign::Center || h == HAlign::Middle) dx = -width / 2.0;
+    if (h == HAlign::Right) dx = -width;
+    double dy = 0.0;
+    if (h == HAlign::Middle) {
+        dy = -height / 2.0;
+    } else {
+        switch (v) {
+            case VAlign::Baseline:
+                break;
+            case VAlign::Bottom:
+                dy = height / 3.0;
+                break;
+            case VAlign::Middle:
+                dy = -height / 2.0;
+                break;
+            case VAlign::Top:
+                dy = -height;
+                break;
+        }
+    }
+    return {dx, dy};
+}
+
 PlacedText place(const TextFont& font, std::string_view text, const TextParams& p) {
     double h = p.height > 0.0 && std::isfinite(p.height) ? p.height : 1.0;
     double rotation = std::isfinite(p.rotation) ? p.rotation : 0.0;
@@ -84,43 +109,11 @@ PlacedText place(const TextFont& font, std::string_view text, const TextParams& 
     if (auto face = font.face()) shaped = ttf::shape(*face, text, h, wf, p.oblique);
     if (!shaped) shaped = shape_stroke(text, h, wf, p.oblique);
 
-    Vec2 ref = p.insert;
-    switch (p.halign) {
-        case HAlign::Left:
-            if (p.valign != VAlign::Baseline && p.align_pt) ref = *p.align_pt;
-            break;
-        case HAlign::Center:
-        case HAlign::Right:
-        case HAlign::Middle:
-            if (p.align_pt) ref = *p.align_pt;
-            break;
-        case HAlign::Aligned:
-        case HAlign::Fit:
-            break;
-    }
+    const Vec2 ref = at_align_point(p.halign, p.valign) && p.align_pt ? *p.align_pt : p.insert;
     const double w = shaped->advance;
-    double dx = 0.0;
-    if (p.halign == HAlign::Center || p.halign == HAlign::Middle) dx = -w / 2.0;
-    if (p.halign == HAlign::Right) dx = -w;
-    double dy = 0.0;
-    if (p.halign == HAlign::Middle) {
-        dy = -h / 2.0;
-    } else {
-        switch (p.valign) {
-            case VAlign::Baseline:
-                dy = 0.0;
-                break;
-            case VAlign::Bottom:
-                dy = h / 3.0;
-                break;
-            case VAlign::Middle:
-                dy = -h / 2.0;
-                break;
-            case VAlign::Top:
-                dy = -h;
-                break;
-        }
-    }
+    const Vec2 offset = align_offset(p.halign, p.valign, w, h);
+    const double dx = offset.x;
+    const double dy = offset.y;
     const double sx = p.backwards ? -1.0 : 1.0;
     const double sy = p.upside_down ? -1.0 : 1.0;
     const double c = std::cos(rotation);

@@ -75,6 +75,29 @@ TEST(Place, Alignments) {
     }
 }
 
+// Where a line of width 4 and height 6 starts from the point it stands at,
+// and whether that point is the alignment point.
+TEST(Place, AlignOffsetAndPoint) {
+    const struct {
+        HAlign h;
+        VAlign v;
+        bool at_align_point;
+        Vec2 offset;
+    } cases[] = {
+        {HAlign::Left, VAlign::Baseline, false, {0, 0}},   {HAlign::Left, VAlign::Bottom, true, {0, 2}},
+        {HAlign::Left, VAlign::Middle, true, {0, -3}},     {HAlign::Left, VAlign::Top, true, {0, -6}},
+        {HAlign::Center, VAlign::Baseline, true, {-2, 0}}, {HAlign::Center, VAlign::Top, true, {-2, -6}},
+        {HAlign::Right, VAlign::Bottom, true, {-4, 2}},    {HAlign::Middle, VAlign::Baseline, true, {-2, -3}},
+        {HAlign::Middle, VAlign::Top, true, {-2, -3}},     {HAlign::Aligned, VAlign::Baseline, false, {0, 0}},
+        {HAlign::Aligned, VAlign::Top, false, {0, -6}},    {HAlign::Fit, VAlign::Bottom, false, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.h) << "/" << static_cast<int>(c.v));
+        EXPECT_EQ(pf::at_align_point(c.h, c.v), c.at_align_point);
+        EXPECT_EQ(pf::align_offset(c.h, c.v, 4.0, 6.0), c.offset);
+    }
+}
+
 TEST(Place, FitAndAligned) {
     const pf::TextFont stroke;
     const double natural = pf::line_width("AB", 6, 1);

@@ -31,8 +31,6 @@ constexpr std::size_t SPLINE_MAX_STEPS = 2048;
 constexpr double PIECE_SLACK = 1e-9;
 constexpr double PIECE_MAX = 1.000000001;
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 double distance(Vec2 a, Vec2 b) { return (a - b).len(); }
 
 // The derivative of the curve point with respect to the parameter.
@@ -234,7 +232,7 @@ Vec2 TanCurve::point(double t) const {
 std::optional<Vec2> TanCurve::offset(double t, double d) const {
     const Vec2 q = point(t);
     if (d == 0.0) {
-        if (!finite(q)) return std::nullopt;
+        if (!q.is_finite()) return std::nullopt;
         return q;
     }
     const Vec2 v = derivative(*this, t);
@@ -243,7 +241,7 @@ std::optional<Vec2> TanCurve::offset(double t, double d) const {
     const Vec2 n = Vec2{-v.y, v.x} / len;
     if (n.x == 0.0 && n.y == 0.0) return std::nullopt;
     const Vec2 out = q + n * d;
-    if (!finite(out)) return std::nullopt;
+    if (!out.is_finite()) return std::nullopt;
     return out;
 }
 

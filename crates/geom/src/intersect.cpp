@@ -16,8 +16,6 @@ using curve::Line;
 constexpr double PARAM_SLACK = 1e-9;
 constexpr double PARAM_MAX = 1.000000001;
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 // The cross product of the two directions, or none when the lines count as
 // parallel: |cross| below 1e-14 times the product of their lengths (with a
 // floor of 1e-300 on that product).
@@ -44,16 +42,11 @@ std::vector<Vec2> line_arc(const Line& line, const Arc& arc, bool extend) {
 }  // namespace
 
 std::optional<Vec2> line_line(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
-    const Vec2 e = b - a;
-    const Vec2 f = d - c;
-    const auto det = crossing_det(e, f);
-    if (!det) return std::nullopt;
-    const Vec2 ac = c - a;
-    const double t = ac.cross(f) / *det;
-    const double u = ac.cross(e) / *det;
+    const auto x = line_line_infinite(a, b, c, d);
+    if (!x) return std::nullopt;
     // Written so that a NaN parameter fails the test.
-    if (!(t >= -PARAM_SLACK && t <= PARAM_MAX && u >= -PARAM_SLACK && u <= PARAM_MAX)) return std::nullopt;
-    return a + e * t;
+    if (!(x->t >= -PARAM_SLACK && x->t <= PARAM_MAX && x->s >= -PARAM_SLACK && x->s <= PARAM_MAX)) return std::nullopt;
+    return x->point;
 }
 
 std::optional<LineCrossing> line_line_infinite(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
@@ -71,7 +64,7 @@ std::vector<LinePoint> line_circle(Vec2 a, Vec2 b, Vec2 center, double radius) {
     const Vec2 d = b - a;
     const double dd = d.dot(d);
     const Vec2 ac = a - center;
-    if (!(dd >= 1e-18) || !std::isfinite(dd) || !finite(ac) || !std::isfinite(radius)) return {};
+    if (!(dd >= 1e-18) || !std::isfinite(dd) || !ac.is_finite() || !std::isfinite(radius)) return {};
 
     const double t0 = -d.dot(ac) / dd;
     // Foot of the perpendicular from the centre, relative to the centre.
@@ -109,13 +102,13 @@ std::vector<Vec2> circle_circle(const Circle& c1, const Circle& c2) {
 
     const Vec2 u = between / dist;
     const Vec2 m = c1.center + u * (x * s);
-    if (!finite(m)) return {};
+    if (!m.is_finite()) return {};
     if (h2 <= 1e-12) return {m};
 
     const Vec2 w = Vec2{-u.y, u.x} * (s * std::sqrt(h2));
     const Vec2 p = m + w;
     const Vec2 q = m - w;
-    if (!finite(p) || !finite(q)) return {};
+    if (!p.is_finite() || !q.is_finite()) return {};
     return {p, q};
 }
 
@@ -178,7 +171,7 @@ std::vector<CommonTangent> common_tangents(const Circle& c1, const Circle& c2) {
         for (const double side : {1.0, -1.0}) {
             const Vec2 n = u * h + left * (side * q);
             const CommonTangent t{c1.center + n * r1, c2.center + n * (second_sign * r2)};
-            if (!finite(t.on_first) || !finite(t.on_second)) continue;
+            if (!t.on_first.is_finite() || !t.on_second.is_finite()) continue;
             if (!((t.on_second - t.on_first).len() > 1e-9)) continue;
             out.push_back(t);
         }

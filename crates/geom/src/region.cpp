@@ -28,8 +28,6 @@ std::int64_t total_key(double v) {
 
 bool total_less(double a, double b) { return total_key(a) < total_key(b); }
 
-bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // round() with halves away from zero, converted to a signed 64-bit integer
 // with saturation; NaN gives 0.
 std::int64_t round_saturating(double v) {
@@ -458,7 +456,7 @@ std::optional<Graph> build(std::span<const Chain> chains, double tol) {
         for (std::size_t i = 1; i < chain.size(); ++i) {
             const Vec2 p = chain[i - 1];
             const Vec2 q = chain[i];
-            if (!finite(p) || !finite(q)) continue;
+            if (!p.is_finite() || !q.is_finite()) continue;
             if (std::isfinite(t) && std::hypot(p.x - q.x, p.y - q.y) <= t) continue;
             segs.push_back({p, q, ci});
             if (segs.size() > MAX_SEGMENTS) return std::nullopt;

@@ -32,8 +32,6 @@ using Matrix = std::vector<std::vector<double>>;
 
 double dist(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-bool is_finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 double polyline_length(std::span<const Vec2> points) {
     double len = 0.0;
     for (std::size_t i = 1; i < points.size(); ++i) len += dist(points[i - 1], points[i]);
@@ -77,7 +75,7 @@ std::optional<std::vector<Vec2>> solve_points(Matrix a, std::span<const Vec2> rh
     std::vector<Vec2> out(rhs.size());
     for (std::size_t i = 0; i < rhs.size(); ++i) {
         out[i] = {(*x)[i], (*y)[i]};
-        if (!is_finite(out[i])) return std::nullopt;
+        if (!out[i].is_finite()) return std::nullopt;
     }
     return out;
 }

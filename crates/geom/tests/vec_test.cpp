@@ -41,6 +41,20 @@ TEST(Vec2Mirror, ReflectsInLineAndIgnoresTinyLine) {
     }
 }
 
+TEST(Vec2Finite, BothCoordinatesMustBeFinite) {
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
+    constexpr double BIG = std::numeric_limits<double>::max();
+    const struct {
+        Vec2 v;
+        bool finite;
+    } cases[] = {
+        {{0.0, 0.0}, true},   {{-BIG, BIG}, true},  {{INF, 0.0}, false},
+        {{0.0, -INF}, false}, {{NAN_, 1.0}, false}, {{1.0, NAN_}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.v.is_finite(), c.finite) << c.v.x << ", " << c.v.y;
+}
+
 TEST(Vec3Normalized, UnitOrZero) {
     const Vec3 u = Vec3{0.0, 3.0, 4.0}.normalized();
     EXPECT_DOUBLE_EQ(u.y, 0.6);

@@ -136,13 +136,7 @@ std::optional<json::Value> decode(DimKind kind, const Tag& tag, const NameMaps& 
         case DimKind::Colour: {
             const std::int64_t n = tag.value.as_i64();
             if (!fits_i16(n)) return std::nullopt;
-            Color c = Color::by_layer();
-            if (n == 0) {
-                c = Color::by_block();
-            } else if (n >= 1 && n <= 255) {
-                c = Color::index(static_cast<std::uint8_t>(n));
-            }
-            return json::to_value(c);
+            return json::to_value(plinwark_color::color_from_number(n));
         }
         case DimKind::Character: {
             const std::int64_t n = tag.value.as_i64();

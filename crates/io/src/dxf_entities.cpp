@@ -48,16 +48,7 @@ std::vector<double> reals_of(std::span<const Tag> tags, std::int32_t n) {
 
 Color color_of(std::span<const Tag> tags) {
     Color c = Color::by_layer();
-    if (const auto v = int_of(tags, 62)) {
-        const std::int64_t low = *v & 0xFFFF;
-        if (*v < 0) {
-            c = Color::by_layer();
-        } else if (low == 0) {
-            c = Color::by_block();
-        } else if (low <= 255) {
-            c = Color::index(static_cast<std::uint8_t>(low));
-        }
-    }
+    if (const auto v = int_of(tags, 62)) c = plinwark_color::color_from_number(*v);
     if (const auto v = int_of(tags, 420)) {
         c = Color::true_color({static_cast<std::uint8_t>((*v >> 16) & 0xFF),
                                static_cast<std::uint8_t>((*v >> 8) & 0xFF), static_cast<std::uint8_t>(*v & 0xFF)});
@@ -67,12 +58,7 @@ Color color_of(std::span<const Tag> tags) {
 
 Lineweight lineweight_of(std::span<const Tag> tags) {
     const auto v = int_of(tags, 370);
-    if (!v) return Lineweight::by_layer();
-    const std::int64_t low = *v & 0xFFFF;
-    if (low == 0xFFFD) return Lineweight::default_width();
-    if (low == 0xFFFE) return Lineweight::by_block();
-    if (low <= 211) return Lineweight::width(static_cast<std::uint16_t>(low));
-    return Lineweight::by_layer();
+    return v ? Lineweight::from_code(*v) : Lineweight::by_layer();
 }
 
 Transparency transparency_of(std::span<const Tag> tags) {
@@ -88,9 +74,7 @@ Transparency transparency_of(std::span<const Tag> tags) {
     return Transparency::by_layer();
 }
 
-bool finite_vertex(const PolyVertex& v) {
-    return std::isfinite(v.p.x) && std::isfinite(v.p.y) && std::isfinite(v.bulge);
-}
+bool finite_vertex(const PolyVertex& v) { return v.p.is_finite() && std::isfinite(v.bulge); }
 
 bool has_marker(std::span<const Tag> group, std::string_view marker) {
     return std::any_of(group.begin(), group.end(), [&](const Tag& t) {

@@ -179,14 +179,6 @@ void collect_names(const plinwark_dxf::SectionView& rec, Rx& rx) {
 
 // ------------------------------------------------------ layers, linetypes
 
-tables_doc::Lineweight lineweight_of(std::int64_t value) {
-    const auto n = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFFU));
-    if (n == -3) return tables_doc::Lineweight::default_width();
-    if (n == -2) return tables_doc::Lineweight::by_block();
-    if (n >= 0 && n <= 211) return tables_doc::Lineweight::width(static_cast<std::uint16_t>(n));
-    return tables_doc::Lineweight::by_layer();
-}
-
 void read_layer(Drawing& drawing, const Rx& rx, Tags tags) {
     auto name = text_of(tags, 2);
     if (!name || name->empty()) return;
@@ -211,7 +203,7 @@ void read_layer(Drawing& drawing, const Rx& rx, Tags tags) {
     layer.locked = (flags & 4) != 0;
 
     layer.linetype = text_of(tags, 6).value_or("Continuous");
-    if (const auto lw = int_of(tags, 370)) layer.lineweight = lineweight_of(*lw);
+    if (const auto lw = int_of(tags, 370)) layer.lineweight = tables_doc::Lineweight::from_code(*lw);
     if (const auto plot = int_of(tags, 290)) layer.plot = *plot != 0;
     if (const auto handle = text_of(tags, 390)) {
         const auto it = rx.plot_style_names.find(handle_key(*handle));

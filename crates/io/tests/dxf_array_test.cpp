@@ -16,29 +16,15 @@
 #include "plinwark_doc/array.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_io/dxf_read.hpp"
+#include "read_helpers.hpp"
 
 namespace {
 
 namespace blk = plinwark_io::dxf_blocks;
 namespace ent = plinwark_doc::entity;
+using io_test::dxf_text;
 using plinwark_doc::Drawing;
 using plinwark_doc::array::ArrayParams;
-
-struct G {
-    int code;
-    std::string_view value;
-};
-
-std::string dxf_text(std::initializer_list<G> groups) {
-    std::string out;
-    for (const G& g : groups) {
-        out += std::to_string(g.code);
-        out += '\n';
-        out += g.value;
-        out += '\n';
-    }
-    return out;
-}
 
 // A 2 x 1 rectangular array of "Part", its JSON text cut into two items.
 constexpr std::string_view ARRAY_HEAD = R"({"source":"Part","kind":{"type":"rect","cols":2,)";

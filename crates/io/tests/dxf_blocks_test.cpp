@@ -1,4 +1,5 @@
 #include "dxf_blocks.hpp"
+#include "read_helpers.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using io_test::handles;
 using io_test::i;
 using io_test::join;
 using io_test::r;
@@ -57,17 +59,6 @@ std::vector<Entity> parse_lines(std::span<const plinwark_dxf::SectionView> recor
         const auto handle = std::stoull(rec.tags[0].str(), nullptr, 16);
         out.push_back(Entity{Handle{handle}, Common{}, EntityKind{Line{{0, 0, 0}, {1, 1, 0}}}});
     }
-    return out;
-}
-
-std::vector<std::uint64_t> handles(const std::vector<Entity>& entities) {
-    std::vector<std::uint64_t> out;
-    for (const auto& e : entities) out.push_back(e.handle.value);
-    return out;
-}
-std::vector<std::uint64_t> handles(const plinwark_doc::store::EntityStore& store) {
-    std::vector<std::uint64_t> out;
-    for (const auto& e : store) out.push_back(e->handle.value);
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "dxf_layouts.hpp"
+#include "read_helpers.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 
 namespace {
 
+using io_test::handles;
+using io_test::has_layer;
 using io_test::i;
 using io_test::r;
 using io_test::s;
@@ -57,19 +60,6 @@ Entity entity(std::uint64_t handle, std::string layer) {
     Common c;
     c.layer = std::move(layer);
     return Entity{Handle{handle}, std::move(c), EntityKind{Line{{0, 0, 0}, {1, 1, 0}}}};
-}
-
-std::vector<std::uint64_t> handles(const plinwark_doc::store::EntityStore& store) {
-    std::vector<std::uint64_t> out;
-    for (const auto& e : store) out.push_back(e->handle.value);
-    return out;
-}
-
-bool has_layer(const Drawing& d, std::string_view name) {
-    for (const auto& l : d.layers) {
-        if (l.name == name) return true;
-    }
-    return false;
 }
 
 TEST(DxfLayouts, PageSetupGroups) {

@@ -1,4 +1,5 @@
 #include "plinwark_io/dxf_read.hpp"
+#include "read_helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,10 @@
 
 namespace {
 
+using io_test::dxf_text;
+using io_test::handles;
+using io_test::has_layer;
 using plinwark_doc::Drawing;
-
-// One group as it stands in an ASCII DXF file.
-struct G {
-    int code;
-    std::string_view value;
-};
-
-std::string dxf_text(std::initializer_list<G> groups) {
-    std::string out;
-    for (const G& g : groups) {
-        out += std::to_string(g.code);
-        out += '\n';
-        out += g.value;
-        out += '\n';
-    }
-    return out;
-}
 
 std::expected<Drawing, plinwark_io::IoError> read_text(std::string_view text) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -47,19 +34,6 @@ Drawing read_ok(std::string_view text) {
     auto result = read_text(text);
     if (!result) ADD_FAILURE() << result.error().message();
     return result ? std::move(*result) : Drawing::bare();
-}
-
-std::vector<std::uint64_t> handles_of(const plinwark_doc::store::EntityStore& store) {
-    std::vector<std::uint64_t> out;
-    for (const auto& e : store) out.push_back(e->handle.value);
-    return out;
-}
-
-bool has_layer(const Drawing& d, std::string_view name) {
-    for (const auto& l : d.layers) {
-        if (l.name == name) return true;
-    }
-    return false;
 }
 
 TEST(DxfRead, FailuresCarryTheirMessages) {
@@ -150,7 +124,7 @@ TEST(DxfRead, ReadsRepeatedSectionsInFileOrder) {
                   {5, "1B1"},      {0, "ENDBLK"},    {0, "POINT"},     {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
                   {0, "CIRCLE"},   {5, "120"},       {8, "Second"},    {40, "2.0"},   {0, "ENDSEC"},  {0, "SECTION"},
                   {2, "HEADER"},   {9, "$INSUNITS"}, {70, "4"},        {0, "ENDSEC"}, {0, "EOF"}}));
-    EXPECT_EQ(handles_of(d.model), (std::vector<std::uint64_t>{0x1A0, 0x120}));
+    EXPECT_EQ(handles(d.model), (std::vector<std::uint64_t>{0x1A0, 0x120}));
     EXPECT_TRUE(has_layer(d, "First"));
     EXPECT_TRUE(has_layer(d, "Second"));
     ASSERT_EQ(d.blocks.count("B"), 1U);
@@ -172,8 +146,8 @@ TEST(DxfRead, AHandleClaimedTwiceStaysWithTheFirstEntity) {
                           {5, "1A0"},     {8, "First"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},
                           {5, "1A0"},     {8, "Second"}, {0, "ENDSEC"}, {0, "EOF"}}));
     ASSERT_EQ(d.blocks.count("B"), 1U);
-    EXPECT_EQ(handles_of(d.blocks.at("B")->entities), (std::vector<std::uint64_t>{0x1A0}));
-    EXPECT_EQ(handles_of(d.model), (std::vector<std::uint64_t>{0x1A1, 0x1A2}));
+    EXPECT_EQ(handles(d.blocks.at("B")->entities), (std::vector<std::uint64_t>{0x1A0}));
+    EXPECT_EQ(handles(d.model), (std::vector<std::uint64_t>{0x1A1, 0x1A2}));
     std::vector<std::string> layers;
     for (const auto& e : d.model) layers.push_back(e->common.layer);
     EXPECT_EQ(layers, (std::vector<std::string>{"First", "Second"}));
@@ -284,8 +258,8 @@ TEST(DxfRead, PlacesPaperSpaceEntitiesInTheOnlyLayout) {
                                         {0, "ENDSEC"},
                                         {0, "EOF"}}));
     ASSERT_EQ(d.layouts.size(), 1U);
-    EXPECT_EQ(handles_of(d.layouts[0].entities), (std::vector<std::uint64_t>{0x40}));
-    EXPECT_EQ(handles_of(d.model), (std::vector<std::uint64_t>{0x41}));
+    EXPECT_EQ(handles(d.layouts[0].entities), (std::vector<std::uint64_t>{0x40}));
+    EXPECT_EQ(handles(d.model), (std::vector<std::uint64_t>{0x41}));
     EXPECT_TRUE(has_layer(d, "Paper"));
 }
 

@@ -90,6 +90,12 @@ private:
     Rgb rgb_{};
 };
 
+// The colour a colour number stands for. A negative number is by layer;
+// otherwise only its low 16 bits count: 0 is by block, 1 to 255 that palette
+// index, anything else (256 and above) by layer. A caller whose number is an
+// unsigned 16-bit value by definition wraps it before the call.
+[[nodiscard]] Color color_from_number(std::int64_t n);
+
 using Palette = std::array<Rgb, 256>;
 
 // Computes the indexed palette: the fixed entries 0-9, a wheel of 24 hues at

@@ -38,6 +38,14 @@ std::optional<Handle> Handle::parse_hex(std::string_view text) {
     return Handle(v);
 }
 
+Lineweight Lineweight::from_code(std::int64_t code) {
+    const auto n = static_cast<std::int16_t>(code);
+    if (n == -3) return default_width();
+    if (n == -2) return by_block();
+    if (n >= 0 && n <= 211) return width(static_cast<std::uint16_t>(n));
+    return by_layer();
+}
+
 std::string Lineweight::name() const {
     switch (kind) {
         case Kind::ByLayer:

@@ -212,7 +212,7 @@ GdtLayout layout_frame(std::string_view text, const GdtWidthFn& width, double x,
         out.borders.push_back(border({0.0, bottom}, {cx, bottom}));
 
         for (Vec2 corner : {Vec2{0.0, top}, Vec2{cx, bottom}, Vec2{0.0, bottom}, Vec2{cx, top}}) {
-            if (std::isfinite(corner.x) && std::isfinite(corner.y)) corners.push_back(place(corner));
+            if (corner.is_finite()) corners.push_back(place(corner));
         }
         above_right = cx;
     }

@@ -28,7 +28,6 @@ constexpr double MIN_END_SINE = 1e-6;
 // never longer than 1 / 0.05 = 20.
 constexpr double MIN_MITER_COSINE = 0.05;
 
-bool is_finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool is_zero(Vec2 d) { return d.x == 0.0 && d.y == 0.0; }
 Vec2 xy(const Vec3& p) { return {p.x, p.y}; }
 Vec2 left_normal(Vec2 d) { return {-d.y, d.x}; }
@@ -157,7 +156,7 @@ std::vector<Vec2> MLine::directions() const {
         const double len = d.len();
         const Vec2 unit = len > ZERO_DIRECTION ? d / len : Vec2{};
         // A non-finite vertex, or a span that overflows, has no direction.
-        dirs.push_back(is_finite(unit) ? unit : Vec2{});
+        dirs.push_back(unit.is_finite() ? unit : Vec2{});
     }
     return dirs;
 }
@@ -281,7 +280,7 @@ MLineGeometry MLine::geometry() const {
     auto across = [&](std::size_t v) {
         const Vec2 a = at(v, first);
         const Vec2 b = at(v, last);
-        if (is_finite(a) && is_finite(b)) g.caps.push_back(line(a, b));
+        if (a.is_finite() && b.is_finite()) g.caps.push_back(line(a, b));
     };
 
     auto cap = [&](std::size_t v, const MLineCaps& caps, bool at_start) {
@@ -326,7 +325,7 @@ MLineGeometry MLine::geometry() const {
         }
         // A loop with a non-finite point bounds nothing.
         const bool all_finite =
-            std::all_of(outer.begin(), outer.end(), is_finite) && std::all_of(inner.begin(), inner.end(), is_finite);
+            std::ranges::all_of(outer, &Vec2::is_finite) && std::ranges::all_of(inner, &Vec2::is_finite);
         if (all_finite) {
             if (closed) {
                 g.fill_loops.push_back(std::move(outer));

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "plinwark_fonts/place.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc::entity {
@@ -15,7 +16,11 @@ namespace {
 
 using plinwark_geom::Bounds2;
 
-constexpr double CHAR_WIDTH = 0.9;
+static_assert(static_cast<int>(HAlign::Middle) == static_cast<int>(plinwark_fonts::HAlign::Middle) &&
+              static_cast<int>(HAlign::Fit) == static_cast<int>(plinwark_fonts::HAlign::Fit) &&
+              static_cast<int>(VAlign::Top) == static_cast<int>(plinwark_fonts::VAlign::Top));
+
+constexpr double TEXT_CHAR_WIDTH = 0.9;
 constexpr double MIN_WIDTH_FACTOR = 0.01;
 constexpr double MTEXT_CHAR_WIDTH = 0.8;
 constexpr double MTEXT_LINE_PITCH = 1.66;
@@ -63,45 +68,15 @@ Bounds2 text_box(const Text& text, std::size_t n) {
     const double h = text.height;
     double f = std::fabs(text.widthFactor);
     if (!(f >= MIN_WIDTH_FACTOR)) f = MIN_WIDTH_FACTOR;  // also a NaN factor
-    const double w = f * CHAR_WIDTH * h * static_cast<double>(std::max<std::size_t>(n, 1));
+    const double w = f * TEXT_CHAR_WIDTH * h * static_cast<double>(std::max<std::size_t>(n, 1));
 
-    const bool from_insert = (text.halign == HAlign::Left && text.valign == VAlign::Baseline) ||
-                             text.halign == HAlign::Aligned || text.halign == HAlign::Fit;
-    const Vec3 anchor = (!from_insert && text.alignPt) ? *text.alignPt : text.insert;
-
-    double dx = 0.0;
-    switch (text.halign) {
-        case HAlign::Center:
-        case HAlign::Middle:
-            dx = -w / 2.0;
-            break;
-        case HAlign::Right:
-            dx = -w;
-            break;
-        case HAlign::Left:
-        case HAlign::Aligned:
-        case HAlign::Fit:
-            break;
-    }
-
-    double dy = 0.0;
-    if (text.halign == HAlign::Middle) {
-        dy = -h / 2.0;
-    } else {
-        switch (text.valign) {
-            case VAlign::Baseline:
-                break;
-            case VAlign::Bottom:
-                dy = h / 3.0;
-                break;
-            case VAlign::Middle:
-                dy = -h / 2.0;
-                break;
-            case VAlign::Top:
-                dy = -h;
-                break;
-        }
-    }
+    // The entity's alignments number their cases as the text placement does.
+    const auto halign = static_cast<plinwark_fonts::HAlign>(text.halign);
+    const auto valign = static_cast<plinwark_fonts::VAlign>(text.valign);
+    const Vec3 anchor = plinwark_fonts::at_align_point(halign, valign) && text.alignPt ? *text.alignPt : text.insert;
+    const Vec2 offset = plinwark_fonts::align_offset(halign, valign, w, h);
+    const double dx = offset.x;
+    const double dy = offset.y;
 
     return placed_box({Vec2{dx, dy}, Vec2{dx + w, dy}, Vec2{dx + w, dy + h}, Vec2{dx, dy + h}}, text.rotation,
                       Vec2{anchor.x, anchor.y});

@@ -124,7 +124,7 @@ std::vector<TablePart> parts(const Table& table) {
         out[k].origin = c;
         if (k - 1 < b.offsets.size()) {
             const Vec2 off = b.offsets[k - 1];
-            if (std::isfinite(off.x) && std::isfinite(off.y)) out[k].origin = c + off;
+            if (off.is_finite()) out[k].origin = c + off;
         }
     }
     return out;

@@ -392,7 +392,7 @@ std::optional<SelectMode> SelectMode::from_keyword(std::string_view word) {
 }
 
 bool SelectMode::push(Vec2 p) {
-    if (std::isfinite(p.x) && std::isfinite(p.y) && points.size() < MAX_MODE_POINTS) points.push_back(p);
+    if (p.is_finite() && points.size() < MAX_MODE_POINTS) points.push_back(p);
     const bool corners = kind == SelectKind::Window || kind == SelectKind::Crossing || kind == SelectKind::Box;
     return corners && points.size() >= 2;
 }

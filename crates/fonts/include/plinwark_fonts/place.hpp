@@ -29,6 +29,20 @@ struct TextParams {
     HAlign halign = HAlign::Left;
 };
 
+// True when a line of text stands at its alignment point rather than at its
+// insertion point: every alignment but left on the baseline, aligned and fit.
+[[nodiscard]] constexpr bool at_align_point(HAlign h, VAlign v) {
+    return !(h == HAlign::Left && v == VAlign::Baseline) && h != HAlign::Aligned && h != HAlign::Fit;
+}
+
+// Where the start of the baseline of a line of this width and height lies
+// from the point the line stands at, before rotation and mirroring. Centre
+// and middle move it back by half the width, right by the whole width.
+// Middle centres the line on half its height whatever the vertical
+// alignment; otherwise bottom raises it by a third of the height (the
+// descent), middle lowers it by half the height and top by the whole height.
+[[nodiscard]] Vec2 align_offset(HAlign h, VAlign v, double width, double height);
+
 struct PlacedText {
     Shaped shaped;                  // in drawing coordinates
     plinwark_geom::Bounds2 bounds;  // of the text box (-h/3 to h), not of the glyphs

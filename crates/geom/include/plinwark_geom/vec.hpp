@@ -45,6 +45,8 @@ struct Vec2 {
     constexpr double cross(Vec2 o) const { return x * o.y - y * o.x; }
     double len() const { return std::hypot(x, y); }
     constexpr double len_sq() const { return x * x + y * y; }
+    // True when both coordinates are finite (neither infinite nor NaN).
+    bool is_finite() const { return std::isfinite(x) && std::isfinite(y); }
 
     // Midpoint of two points, computed so that two huge coordinates do not
     // overflow: each coordinate is halved first when either magnitude is

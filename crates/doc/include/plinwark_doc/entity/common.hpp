@@ -56,6 +56,10 @@ struct Lineweight {
     [[nodiscard]] static constexpr Lineweight by_block() { return {Kind::ByBlock, 0}; }
     [[nodiscard]] static constexpr Lineweight default_width() { return {Kind::Default, 0}; }
     [[nodiscard]] static constexpr Lineweight width(std::uint16_t hundredths) { return {Kind::Mm100, hundredths}; }
+    // The lineweight a lineweight code stands for. Only the low 16 bits of
+    // the code count, read as a signed number: -3 is the default, -2 by
+    // block, 0 to 211 that width, anything else (-1 among them) by layer.
+    [[nodiscard]] static Lineweight from_code(std::int64_t code);
 
     // "ByLayer", "ByBlock", "Default", or the width in millimetres with two
     // decimals and " mm" ("0.25 mm").

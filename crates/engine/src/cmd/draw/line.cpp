@@ -40,8 +40,6 @@ constexpr double DEGENERATE_LEN_SQ = 1e-18;
 
 constexpr std::string_view NEED_POINT = "Point or option keyword required.";
 
-bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 ent::EntityKind line_kind(Vec2 a, Vec2 b) { return ent::EntityKind{ent::Line{{a.x, a.y, 0.0}, {b.x, b.y, 0.0}}}; }
 
 ent::EntityKind ray_kind(Vec2 base, Vec2 dir) {
@@ -52,7 +50,7 @@ ent::EntityKind ray_kind(Vec2 base, Vec2 dir) {
 // them. Far-apart points whose difference overflows are measured at half
 // scale, so every pair of distinct finite points has a finite direction.
 std::pair<Vec2, double> direction(Vec2 base, Vec2 through) {
-    if (!finite(base) || !finite(through)) return {Vec2{}, std::numeric_limits<double>::quiet_NaN()};
+    if (!base.is_finite() || !through.is_finite()) return {Vec2{}, std::numeric_limits<double>::quiet_NaN()};
     const Vec2 d = through - base;
     const double len = d.len();
     if (std::isfinite(len)) return {len > 0.0 ? d / len : Vec2{}, len};
@@ -100,7 +98,7 @@ std::vector<Vec2> candidates_from_point(const DeferredSnap& pick, Vec2 p) {
     std::vector<Vec2> out;
     if (const auto* line = std::get_if<DeferredLine>(&pick)) {
         const Vec2 d = line->end - line->start;
-        if (!finite(d) || is_zero(d)) return out;
+        if (!d.is_finite() || is_zero(d)) return out;
         out.push_back(project(p, line->start, d));
         return out;
     }
@@ -195,12 +193,12 @@ std::optional<std::vector<std::pair<Vec2, Vec2>>> deferred_pairs(const DeferredS
 std::optional<std::pair<Vec2, Vec2>> resolve_deferred(const DeferredSnap& first, const Input& second) {
     if (const auto* point = second.get<Input::Point>()) {
         const Vec2 p{point->x, point->y};
-        if (!finite(p)) return std::nullopt;
+        if (!p.is_finite()) return std::nullopt;
         const Vec2 hint = hint_of(first);
         std::optional<Vec2> best;
         double best_distance = std::numeric_limits<double>::infinity();
         for (const Vec2 x : candidates_from_point(first, p)) {
-            if (!finite(x) || (x - p).len() <= RESOLVE_EPS) continue;
+            if (!x.is_finite() || (x - p).len() <= RESOLVE_EPS) continue;
             const double d = (x - hint).len();
             if (!best || d < best_distance) {
                 best = x;
@@ -226,7 +224,7 @@ std::optional<std::pair<Vec2, Vec2>> resolve_deferred(const DeferredSnap& first,
     std::optional<std::pair<Vec2, Vec2>> best;
     double best_sum = std::numeric_limits<double>::infinity();
     for (const auto& [x, y] : pairs) {
-        if (!finite(x) || !finite(y) || (x - y).len() <= RESOLVE_EPS) continue;
+        if (!x.is_finite() || !y.is_finite() || (x - y).len() <= RESOLVE_EPS) continue;
         const double sum = (x - hint_a).len() + (y - hint_b).len();
         if (!best || sum < best_sum) {
             best = std::pair{x, y};
