@@ -153,6 +153,16 @@ void EntityStore::push(Entity entity) {
     append_shared(make_shared_value<Entity>(std::move(entity)));
 }
 
+void EntityStore::push_shared(Shared<Entity> entity) {
+    if (const std::optional<Place> at = find_for_write(handle_of(entity))) {
+        // The chunk is private now; the old entity is released with the
+        // slot's previous value.
+        chunks_[at->chunk].make_mut().entities[at->pos] = std::move(entity);
+        return;
+    }
+    append_shared(std::move(entity));
+}
+
 void EntityStore::push_front(Entity entity) {
     if (chunk_id(entity.handle)) {
         replace(std::move(entity));

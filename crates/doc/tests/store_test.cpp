@@ -191,6 +191,22 @@ TEST(Store, PushOfStoredHandleReplacesInPlace) {
     expect_consistent(s);
 }
 
+// An entity pushed in its shared handle is held as it is, appended or in
+// the place of the stored entity with its handle.
+TEST(Store, PushSharedKeepsTheAllocation) {
+    EntityStore s = pushed(1, 3);
+    const Shared<Entity> fresh = plinwark_support::make_shared_value<Entity>(line(4, 5.0));
+    const Shared<Entity> again = plinwark_support::make_shared_value<Entity>(line(2, 6.0));
+    s.push_shared(fresh);
+    s.push_shared(again);
+    EXPECT_EQ(handles(s), (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    ASSERT_NE(s.get(Handle{4}), nullptr);
+    EXPECT_EQ(s.get(Handle{4})->get(), fresh.get());
+    EXPECT_EQ(s.get(Handle{2})->get(), again.get());
+    EXPECT_EQ(**s.get(Handle{2}), line(2, 6.0));
+    expect_consistent(s);
+}
+
 TEST(Store, RemovingLastEntityOfChunkDropsChunkAndIdsStayFresh) {
     EntityStore s = pushed(1, 1025);
     const std::optional<Shared<Entity>> taken = s.remove(Handle{1025});

@@ -352,9 +352,9 @@ void TagReader::seek(const Mark& mark) {
     value_ready_ = false;
 }
 
-std::expected<std::optional<std::int32_t>, DxfError> TagReader::fail(DxfError error) {
+bool TagReader::fail(DxfError error) {
     error_.emplace(std::move(error));
-    return std::unexpected(*error_);
+    return false;
 }
 
 bool TagReader::counted_past_limit() noexcept {
@@ -362,20 +362,27 @@ bool TagReader::counted_past_limit() noexcept {
     return count_ > max_tags_;
 }
 
-std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_code() {
-    if (error_) return std::unexpected(*error_);
-    if (done_) return std::nullopt;
+bool TagReader::advance() {
+    if (error_ || done_) return false;
     value_ready_ = false;
-    auto code = binary_ ? next_binary() : next_ascii();
-    if (!code || !*code) return code;
+    if (!(binary_ ? next_binary() : next_ascii())) return false;
     if (counted_past_limit()) return fail(too_large(static_cast<std::size_t>(count_), max_tags_));
     // The code-0 "EOF" group ends the tags.
-    if (*code == 0) {
-        const Value& v = value_ready_ ? value_ : (value_ = value(), value_ready_ = true, value_);
-        const auto* s = v.get_if<Value::Str>();
+    if (code_ == 0) {
+        if (!value_ready_) {
+            value_ = ascii_value(Kind::Text, raw_);
+            value_ready_ = true;
+        }
+        const auto* s = value_.get_if<Value::Str>();
         done_ = s != nullptr && s->text == "EOF";
     }
-    return code;
+    return true;
+}
+
+std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_code() {
+    if (advance()) return code_;
+    if (error_) return std::unexpected(*error_);
+    return std::nullopt;
 }
 
 Value TagReader::value() {
@@ -410,7 +417,7 @@ std::optional<std::string_view> TagReader::next_line() noexcept {
     return line;
 }
 
-std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_ascii() {
+bool TagReader::next_ascii() {
     // Group-code line; blank lines between groups are skipped.
     std::optional<std::int32_t> code;
     while (const auto line = next_line()) {
@@ -428,20 +435,20 @@ std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_ascii() {
     if (!code) {
         if (count_ == 0) return fail(DxfError::NotDxf{});
         done_ = true;
-        return std::nullopt;
+        return false;
     }
     const auto value_line = next_line();
     if (!value_line) return fail(DxfError::UnexpectedEof{});
     code_ = *code;
     raw_ = *value_line;
-    return code;
+    return true;
 }
 
-std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_binary() {
+bool TagReader::next_binary() {
     if (pos_ >= input_.size()) {
         if (count_ == 0) return fail(DxfError::NotDxf{});
         done_ = true;
-        return std::nullopt;
+        return false;
     }
     ByteCursor in(input_.substr(pos_));
     const auto eof = [this] { return fail(DxfError::UnexpectedEof{}); };
@@ -519,43 +526,37 @@ std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_binary() {
     code_ = code;
     value_ = std::move(value);
     value_ready_ = true;
-    return code;
+    return true;
 }
 
 // --- Whole lists ---------------------------------------------------------------
 
-namespace {
+namespace {}  // namespace
 
-std::expected<std::vector<Tag>, DxfError> collect(TagReader& reader) {
+std::expected<std::vector<Tag>, DxfError> TagReader::collect() {
     // Room for every tag the input should hold, so that the list is never
     // moved while it grows.
     std::vector<Tag> tags;
-    tags.reserve(static_cast<std::size_t>(reader.expected_count()));
+    tags.reserve(static_cast<std::size_t>(expected_count()));
     detail::advise_huge_pages(tags);
-    for (;;) {
-        auto tag = reader.next();
-        if (!tag) return std::unexpected(std::move(tag.error()));
-        if (!*tag) break;
-        tags.push_back(std::move(**tag));
-    }
+    while (advance()) tags.push_back(Tag{code_, value()});
+    if (error_) return std::unexpected(*error_);
     return tags;
 }
 
-}  // namespace
-
 std::expected<std::vector<Tag>, DxfError> parse_with_limit(std::string_view bytes, std::uint64_t max_tags) {
     TagReader reader(bytes, max_tags);
-    return collect(reader);
+    return reader.collect();
 }
 
 std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_view text, std::uint64_t max_tags) {
     TagReader reader(TagReader::ASCII_TEXT, text, max_tags);
-    return collect(reader);
+    return reader.collect();
 }
 
 std::expected<std::vector<Tag>, DxfError> parse_binary_with_limit(std::string_view bytes, std::uint64_t max_tags) {
     TagReader reader(TagReader::BINARY_BYTES, bytes, max_tags);
-    return collect(reader);
+    return reader.collect();
 }
 
 }  // namespace plinwark_dxf

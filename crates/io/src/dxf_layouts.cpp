@@ -214,7 +214,7 @@ void place_entities(SectionEntities entities, plinwark_doc::Drawing& drawing, co
     std::optional<std::string> last_owner;
     std::optional<std::string> last_block;
     entities.drain([&](SectionEntity& s) {
-        drawing.ensure_layer(s.entity.common.layer);
+        drawing.ensure_layer(s.entity->common.layer);
         std::optional<std::string> block;
         if (s.owner) {
             if (last_owner != s.owner) {
@@ -228,11 +228,11 @@ void place_entities(SectionEntities entities, plinwark_doc::Drawing& drawing, co
         }
         const bool paper = s.paper_space || (block && block->starts_with(PAPER_SPACE));
         if (!paper) {
-            drawing.model.push(std::move(s.entity));
+            drawing.model.push_shared(std::move(s.entity));
             return;
         }
         const std::string& name = block ? map.layout_for(*block) : map.default_name;
-        if (auto* layout = find_layout(drawing, name)) layout->entities.push(std::move(s.entity));
+        if (auto* layout = find_layout(drawing, name)) layout->entities.push_shared(std::move(s.entity));
     });
 }
 

@@ -23,6 +23,7 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/tag.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_io::dxf_layouts {
 
@@ -83,20 +84,26 @@ struct LayoutMap {
 
 // ------------------------------------------------- placement and draw order
 
-// An entity of an ENTITIES section with what decides its space.
+// An entity of an ENTITIES section with what decides its space. The entity
+// is built in the allocation the drawing's store then holds.
 struct SectionEntity {
-    plinwark_doc::entity::Entity entity;
+    SectionEntity(plinwark_support::Shared<plinwark_doc::entity::Entity> entity, std::optional<std::string> owner,
+                  bool paper_space)
+        : entity(std::move(entity)), owner(std::move(owner)), paper_space(paper_space) {}
+    SectionEntity(plinwark_doc::entity::Entity entity, std::optional<std::string> owner, bool paper_space)
+        : SectionEntity(plinwark_support::make_shared_value<plinwark_doc::entity::Entity>(std::move(entity)),
+                        std::move(owner), paper_space) {}
+
+    plinwark_support::Shared<plinwark_doc::entity::Entity> entity;
     // The owner handle text (group 330) as written, when the record has one.
     std::optional<std::string> owner;
     // Group 67 set.
     bool paper_space = false;
 };
 
-// The entities of the ENTITIES sections waiting for their space, in order.
-// They are kept in blocks of BLOCK, each a heap allocation of its own that
-// `drain` gives back as soon as its entities are placed: the store then
-// takes the memory of its entities from those blocks, and a big drawing
-// does not touch fresh memory for its entities twice.
+// The entities of the ENTITIES sections waiting for their space, in order,
+// in blocks of BLOCK that `drain` gives back as soon as their entities are
+// placed.
 class SectionEntities {
 public:
     // Entities per block; a block stays small enough for the heap to reuse.
@@ -112,13 +119,11 @@ public:
     [[nodiscard]] SectionEntity& operator[](std::size_t i) { return blocks_[i / BLOCK][i % BLOCK]; }
     [[nodiscard]] const SectionEntity& operator[](std::size_t i) const { return blocks_[i / BLOCK][i % BLOCK]; }
 
-    // A new default entity at the end, to be filled in place.
-    SectionEntity& emplace_back() {
+    void push_back(SectionEntity entity) {
         if (blocks_.empty() || blocks_.back().size() == BLOCK) blocks_.emplace_back().reserve(BLOCK);
         ++size_;
-        return blocks_.back().emplace_back();
+        blocks_.back().push_back(std::move(entity));
     }
-    void push_back(SectionEntity entity) { emplace_back() = std::move(entity); }
 
     // Moves the other list's entities to the end, in order.
     void append(SectionEntities&& other) {

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "dxf_stream.hpp"
 #include "dxf_tables.hpp"
 #include "plinwark_doc/header.hpp"
+#include "plinwark_doc/store.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
@@ -56,16 +56,13 @@ struct Rx {
 // no entity replaces another or shares its handle with one in another space.
 class TakenHandles {
 public:
-    // Makes room for this many more handles at once.
-    void reserve_more(std::size_t count) { taken_.reserve(taken_.size() + count); }
-
     // Once the seed has reached the largest handle there is nothing left to
     // hand out and the entity keeps its handle.
     void claim(plinwark_doc::entity::Entity& entity, std::uint64_t& seed) {
-        if (taken_.insert(entity.handle.value).second) return;
+        if (taken_.insert_or_assign(entity.handle.value, 0)) return;
         while (seed != MAX_U64) {
             const std::uint64_t candidate = seed++;
-            if (taken_.insert(candidate).second) {
+            if (taken_.insert_or_assign(candidate, 0)) {
                 entity.handle = plinwark_doc::entity::Handle{candidate};
                 return;
             }
@@ -73,7 +70,8 @@ public:
     }
 
 private:
-    std::unordered_set<std::uint64_t> taken_;
+    // A set: the values are not used.
+    plinwark_doc::store::FlatIndex taken_;
 };
 
 // What the section walk collects for the wiring steps that follow it.
@@ -249,8 +247,8 @@ void read_section(plinwark_dxf::TagReader& reader, const SectionPlace& place, Dr
     if (name == "ENTITIES") {
         std::uint64_t skipped = 0;
         auto entities = read_entities(reader, place, drawing.handseed, rx.tables, skipped);
-        work.handles.reserve_more(entities.size());
-        for (std::size_t i = 0; i < entities.size(); ++i) work.handles.claim(entities[i].entity, drawing.handseed);
+        for (std::size_t i = 0; i < entities.size(); ++i)
+            work.handles.claim(entities[i].entity.make_mut(), drawing.handseed);
         work.entities.append(std::move(entities));
         add_skipped(work.skipped, ENTITIES, skipped);
         return;
@@ -273,7 +271,6 @@ void read_section(plinwark_dxf::TagReader& reader, const SectionPlace& place, Dr
         const auto stream = dxf_stream::block_parser(drawing.handseed, rx.tables);
         const dxf_blocks::EntityParser parser = [&](std::span<const SectionView> records, std::uint64_t& skipped) {
             auto entities = stream(records, skipped);
-            work.handles.reserve_more(entities.size());
             for (auto& e : entities) work.handles.claim(e, drawing.handseed);
             return entities;
         };

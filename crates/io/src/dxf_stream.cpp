@@ -137,28 +137,28 @@ void EntityWalk::feed(std::span<const SectionView> records) {
             continue;
         }
 
-        // Built in its place in the list: an entity is large.
+        // Built in the allocation the store will hold: an entity is large.
         const std::size_t first = out.size();
-        SectionEntity& made = out.emplace_back();
-        made.entity.common = std::move(read->first);
-        made.entity.kind = std::move(read->second);
-        made.owner = std::move(owner);
-        made.paper_space = paper_space;
+        plinwark_support::Shared<Entity> made = plinwark_support::make_shared_value<Entity>();
+        Entity& entity = made.make_mut();
+        entity.common = std::move(read->first);
+        entity.kind = std::move(read->second);
         if (handle) {
-            made.entity.handle = *handle;
+            entity.handle = *handle;
             if (handle->value >= handseed) {
                 handseed = handle->value;
                 bump(handseed);
             }
         } else {
-            made.entity.handle = take_seed(handseed);
+            entity.handle = take_seed(handseed);
         }
+        out.push_back(SectionEntity(std::move(made), std::move(owner), paper_space));
 
         for (auto& face : further_faces) {
             const SectionEntity& head = out[first];
-            Entity extra{take_seed(handseed), head.entity.common, plinwark_doc::entity::EntityKind{std::move(face)}};
+            Entity extra{take_seed(handseed), head.entity->common, plinwark_doc::entity::EntityKind{std::move(face)}};
             std::optional<std::string> face_owner = head.owner;
-            out.push_back(SectionEntity{std::move(extra), std::move(face_owner), paper_space});
+            out.push_back(SectionEntity(std::move(extra), std::move(face_owner), paper_space));
         }
     }
 }
@@ -176,14 +176,14 @@ dxf_layouts::SectionEntities EntityWalk::finish() && {
     // further on and the repeats can be found by sorting.
     std::vector<std::pair<std::uint64_t, std::size_t>> by_handle;
     by_handle.reserve(out.size());
-    for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out[i].entity.handle.value, i);
+    for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out[i].entity->handle.value, i);
     std::sort(by_handle.begin(), by_handle.end());
     std::vector<std::size_t> repeats;
     for (std::size_t k = 1; k < by_handle.size(); ++k) {
         if (by_handle[k].first == by_handle[k - 1].first) repeats.push_back(by_handle[k].second);
     }
     std::sort(repeats.begin(), repeats.end());
-    for (const std::size_t i : repeats) out[i].entity.handle = take_seed(handseed);
+    for (const std::size_t i : repeats) out[i].entity.make_mut().handle = take_seed(handseed);
     return std::move(out);
 }
 
@@ -199,7 +199,7 @@ dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables:
         dxf_layouts::SectionEntities parsed = parse_entities(records, handseed, rx, skipped);
         std::vector<Entity> entities;
         entities.reserve(parsed.size());
-        parsed.drain([&entities](SectionEntity& e) { entities.push_back(std::move(e.entity)); });
+        parsed.drain([&entities](SectionEntity& e) { entities.push_back(std::move(e.entity.make_mut())); });
         return entities;
     };
 }

@@ -87,11 +87,11 @@ TEST(Stream, HandlesRaiseTheSeedAndMissingOnesTakeIt) {
     Walk run;
     run.parse({line({s(5, "1F")}), line({}), line({s(5, "not hex")}), line({s(5, "3")})});
     ASSERT_EQ(run.out.size(), 4u);
-    EXPECT_EQ(run.out[0].entity.handle.value, 0x1Fu);
-    EXPECT_EQ(run.out[1].entity.handle.value, 0x20u);
-    EXPECT_EQ(run.out[2].entity.handle.value, 0x21u);
+    EXPECT_EQ(run.out[0].entity->handle.value, 0x1Fu);
+    EXPECT_EQ(run.out[1].entity->handle.value, 0x20u);
+    EXPECT_EQ(run.out[2].entity->handle.value, 0x21u);
     // A handle below the seed is kept and leaves the seed alone.
-    EXPECT_EQ(run.out[3].entity.handle.value, 0x3u);
+    EXPECT_EQ(run.out[3].entity->handle.value, 0x3u);
     EXPECT_EQ(run.seed, 0x22u);
 }
 
@@ -99,17 +99,17 @@ TEST(Stream, DuplicateHandlesInOneCallTakeTheSeed) {
     Walk run;
     run.parse({line({s(5, "40")}), line({s(5, "40")}), line({s(5, "41")})});
     ASSERT_EQ(run.out.size(), 3u);
-    EXPECT_EQ(run.out[0].entity.handle.value, 0x40u);
+    EXPECT_EQ(run.out[0].entity->handle.value, 0x40u);
     // The seed after the walk is 0x42; the duplicate takes it.
-    EXPECT_EQ(run.out[1].entity.handle.value, 0x42u);
-    EXPECT_EQ(run.out[2].entity.handle.value, 0x41u);
+    EXPECT_EQ(run.out[1].entity->handle.value, 0x42u);
+    EXPECT_EQ(run.out[2].entity->handle.value, 0x41u);
     EXPECT_EQ(run.seed, 0x43u);
 
     // Handles of an earlier call do not count as duplicates.
     Walk again;
     again.parse({line({s(5, "40")})});
     again.parse({line({s(5, "40")})});
-    EXPECT_EQ(again.out[0].entity.handle.value, 0x40u);
+    EXPECT_EQ(again.out[0].entity->handle.value, 0x40u);
 }
 
 TEST(Stream, SeedSaturatesAtTheLargestHandle) {
@@ -117,7 +117,7 @@ TEST(Stream, SeedSaturatesAtTheLargestHandle) {
     run.parse({line({s(5, "FFFFFFFFFFFFFFFF")}), line({})});
     ASSERT_EQ(run.out.size(), 2u);
     EXPECT_EQ(run.seed, std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(run.out[1].entity.handle.value, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(run.out[1].entity->handle.value, std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(Stream, StrayRecordsAndUnknownTypes) {
@@ -130,10 +130,10 @@ TEST(Stream, StrayRecordsAndUnknownTypes) {
         {Section{"VERTEX", {r(10, 0)}}, Section{"SEQEND", {}}, Section{"ATTRIB", {s(2, "T")}}, proxy, paper_view});
     EXPECT_EQ(run.skipped, 2u);
     ASSERT_EQ(run.out.size(), 1u);
-    const auto* unknown = run.out[0].entity.kind.get_if<KindId::Unknown>();
+    const auto* unknown = run.out[0].entity->kind.get_if<KindId::Unknown>();
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->dxf_type, "ACAD_PROXY_ENTITY");
-    EXPECT_EQ(run.out[0].entity.handle.value, 0x77u);
+    EXPECT_EQ(run.out[0].entity->handle.value, 0x77u);
     EXPECT_EQ(run.out[0].owner, "1F");
 }
 
@@ -165,9 +165,9 @@ TEST(Stream, AttributeRunsFollowTheirBlockReference) {
         EXPECT_EQ(run.skipped, c.skipped) << c.what;
         const bool ends_with_line = c.records.back().name == "LINE";
         ASSERT_EQ(run.out.size(), ends_with_line ? 2u : 1u) << c.what;
-        EXPECT_EQ(run.out[0].entity.handle.value, 0x50u) << c.what;
+        EXPECT_EQ(run.out[0].entity->handle.value, 0x50u) << c.what;
         if (ends_with_line) {
-            EXPECT_EQ(run.out[1].entity.kind.id(), KindId::Line) << c.what;
+            EXPECT_EQ(run.out[1].entity->kind.id(), KindId::Line) << c.what;
         }
     }
 }
@@ -192,7 +192,7 @@ TEST(Stream, PlotStyleComesFromThe390InsideTheEntitySubclass) {
         ASSERT_EQ(run.out.size(), 1u) << c.what;
         const auto as_read = stream::entity_from_groups("LINE", rec.tags);
         ASSERT_TRUE(as_read.has_value());
-        EXPECT_EQ(run.out[0].entity.common.plotStyle, c.named ? std::string("Heavy") : as_read->first.plotStyle)
+        EXPECT_EQ(run.out[0].entity->common.plotStyle, c.named ? std::string("Heavy") : as_read->first.plotStyle)
             << c.what;
     }
 }
@@ -212,17 +212,17 @@ TEST(Stream, PolyfaceMeshFacesFollowWithSeedHandles) {
                Section{"SEQEND", {}}, line({s(5, "61")})});
     EXPECT_EQ(run.skipped, 0u);
     ASSERT_EQ(run.out.size(), 3u);
-    EXPECT_EQ(run.out[0].entity.handle.value, 0x60u);
-    EXPECT_EQ(run.out[1].entity.handle.value, 0x61u);
+    EXPECT_EQ(run.out[0].entity->handle.value, 0x60u);
+    EXPECT_EQ(run.out[1].entity->handle.value, 0x61u);
     // The line's own 61 came later, so it is the duplicate.
-    EXPECT_EQ(run.out[2].entity.handle.value, 0x62u);
+    EXPECT_EQ(run.out[2].entity->handle.value, 0x62u);
     for (std::size_t k = 0; k < 2; ++k) {
-        EXPECT_EQ(run.out[k].entity.kind.id(), KindId::Face3d);
+        EXPECT_EQ(run.out[k].entity->kind.id(), KindId::Face3d);
         EXPECT_EQ(run.out[k].owner, "1F");
         EXPECT_TRUE(run.out[k].paper_space);
-        EXPECT_EQ(run.out[k].entity.common.layer, "Mesh");
+        EXPECT_EQ(run.out[k].entity->common.layer, "Mesh");
     }
-    EXPECT_EQ(run.out[2].entity.kind.id(), KindId::Line);
+    EXPECT_EQ(run.out[2].entity->kind.id(), KindId::Line);
 }
 
 TEST(Stream, EntityFromGroupsUpperCasesTheTypeName) {
@@ -319,18 +319,18 @@ TEST(Stream, ExampleFileEntities) {
     std::size_t k = 0;
     for (const Expected& e : EXAMPLE_ENTITIES) {
         const SectionEntity& got = run.out[k];
-        EXPECT_EQ(got.entity.handle.hex(), e.handle) << e.type;
+        EXPECT_EQ(got.entity->handle.hex(), e.handle) << e.type;
         const KindId want = kind_of(e.type, e.handle);
-        EXPECT_EQ(got.entity.kind.id(), want) << e.handle << " " << e.type;
-        if (const auto* u = got.entity.kind.get_if<KindId::Unknown>(); u != nullptr && want == KindId::Unknown) {
+        EXPECT_EQ(got.entity->kind.id(), want) << e.handle << " " << e.type;
+        if (const auto* u = got.entity->kind.get_if<KindId::Unknown>(); u != nullptr && want == KindId::Unknown) {
             EXPECT_EQ(u->dxf_type, e.type);
         }
         EXPECT_EQ(got.paper_space, std::string_view(e.type) == "VIEWPORT") << e.handle;
         ++k;
         if (std::string_view(e.handle) == "4E4") {
             for (std::size_t f = 1; f < MESH_FACES; ++f, ++k) {
-                EXPECT_EQ(run.out[k].entity.kind.id(), KindId::Face3d);
-                EXPECT_EQ(run.out[k].entity.handle.value, HANDSEED + f - 1);
+                EXPECT_EQ(run.out[k].entity->kind.id(), KindId::Face3d);
+                EXPECT_EQ(run.out[k].entity->handle.value, HANDSEED + f - 1);
                 EXPECT_EQ(run.out[k].owner, got.owner);
             }
         }

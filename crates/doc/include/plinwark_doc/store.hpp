@@ -167,6 +167,10 @@ public:
     // Appends the entity at the end. When its handle is already stored, the
     // stored entity is replaced in its position instead.
     void push(Entity entity);
+    // `push` of an entity already in its shared handle, which the store then
+    // holds as it is: a reader that builds each entity in its own allocation
+    // places it without moving it again.
+    void push_shared(Shared<Entity> entity);
     // Inserts the entity at the start, with the same rule for a handle
     // already stored.
     void push_front(Entity entity);

@@ -83,9 +83,18 @@ public:
 private:
     void start_ascii(std::string_view text, std::uint64_t max_tags, std::uint64_t line_feeds);
     void start_binary(std::string_view bytes, std::uint64_t max_tags);
-    std::expected<std::optional<std::int32_t>, DxfError> fail(DxfError error);
-    std::expected<std::optional<std::int32_t>, DxfError> next_ascii();
-    std::expected<std::optional<std::int32_t>, DxfError> next_binary();
+    // The whole-list readers: every tag from here on.
+    friend std::expected<std::vector<Tag>, DxfError> parse_with_limit(std::string_view, std::uint64_t);
+    friend std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_view, std::uint64_t);
+    friend std::expected<std::vector<Tag>, DxfError> parse_binary_with_limit(std::string_view, std::uint64_t);
+    std::expected<std::vector<Tag>, DxfError> collect();
+
+    // Reads the next group: false at the end or on an error (kept in
+    // error_).
+    bool advance();
+    bool fail(DxfError error);
+    bool next_ascii();
+    bool next_binary();
     std::optional<std::string_view> next_line() noexcept;
     bool counted_past_limit() noexcept;
 
