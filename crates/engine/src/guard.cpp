@@ -1,4 +1,4 @@
-#include "plinwark_engine/guard.hpp"
+#include "guard.hpp"
 
 #include <utility>
 

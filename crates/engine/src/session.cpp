@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "heavy.hpp"
 #include "plinwark_doc/anno_draw.hpp"
-#include "plinwark_engine/heavy.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_support/log.hpp"
 

@@ -15,13 +15,13 @@
 
 #include <fmt/format.h>
 
+#include "guard.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
-#include "plinwark_engine/guard.hpp"
 #include "plinwark_engine/record_access.hpp"
 #include "plinwark_engine/session.hpp"
-#include "plinwark_engine/sysvars.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "sysvars.hpp"
 
 namespace plinwark_engine {
 

@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
-#include "plinwark_engine/cmd/draw.hpp"
-#include "plinwark_engine/cmd/machines.hpp"
+#include "cmd/draw.hpp"
+#include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
-#include "plinwark_engine/sysvars.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "sysvars.hpp"
 
 namespace plinwark_engine::cmd {
 
