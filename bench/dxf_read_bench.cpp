@@ -7,16 +7,29 @@
 // Two steps are measured on the same bytes: the tag layer alone (bytes to
 // tags) and the whole reader (bytes to a drawing). Both report MB/s, and
 // each runs on a file of 4 MB as well (the argument is the size in MB).
+//
+// A third file has a fixed mix of 300,000 lines, 100,000 circles, 100,000
+// light-weight polylines of ten vertices and 50,000 texts (about 102 MB).
+// BM_DxfMixFresh reads it once, as a program does that has just started,
+// and reports the peak resident memory of the read (the file's own bytes
+// included) and of the finished drawing alone, in MB and as multiples of the
+// file size; run it on its own, in a fresh process, for the first-touch
+// figure:
+//
+//     dxf_read_bench --benchmark_filter=MixFresh
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_dxf/reader.hpp"
@@ -26,21 +39,22 @@
 namespace {
 
 // Writes groups as an R2000 file does: the code right-aligned in three
-// places, every line ending in CR LF.
+// places, every line ending in CR LF (or in LF alone, when `lf` is set).
 class Out {
 public:
     void text(int code, std::string_view value) {
-        fmt::format_to(std::back_inserter(s), "{:>3}\r\n{}\r\n", code, value);
+        if (lf) {
+            fmt::format_to(std::back_inserter(s), "{:>3}\n{}\n", code, value);
+        } else {
+            fmt::format_to(std::back_inserter(s), "{:>3}\r\n{}\r\n", code, value);
+        }
     }
     void real(int code, double value) { text(code, plinwark_dxf::format_real(value)); }
-    void integer(int code, std::int64_t value) {
-        fmt::format_to(std::back_inserter(s), "{:>3}\r\n{:>6}\r\n", code, value);
-    }
-    void handle(int code, std::uint64_t value) {
-        fmt::format_to(std::back_inserter(s), "{:>3}\r\n{:X}\r\n", code, value);
-    }
+    void integer(int code, std::int64_t value) { text(code, fmt::format("{:>6}", value)); }
+    void handle(int code, std::uint64_t value) { text(code, fmt::format("{:X}", value)); }
 
     std::string s;
+    bool lf = false;
 };
 
 constexpr std::uint64_t MODEL_RECORD = 0x1F;
@@ -262,6 +276,100 @@ const std::string& ascii_file(std::int64_t megabytes) {
     return file;
 }
 
+// The fixed mix: 300,000 lines, 100,000 circles, 100,000 light-weight
+// polylines of ten vertices and 50,000 texts, shuffled, with coordinates of
+// one decimal and lines ending in LF.
+const std::string& mix_file() {
+    static std::string file;
+    if (!file.empty()) return file;
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> coord(-5000.0, 5000.0);
+    auto c = [&] { return std::round(coord(rng) * 10) / 10; };
+    std::vector<char> kinds;
+    kinds.insert(kinds.end(), 300'000, 'L');
+    kinds.insert(kinds.end(), 100'000, 'C');
+    kinds.insert(kinds.end(), 100'000, 'P');
+    kinds.insert(kinds.end(), 50'000, 'T');
+    std::shuffle(kinds.begin(), kinds.end(), rng);
+
+    Out o;
+    o.lf = true;
+    o.s.reserve(104'000'000);
+    const std::uint64_t first_handle = 0x100;
+    header(o, first_handle + kinds.size());
+    tables(o);
+    blocks(o);
+    std::uint64_t handle = first_handle;
+    auto common = [&](std::string_view type, std::string_view subclass) {
+        o.text(0, type);
+        o.handle(5, handle++);
+        o.handle(330, MODEL_RECORD);
+        o.text(100, "AcDbEntity");
+        o.text(8, rng() % 3 == 0 ? "Outline" : "0");
+        o.integer(62, static_cast<std::int64_t>(1 + rng() % 255));
+        o.text(100, subclass);
+    };
+    o.text(0, "SECTION");
+    o.text(2, "ENTITIES");
+    for (const char kind : kinds) {
+        switch (kind) {
+            case 'L':
+                common("LINE", "AcDbLine");
+                o.real(10, c());
+                o.real(20, c());
+                o.real(30, 0.0);
+                o.real(11, c());
+                o.real(21, c());
+                o.real(31, 0.0);
+                break;
+            case 'C':
+                common("CIRCLE", "AcDbCircle");
+                o.real(10, c());
+                o.real(20, c());
+                o.real(30, 0.0);
+                o.real(40, std::round(rng() % 2'500'000) / 1e4);
+                break;
+            case 'T':
+                common("TEXT", "AcDbText");
+                o.real(10, c());
+                o.real(20, c());
+                o.real(30, 0.0);
+                o.real(40, 2.5);
+                o.text(1, fmt::format("Blade profile {} \\U+00D8 12", rng() % 1000));
+                o.text(100, "AcDbText");
+                break;
+            default:
+                common("LWPOLYLINE", "AcDbPolyline");
+                o.integer(90, 10);
+                o.integer(70, static_cast<std::int64_t>(rng() % 2));
+                o.real(43, 0.0);
+                for (int k = 0; k < 10; ++k) {
+                    o.real(10, c());
+                    o.real(20, c());
+                    if (k % 3 == 0) o.real(42, 0.4142135623730951);
+                }
+                break;
+        }
+    }
+    o.text(0, "ENDSEC");
+    o.text(0, "EOF");
+    file = std::move(o.s);
+    return file;
+}
+
+// A figure of /proc/self/status in bytes: the peak (VmHWM) or the present
+// (VmRSS) resident memory of this process.
+std::uint64_t status_bytes(std::string_view field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with(field)) return std::stoull(line.substr(field.size())) * 1024;
+    }
+    return 0;
+}
+// Lowers the peak to the present figure.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 void report(benchmark::State& state, std::size_t bytes) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
@@ -313,6 +421,65 @@ void BM_DxfDrawing(benchmark::State& state) {
     report(state, file.size());
 }
 BENCHMARK(BM_DxfDrawing)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The mix read into a drawing, repeatedly (with a warm allocator the later
+// reads reuse the memory of the earlier ones).
+void BM_DxfMix(benchmark::State& state) {
+    const std::string& file = mix_file();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    for (auto _ : state) {
+        auto drawing = plinwark_io::dxf::read(bytes);
+        if (!drawing) {
+            state.SkipWithError(drawing.error().message().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(drawing);
+        state.PauseTiming();
+        drawing = plinwark_doc::Drawing{};
+        state.ResumeTiming();
+    }
+    report(state, file.size());
+}
+BENCHMARK(BM_DxfMix)->Unit(benchmark::kMillisecond);
+
+// The mix read once, in a process that has read nothing before. Peak memory
+// counts from just before the read, with the file's bytes already resident:
+// "peak_MB" is the whole read, "drawing_MB" what the finished drawing keeps,
+// "working_MB" the difference (tags, work lists and heap left over).
+void BM_DxfMixFresh(benchmark::State& state) {
+    const std::string& file = mix_file();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    double peak = 0.0;
+    double kept = 0.0;
+    double start = 0.0;
+    std::uint64_t entities = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_peak();
+        const std::uint64_t before = status_bytes("VmRSS:");
+        start = static_cast<double>(before);
+        state.ResumeTiming();
+        auto drawing = plinwark_io::dxf::read(bytes);
+        if (!drawing) {
+            state.SkipWithError(drawing.error().message().c_str());
+            break;
+        }
+        state.PauseTiming();
+        peak = static_cast<double>(status_bytes("VmHWM:"));
+        kept = static_cast<double>(status_bytes("VmRSS:") - before);
+        entities = drawing->model.len();
+        benchmark::DoNotOptimize(drawing);
+        state.ResumeTiming();
+    }
+    const double size = static_cast<double>(file.size());
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_x_file"] = peak / size;
+    state.counters["drawing_MB"] = kept / 1e6;
+    state.counters["working_MB"] = (peak - start - kept) / 1e6;
+    state.counters["entities"] = static_cast<double>(entities);
+    report(state, file.size());
+}
+BENCHMARK(BM_DxfMixFresh)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

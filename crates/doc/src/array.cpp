@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc::array {
 
 namespace {
 
-constexpr double DEG_TO_RAD = 0.017453292519943295;
+using plinwark_support::DEG_TO_RAD;
 constexpr double TWO_PI = 6.283185307179586;
 // Below this a fill is a full circle and a centre lies on the origin.
 constexpr double EPS = 1e-9;

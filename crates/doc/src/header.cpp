@@ -99,10 +99,7 @@ std::optional<double> HVal::as_f64() const {
 std::string normalize_name(std::string_view name) {
     std::size_t start = 0;
     while (start < name.size() && name[start] == '$') ++start;
-    std::string out(name.substr(start));
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
+    return plinwark_support::unicode::ascii_upper(name.substr(start));
 }
 
 const HVal* Header::get(std::string_view name) const {

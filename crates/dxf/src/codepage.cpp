@@ -14,7 +14,7 @@
 #include <unicode/utf8.h>
 
 #include "codepage_internal.hpp"
-#include "log.hpp"
+#include "plinwark_support/log.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "text.hpp"
 
@@ -314,8 +314,10 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 void warn_unknown(std::string_view name) {
-    plinwark_dxf::detail::log_warning(LOG_TARGET,
-                                      fmt::format("DXF: unknown code page `{}`; reading the text as ANSI_1252", name));
+    namespace log = plinwark_support::log;
+    if (!log::level_enabled(log::Level::Warn)) return;
+    log::log(log::Level::Warn, LOG_TARGET,
+             fmt::format("DXF: unknown code page `{}`; reading the text as ANSI_1252", name));
 }
 
 }  // namespace

@@ -127,38 +127,6 @@ const char* find_line_feed(const char* begin, std::size_t size) noexcept {
     return static_cast<const char*>(std::memchr(begin + head, '\n', size - head));
 }
 
-// Numbered lines of a text: a line ends at a line feed, and one carriage
-// return right before it belongs to the line end.
-class Lines {
-public:
-    explicit Lines(std::string_view text) : text_(text) {}
-
-    // The next line, or none when the text is used up.
-    std::optional<std::string_view> next() noexcept {
-        if (pos_ >= text_.size()) return std::nullopt;
-        ++number_;
-        const char* begin = text_.data() + pos_;
-        const auto* lf = find_line_feed(begin, text_.size() - pos_);
-        std::string_view line;
-        if (lf == nullptr) {
-            line = text_.substr(pos_);
-            pos_ = text_.size();
-        } else {
-            line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
-            pos_ += line.size() + 1;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        }
-        return line;
-    }
-
-    [[nodiscard]] std::uint64_t number() const noexcept { return number_; }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::uint64_t number_ = 0;
-};
-
 // The group code of a line in its usual form, blanks and then at most nine
 // digits; none for any other form, which the general parse then reads.
 std::optional<std::int32_t> plain_group_code(std::string_view line) noexcept {
@@ -202,12 +170,6 @@ Value ascii_value(Kind kind, std::string_view line) {
             return Value::Binary{std::string(detail::trim(line))};
     }
     return {};
-}
-
-bool is_eof_tag(const Tag& tag) noexcept {
-    if (tag.code != 0) return false;
-    const auto* s = tag.value.get_if<Value::Str>();
-    return s != nullptr && s->text == "EOF";
 }
 
 // --- Binary ------------------------------------------------------------------
@@ -321,170 +283,279 @@ std::string unescape_unicode(std::string_view text) {
 
 namespace {
 
-// Reads decoded ASCII DXF text holding `line_feeds` line feeds.
-std::expected<std::vector<Tag>, DxfError> parse_ascii(std::string_view text, std::uint64_t max_tags,
-                                                      std::uint64_t line_feeds) {
-    // Room for one tag per two lines, as in a well-formed file, so that the
-    // list is never moved while it grows; never more than the limit allows.
-    std::vector<Tag> tags;
-    tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(line_feeds / 2 + 1, max_tags)));
-    detail::advise_huge_pages(tags);
-    Lines lines(text);
-    for (;;) {
-        // Group-code line; blank lines between groups are skipped.
-        std::optional<std::int32_t> code;
-        bool found = false;
-        while (const auto line = lines.next()) {
-            code = plain_group_code(*line);
-            if (code) {
-                found = true;
-                break;
-            }
-            const std::string_view code_text = detail::trim(*line);
-            if (!code_text.empty()) {
-                code = detail::parse_i32(code_text);
-                if (!code) {
-                    return std::unexpected(
-                        DxfError::BadGroupCode{std::string(first_chars(code_text, MAX_QUOTED_CODE)), lines.number()});
-                }
-                found = true;
-                break;
-            }
-        }
-        if (!found) break;
-
-        const auto value_line = lines.next();
-        if (!value_line) return std::unexpected(DxfError::UnexpectedEof{});
-        tags.push_back(Tag{*code, ascii_value(kind_of(*code), *value_line)});
-        if (tags.size() > max_tags) return std::unexpected(too_large(tags.size(), max_tags));
-        if (is_eof_tag(tags.back())) break;
-    }
-    if (tags.empty()) return std::unexpected(DxfError::NotDxf{});
-    return tags;
-}
-
 std::uint64_t count_line_feeds(std::string_view text) noexcept {
     return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 }  // namespace
 
-std::expected<std::vector<Tag>, DxfError> parse_with_limit(std::string_view bytes, std::uint64_t max_tags) {
+// --- The reader --------------------------------------------------------------
+
+TagReader::TagReader(std::string_view bytes, std::uint64_t max_tags) {
     if (bytes.size() >= BINARY_SENTINEL.size() && bytes.substr(0, BINARY_SENTINEL.size()) == BINARY_SENTINEL) {
-        return parse_binary_with_limit(bytes.substr(BINARY_SENTINEL.size()), max_tags);
+        start_binary(bytes.substr(BINARY_SENTINEL.size()), max_tags);
+        return;
     }
     // Refuse an oversized file on its raw bytes, before decoding anything: a
     // well-formed file has one tag per two lines.
     const std::uint64_t line_feeds = count_line_feeds(bytes);
     const std::uint64_t estimate = line_feeds / 2 + line_feeds % 2;
-    if (estimate > max_tags) return std::unexpected(DxfError::TooLarge{estimate, max_tags});
-
-    // The count also sizes the tag list of the decoded text: decoding keeps
-    // line feeds as they are (and the list grows should it not).
-    const auto text = codepage::decode_ascii_file(bytes);
-    return parse_ascii(text.view(), max_tags, line_feeds);
+    if (estimate > max_tags) {
+        max_tags_ = max_tags;
+        error_ = DxfError::TooLarge{estimate, max_tags};
+        return;
+    }
+    // The count also sizes a list of the tags: decoding keeps line feeds as
+    // they are.
+    decoded_ = codepage::decode_ascii_file(bytes);
+    start_ascii(decoded_.view(), max_tags, line_feeds);
 }
 
-std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_view text, std::uint64_t max_tags) {
-    return parse_ascii(text, max_tags, count_line_feeds(text));
+TagReader::TagReader(AsciiText, std::string_view text, std::uint64_t max_tags) {
+    start_ascii(text, max_tags, count_line_feeds(text));
 }
 
-std::expected<std::vector<Tag>, DxfError> parse_binary_with_limit(std::string_view bytes, std::uint64_t max_tags) {
-    if (bytes.empty()) return std::unexpected(DxfError::NotDxf{});
-    if (bytes.size() == 1) return std::unexpected(DxfError::UnexpectedEof{});
+TagReader::TagReader(BinaryBytes, std::string_view bytes, std::uint64_t max_tags) { start_binary(bytes, max_tags); }
 
+void TagReader::start_ascii(std::string_view text, std::uint64_t max_tags, std::uint64_t line_feeds) {
+    input_ = text;
+    max_tags_ = max_tags;
+    // One tag per two lines, as in a well-formed file.
+    expected_ = std::min<std::uint64_t>(line_feeds / 2 + 1, max_tags);
+}
+
+void TagReader::start_binary(std::string_view bytes, std::uint64_t max_tags) {
+    binary_ = true;
+    input_ = bytes;
+    max_tags_ = max_tags;
+    // As many tags as a drawing of this size typically holds.
+    expected_ = std::min<std::uint64_t>(bytes.size() / TYPICAL_BINARY_TAG_BYTES + 1, max_tags);
+    if (bytes.empty()) {
+        error_ = DxfError::NotDxf{};
+    } else if (bytes.size() == 1) {
+        error_ = DxfError::UnexpectedEof{};
+    }
     // Files of the R12 format and older write each group code as one byte
     // (255 escapes a 16-bit code); later files write 16-bit codes. The first
     // group, code 0 "SECTION", tells them apart: as one byte it is followed
     // directly by the text, as 16 bits by a second zero byte.
-    const bool one_byte_codes = bytes.starts_with(ONE_BYTE_CODE_START);
+    one_byte_codes_ = bytes.starts_with(ONE_BYTE_CODE_START);
+}
 
-    std::vector<Tag> tags;
-    // Room for as many tags as a drawing of this size typically holds, within
-    // the limit.
-    const std::uint64_t typical = bytes.size() / TYPICAL_BINARY_TAG_BYTES + 1;
-    tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(typical, max_tags)));
-    detail::advise_huge_pages(tags);
-    codepage::BinaryText text_state;
-    ByteCursor in(bytes);
-    const auto eof = [] { return std::unexpected(DxfError::UnexpectedEof{}); };
+void TagReader::seek(const Mark& mark) {
+    pos_ = mark.pos;
+    line_ = mark.line;
+    count_ = mark.count;
+    text_state_ = mark.text;
+    done_ = mark.done;
+    error_.reset();
+    value_ready_ = false;
+}
 
-    while (in.remaining() > 0) {
-        std::int32_t code = 0;
-        if (one_byte_codes) {
-            const auto byte = *in.take(1);
-            if (byte == 255) {
-                const auto word = in.take(2);
-                if (!word) return eof();
-                code = static_cast<std::int32_t>(sign_extend(*word, 16));
-            } else {
-                code = static_cast<std::int32_t>(byte);
+std::expected<std::optional<std::int32_t>, DxfError> TagReader::fail(DxfError error) {
+    error_.emplace(std::move(error));
+    return std::unexpected(*error_);
+}
+
+bool TagReader::counted_past_limit() noexcept {
+    ++count_;
+    return count_ > max_tags_;
+}
+
+std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_code() {
+    if (error_) return std::unexpected(*error_);
+    if (done_) return std::nullopt;
+    value_ready_ = false;
+    auto code = binary_ ? next_binary() : next_ascii();
+    if (!code || !*code) return code;
+    if (counted_past_limit()) return fail(too_large(static_cast<std::size_t>(count_), max_tags_));
+    // The code-0 "EOF" group ends the tags.
+    if (*code == 0) {
+        const Value& v = value_ready_ ? value_ : (value_ = value(), value_ready_ = true, value_);
+        const auto* s = v.get_if<Value::Str>();
+        done_ = s != nullptr && s->text == "EOF";
+    }
+    return code;
+}
+
+Value TagReader::value() {
+    if (value_ready_) {
+        value_ready_ = false;
+        return std::move(value_);
+    }
+    return ascii_value(kind_of(code_), raw_);
+}
+
+std::expected<std::optional<Tag>, DxfError> TagReader::next() {
+    auto code = next_code();
+    if (!code) return std::unexpected(std::move(code.error()));
+    if (!*code) return std::nullopt;
+    return Tag{**code, value()};
+}
+
+std::optional<std::string_view> TagReader::next_line() noexcept {
+    if (pos_ >= input_.size()) return std::nullopt;
+    ++line_;
+    const char* begin = input_.data() + pos_;
+    const auto* lf = find_line_feed(begin, input_.size() - pos_);
+    std::string_view line;
+    if (lf == nullptr) {
+        line = input_.substr(pos_);
+        pos_ = input_.size();
+    } else {
+        line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
+        pos_ += line.size() + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_ascii() {
+    // Group-code line; blank lines between groups are skipped.
+    std::optional<std::int32_t> code;
+    while (const auto line = next_line()) {
+        code = plain_group_code(*line);
+        if (code) break;
+        const std::string_view code_text = detail::trim(*line);
+        if (!code_text.empty()) {
+            code = detail::parse_i32(code_text);
+            if (!code) {
+                return fail(DxfError::BadGroupCode{std::string(first_chars(code_text, MAX_QUOTED_CODE)), line_});
             }
-        } else {
+            break;
+        }
+    }
+    if (!code) {
+        if (count_ == 0) return fail(DxfError::NotDxf{});
+        done_ = true;
+        return std::nullopt;
+    }
+    const auto value_line = next_line();
+    if (!value_line) return fail(DxfError::UnexpectedEof{});
+    code_ = *code;
+    raw_ = *value_line;
+    return code;
+}
+
+std::expected<std::optional<std::int32_t>, DxfError> TagReader::next_binary() {
+    if (pos_ >= input_.size()) {
+        if (count_ == 0) return fail(DxfError::NotDxf{});
+        done_ = true;
+        return std::nullopt;
+    }
+    ByteCursor in(input_.substr(pos_));
+    const auto eof = [this] { return fail(DxfError::UnexpectedEof{}); };
+
+    std::int32_t code = 0;
+    if (one_byte_codes_) {
+        const auto byte = *in.take(1);
+        if (byte == 255) {
             const auto word = in.take(2);
             if (!word) return eof();
-            if (*word == 255) {
-                const auto escaped = in.take(2);
-                if (!escaped) return eof();
-                code = static_cast<std::int32_t>(sign_extend(*escaped, 16));
-            } else {
-                code = static_cast<std::int32_t>(sign_extend(*word, 16));
-            }
+            code = static_cast<std::int32_t>(sign_extend(*word, 16));
+        } else {
+            code = static_cast<std::int32_t>(byte);
         }
-
-        Value value;
-        switch (kind_of(code)) {
-            case Kind::Text: {
-                const auto raw = in.take_zero_terminated();
-                if (!raw) return eof();
-                value = Value::Str{unescape(text_state.string(code, *raw))};
-                break;
-            }
-            case Kind::Real: {
-                const auto bits = in.take(8);
-                if (!bits) return eof();
-                value = Value::Real{std::bit_cast<double>(*bits)};
-                break;
-            }
-            case Kind::Int16: {
-                const auto v = in.take(2);
-                if (!v) return eof();
-                value = Value::Int{sign_extend(*v, 16)};
-                break;
-            }
-            case Kind::Int32: {
-                const auto v = in.take(4);
-                if (!v) return eof();
-                value = Value::Int{sign_extend(*v, 32)};
-                break;
-            }
-            case Kind::Int64: {
-                const auto v = in.take(8);
-                if (!v) return eof();
-                value = Value::Int{sign_extend(*v, 64)};
-                break;
-            }
-            case Kind::Bool: {
-                const auto v = in.take(1);
-                if (!v) return eof();
-                value = Value::Bool{*v != 0};
-                break;
-            }
-            case Kind::Binary: {
-                const auto length = in.take(1);
-                if (!length) return eof();
-                const auto chunk = in.take_bytes(static_cast<std::size_t>(*length));
-                if (!chunk) return eof();
-                value = Value::Binary{to_hex(*chunk)};
-                break;
-            }
+    } else {
+        const auto word = in.take(2);
+        if (!word) return eof();
+        if (*word == 255) {
+            const auto escaped = in.take(2);
+            if (!escaped) return eof();
+            code = static_cast<std::int32_t>(sign_extend(*escaped, 16));
+        } else {
+            code = static_cast<std::int32_t>(sign_extend(*word, 16));
         }
-        tags.push_back(Tag{code, std::move(value)});
-        if (tags.size() > max_tags) return std::unexpected(too_large(tags.size(), max_tags));
-        if (is_eof_tag(tags.back())) break;
     }
-    if (tags.empty()) return std::unexpected(DxfError::NotDxf{});
+
+    Value value;
+    switch (kind_of(code)) {
+        case Kind::Text: {
+            const auto raw = in.take_zero_terminated();
+            if (!raw) return eof();
+            value = Value::Str{unescape(text_state_.string(code, *raw))};
+            break;
+        }
+        case Kind::Real: {
+            const auto bits = in.take(8);
+            if (!bits) return eof();
+            value = Value::Real{std::bit_cast<double>(*bits)};
+            break;
+        }
+        case Kind::Int16: {
+            const auto v = in.take(2);
+            if (!v) return eof();
+            value = Value::Int{sign_extend(*v, 16)};
+            break;
+        }
+        case Kind::Int32: {
+            const auto v = in.take(4);
+            if (!v) return eof();
+            value = Value::Int{sign_extend(*v, 32)};
+            break;
+        }
+        case Kind::Int64: {
+            const auto v = in.take(8);
+            if (!v) return eof();
+            value = Value::Int{sign_extend(*v, 64)};
+            break;
+        }
+        case Kind::Bool: {
+            const auto v = in.take(1);
+            if (!v) return eof();
+            value = Value::Bool{*v != 0};
+            break;
+        }
+        case Kind::Binary: {
+            const auto length = in.take(1);
+            if (!length) return eof();
+            const auto chunk = in.take_bytes(static_cast<std::size_t>(*length));
+            if (!chunk) return eof();
+            value = Value::Binary{to_hex(*chunk)};
+            break;
+        }
+    }
+    pos_ = input_.size() - in.remaining();
+    code_ = code;
+    value_ = std::move(value);
+    value_ready_ = true;
+    return code;
+}
+
+// --- Whole lists ---------------------------------------------------------------
+
+namespace {
+
+std::expected<std::vector<Tag>, DxfError> collect(TagReader& reader) {
+    // Room for every tag the input should hold, so that the list is never
+    // moved while it grows.
+    std::vector<Tag> tags;
+    tags.reserve(static_cast<std::size_t>(reader.expected_count()));
+    detail::advise_huge_pages(tags);
+    for (;;) {
+        auto tag = reader.next();
+        if (!tag) return std::unexpected(std::move(tag.error()));
+        if (!*tag) break;
+        tags.push_back(std::move(**tag));
+    }
     return tags;
+}
+
+}  // namespace
+
+std::expected<std::vector<Tag>, DxfError> parse_with_limit(std::string_view bytes, std::uint64_t max_tags) {
+    TagReader reader(bytes, max_tags);
+    return collect(reader);
+}
+
+std::expected<std::vector<Tag>, DxfError> parse_ascii_with_limit(std::string_view text, std::uint64_t max_tags) {
+    TagReader reader(TagReader::ASCII_TEXT, text, max_tags);
+    return collect(reader);
+}
+
+std::expected<std::vector<Tag>, DxfError> parse_binary_with_limit(std::string_view bytes, std::uint64_t max_tags) {
+    TagReader reader(TagReader::BINARY_BYTES, bytes, max_tags);
+    return collect(reader);
 }
 
 }  // namespace plinwark_dxf

@@ -4,18 +4,38 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "plinwark_support/log.hpp"
 
 namespace {
 
 using namespace plinwark_dxf::codepage;
 
+// The warnings of an action as the lines "[WARN <target>] <message>".
 std::string warnings_of(const std::function<void()>& action) {
-    testing::internal::CaptureStderr();
+    namespace log = plinwark_support::log;
+    class Lines : public log::Logger {
+    public:
+        explicit Lines(std::string& out) : out_(out) {}
+        bool enabled(log::Level level, std::string_view) const override { return level == log::Level::Warn; }
+        void log(const log::Record& r) override {
+            out_ += "[WARN " + std::string(r.target) + "] " + std::string(r.message) + "\n";
+        }
+
+    private:
+        std::string& out_;
+    };
+    std::string out;
+    log::set_logger(std::make_shared<Lines>(out));
+    log::set_max_level(log::LevelFilter::Warn);
     action();
-    return testing::internal::GetCapturedStderr();
+    log::set_logger(nullptr);
+    log::set_max_level(log::LevelFilter::Off);
+    return out;
 }
 
 const std::string JOHAB_WARNING =

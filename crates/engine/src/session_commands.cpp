@@ -41,13 +41,7 @@ bool is_separator(char c) { return c == ' ' || c == '\t'; }
 // A prompt that takes the typed line as text, never as a point or number.
 bool wants_raw(const Prompt& p) { return p.accept.text && !p.accept.point && !p.accept.number; }
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+using plinwark_support::unicode::ascii_upper;
 
 std::string_view trim_leading(std::string_view text, std::string_view chars) {
     const auto at = text.find_first_not_of(chars);

@@ -481,10 +481,7 @@ std::optional<Prompt> Session::current_prompt() {
 
 std::string Session::prompt_text() {
     if (!running_) return "Command:";
-    std::string name = running_->name;
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string name = uni::ascii_upper(running_->name);
     const std::string shown = running_->machine->prompt(*this).display();
     if (suspended_) return fmt::format(">>{} {}", name, shown);
     return fmt::format("{} {}", name, shown);

@@ -289,13 +289,6 @@ std::optional<Value> dim_value(std::string_view key, const Drawing& d) {
 
 namespace detail {
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::string normalize(std::string_view name) { return ascii_upper(plinwark_support::unicode::trim(name)); }
 
 }  // namespace detail

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "plinwark_doc/header.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/decimal.hpp"
 #include "plinwark_support/unicode.hpp"
 
@@ -28,9 +29,9 @@ using plinwark_support::unicode::trim_start;
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Degrees per radian, as used when angles are written out.
-constexpr double DEG_PER_RAD = 57.29577951308232;
+using plinwark_support::RAD_TO_DEG;
 
-double to_radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
+double to_radians(double degrees) { return degrees * plinwark_support::DEG_TO_RAD; }
 
 // Splits text at runs of Unicode white space; the text is already trimmed.
 std::vector<std::string_view> split_white(std::string_view text) {
@@ -283,7 +284,7 @@ std::string format_angle(std::int64_t units, std::int64_t precision, double radi
         if (r < 0.0) r += TWO_PI;
         if (r == TWO_PI) r = 0.0;
     }
-    const double deg = r * DEG_PER_RAD;
+    const double deg = r * RAD_TO_DEG;
     const std::int64_t p = clamp_precision(precision);
 
     switch (units) {

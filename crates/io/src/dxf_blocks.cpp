@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_blocks.hpp"
+#include "dxf_blocks.hpp"
 
 #include <array>
 #include <limits>
@@ -15,13 +15,7 @@ using detail::first;
 using detail::real_or;
 namespace unicode = plinwark_support::unicode;
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+using plinwark_support::unicode::ascii_upper;
 
 std::string text_or_empty(std::span<const Tag> tags, std::int32_t code) {
     const Tag* t = first(tags, code);

@@ -1,10 +1,11 @@
-#include "plinwark_io/dxf_dimvars.hpp"
+#include "dxf_dimvars.hpp"
 
 #include <cmath>
 #include <limits>
 
 #include "plinwark_color/color.hpp"
 #include "plinwark_color/json.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_dimvars {
@@ -16,16 +17,10 @@ using plinwark_doc::tables::DimStyle;
 using plinwark_dxf::Value;
 namespace unicode = plinwark_support::unicode;
 
-constexpr double RAD_TO_DEG = 57.29577951308232;
-constexpr double DEG_TO_RAD = 0.017453292519943295;
+using plinwark_support::DEG_TO_RAD;
+using plinwark_support::RAD_TO_DEG;
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+using plinwark_support::unicode::ascii_upper;
 
 bool fits_i16(std::int64_t n) { return n >= -32768 && n <= 32767; }
 

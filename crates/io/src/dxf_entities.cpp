@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_entities.hpp"
+#include "dxf_entities.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "plinwark_io/dxf_text.hpp"
-#include "plinwark_io/dxf_xdata.hpp"
+#include "dxf_text.hpp"
+#include "dxf_xdata.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"
 
@@ -25,7 +26,7 @@ using plinwark_geom::PolyVertex;
 
 constexpr double PI = std::numbers::pi;
 constexpr double TAU = 2.0 * std::numbers::pi;
-constexpr double DEG = PI / 180.0;
+using plinwark_support::DEG_TO_RAD;
 
 // The integer of the first group n, or none when the record has none.
 std::optional<std::int64_t> int_of(std::span<const Tag> tags, std::int32_t n) {
@@ -177,7 +178,7 @@ Common common(std::span<const Tag> tags) {
 
 Line line(std::span<const Tag> tags) { return Line{point_of(tags, 10), point_of(tags, 11)}; }
 
-Point point(std::span<const Tag> tags) { return Point{point_of(tags, 10), real_or(tags, 50, 0.0) * DEG}; }
+Point point(std::span<const Tag> tags) { return Point{point_of(tags, 10), real_or(tags, 50, 0.0) * DEG_TO_RAD}; }
 
 Circle circle(std::span<const Tag> tags, Vec3 e) {
     return Circle{ocs_n(e, point_of(tags, 10)), std::abs(real_or(tags, 40, 1.0))};
@@ -185,8 +186,8 @@ Circle circle(std::span<const Tag> tags, Vec3 e) {
 
 Arc arc(std::span<const Tag> tags, Vec3 e) {
     const Circle c = circle(tags, e);
-    const double s = real_or(tags, 50, 0.0) * DEG;
-    const double end = real_or(tags, 51, 360.0) * DEG;
+    const double s = real_or(tags, 50, 0.0) * DEG_TO_RAD;
+    const double end = real_or(tags, 51, 360.0) * DEG_TO_RAD;
     if (e.z < 0.0) return Arc{c.center, c.radius, wrap_angle(PI - end), wrap_angle(PI - s)};
     return Arc{c.center, c.radius, s, end};
 }

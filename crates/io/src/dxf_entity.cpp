@@ -1,14 +1,14 @@
-#include "plinwark_io/dxf_entity.hpp"
+#include "dxf_entity.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "plinwark_io/dxf_entities.hpp"
-#include "plinwark_io/dxf_text.hpp"
-#include "plinwark_io/dxf_xdata.hpp"
-#include "plinwark_io/mtext_dxf.hpp"
+#include "dxf_entities.hpp"
+#include "dxf_text.hpp"
+#include "dxf_xdata.hpp"
+#include "mtext_dxf.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_entity {

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_header.hpp"
+#include "dxf_header.hpp"
 
 #include <cmath>
 #include <limits>

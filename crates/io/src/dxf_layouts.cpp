@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_layouts.hpp"
+#include "dxf_layouts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +14,7 @@ namespace {
 using detail::first;
 namespace unicode = plinwark_support::unicode;
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+using plinwark_support::unicode::ascii_upper;
 
 bool in_paper_range(double v) { return v >= 0.0 && v <= MAX_PAPER_MM; }
 

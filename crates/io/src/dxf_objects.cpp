@@ -1,9 +1,9 @@
-#include "plinwark_io/dxf_objects.hpp"
+#include "dxf_objects.hpp"
 
 #include <cmath>
 #include <utility>
 
-#include "plinwark_io/dxf_xdata.hpp"
+#include "dxf_xdata.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"
 

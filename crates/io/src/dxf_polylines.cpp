@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_polylines.hpp"
+#include "dxf_polylines.hpp"
 
 #include <algorithm>
 #include <array>

@@ -10,24 +10,27 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "dxf_blocks.hpp"
+#include "dxf_header.hpp"
+#include "dxf_layouts.hpp"
+#include "dxf_objects.hpp"
+#include "dxf_stream.hpp"
+#include "dxf_tables.hpp"
 #include "plinwark_doc/header.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_io/dxf_blocks.hpp"
-#include "plinwark_io/dxf_header.hpp"
-#include "plinwark_io/dxf_layouts.hpp"
-#include "plinwark_io/dxf_objects.hpp"
-#include "plinwark_io/dxf_stream.hpp"
-#include "plinwark_io/dxf_tables.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf {
 
 namespace {
 
 using plinwark_doc::Drawing;
+using plinwark_doc::entity::Handle;
 using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
 
@@ -90,37 +93,183 @@ void add_skipped(std::map<std::string, std::uint64_t>& skipped, std::string_view
     total = count > MAX_U64 - total ? MAX_U64 : total + count;
 }
 
-// Records met outside every section: group-0 tags other than SECTION,
-// ENDSEC and EOF while no section is open.
-std::uint64_t stray_records(std::span<const Tag> tags) {
-    std::uint64_t count = 0;
-    bool inside = false;
-    for (const Tag& t : tags) {
-        if (t.code != 0) continue;
-        // Text is looked at in place; other values go through their text.
-        const auto* str = t.value.get_if<plinwark_dxf::Value::Str>();
-        const std::string other = str != nullptr ? std::string() : t.str();
-        const std::string_view text = str != nullptr ? std::string_view(str->text) : std::string_view(other);
-        if (text == "SECTION") {
-            inside = true;
-        } else if (text == "ENDSEC") {
-            inside = false;
-        } else if (!inside && text != "EOF" && count != MAX_U64) {
-            ++count;
+// Whether a tag is the group-0 marker with this text.
+bool is_marker(const Tag& tag, std::string_view text) {
+    if (tag.code != 0) return false;
+    // Text is looked at in place; other values go through their text.
+    if (const auto* s = tag.value.get_if<plinwark_dxf::Value::Str>()) return s->text == text;
+    return tag.str() == text;
+}
+
+// A section of the file, found by the first pass over its tags: its name
+// and where its content starts. The content runs from there to the next
+// code-0 "ENDSEC" tag or to the end of the tags.
+struct SectionPlace {
+    std::string name;
+    plinwark_dxf::TagReader::Mark content;
+    // The content of an OBJECTS section, read in the first pass: the other
+    // sections need some of its records before they are read.
+    std::vector<Tag> tags;
+};
+
+// What the first pass over the tags finds.
+struct Outline {
+    std::vector<SectionPlace> sections;
+    // Records outside every section: group-0 tags other than SECTION, ENDSEC
+    // and EOF while no section is open.
+    std::uint64_t stray = 0;
+    // The largest handle of a group-5 or group-105 tag inside a section.
+    std::optional<std::uint64_t> largest_handle;
+};
+
+// The first pass: reads every tag of the file, as the tag layer checks it,
+// and finds the sections as the tag layer splits a whole list into them (a
+// code-0 "SECTION" tag starts one, named by the code-2 tag right after it,
+// whose content begins after that tag whether or not it was a name).
+// Values are decoded only where they are needed: markers, names, handles and
+// the OBJECTS sections.
+std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& reader) {
+    enum class At : std::uint8_t { Outside, Name, Content };
+    Outline out;
+    At at = At::Outside;
+    // Whether a section is open for the count of stray records, which
+    // follows the markers alone.
+    bool open = false;
+    // Whether the content being read is of an OBJECTS section, the last one
+    // found.
+    bool in_objects = false;
+    for (;;) {
+        const auto code = reader.next_code();
+        if (!code) return std::unexpected(code.error());
+        if (!*code) break;
+        const bool needed =
+            **code == 0 || at == At::Name || in_objects || (at == At::Content && (**code == 5 || **code == 105));
+        if (!needed) continue;
+        const Tag tag{**code, reader.value()};
+        if (tag.code == 0) {
+            const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
+            const std::string other = str != nullptr ? std::string() : tag.str();
+            const std::string_view text = str != nullptr ? std::string_view(str->text) : std::string_view(other);
+            if (text == "SECTION") {
+                open = true;
+            } else if (text == "ENDSEC") {
+                open = false;
+            } else if (!open && text != "EOF" && out.stray != MAX_U64) {
+                ++out.stray;
+            }
+        }
+        switch (at) {
+            case At::Outside:
+                if (is_marker(tag, "SECTION")) at = At::Name;
+                break;
+            case At::Name:
+                out.sections.push_back(SectionPlace{tag.code == 2 ? tag.str() : std::string(), reader.mark(), {}});
+                in_objects = out.sections.back().name == "OBJECTS";
+                at = At::Content;
+                break;
+            case At::Content:
+                if (is_marker(tag, "ENDSEC")) {
+                    in_objects = false;
+                    at = At::Outside;
+                    break;
+                }
+                if (tag.code == 5 || tag.code == 105) {
+                    const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
+                    const auto h = str != nullptr ? Handle::parse_hex(plinwark_support::unicode::trim(str->text))
+                                                  : Handle::parse_hex(plinwark_support::unicode::trim(tag.str()));
+                    if (h && (!out.largest_handle || h->value > *out.largest_handle)) out.largest_handle = h->value;
+                }
+                if (in_objects) out.sections.back().tags.push_back(std::move(tag));
+                break;
         }
     }
-    return count;
+    // A SECTION tag at the very end starts an empty section without a name.
+    if (at == At::Name) out.sections.push_back(SectionPlace{std::string(), reader.mark(), {}});
+    return out;
+}
+
+// Reads the content of a section again from its start, handing each tag to
+// `f`. The first pass has read these tags without error.
+template <class F>
+void section_tags(plinwark_dxf::TagReader& reader, const SectionPlace& place, F&& f) {
+    reader.seek(place.content);
+    for (;;) {
+        auto tag = reader.next();
+        if (!tag || !*tag || is_marker(**tag, "ENDSEC")) return;
+        f(std::move(**tag));
+    }
+}
+
+// Records of an ENTITIES section handed to the entity walk at a time. The
+// walk keeps runs whole, so a piece may run past this to the end of a run.
+constexpr std::size_t RECORDS_AT_A_TIME = 256;
+
+// Reads an ENTITIES section record by record: the tags of a few records at
+// a time become entities and are let go, so that the section's tags are
+// never all held at once.
+dxf_layouts::SectionEntities read_entities(plinwark_dxf::TagReader& reader, const SectionPlace& place,
+                                           std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped) {
+    dxf_stream::EntityWalk walk(handseed, rx, skipped);
+    std::vector<Tag> tags;
+    // Each record's name and the position of its first tag after the name.
+    std::vector<std::pair<std::string, std::size_t>> starts;
+    std::vector<SectionView> records;
+    const auto flush = [&] {
+        records.clear();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const std::size_t begin = starts[k].second;
+            const std::size_t end = k + 1 < starts.size() ? starts[k + 1].second : tags.size();
+            records.emplace_back(std::move(starts[k].first), std::span<const Tag>(tags).subspan(begin, end - begin));
+        }
+        walk.feed(records);
+        tags.clear();
+        starts.clear();
+    };
+    section_tags(reader, place, [&](Tag&& tag) {
+        if (tag.code == 0) {
+            // Record names are text; other values go through their text.
+            auto* text = std::get_if<plinwark_dxf::Value::Str>(&tag.value.data);
+            std::string name = text != nullptr ? std::move(text->text) : tag.str();
+            if (starts.size() >= RECORDS_AT_A_TIME && !dxf_stream::EntityWalk::continues_run(name)) flush();
+            starts.emplace_back(std::move(name), tags.size());
+            return;
+        }
+        // Tags before the first record belong to none.
+        if (!starts.empty()) tags.push_back(std::move(tag));
+    });
+    flush();
+    return std::move(walk).finish();
 }
 
 // Reads one section into the drawing, the context and the work lists.
-// Sections of other names are left to the capture of preserved content.
-void read_section(const SectionView& section, Drawing& drawing, Rx& rx, WorkLists& work) {
-    const std::string_view name = section.name;
+// Sections of other names are not read.
+void read_section(plinwark_dxf::TagReader& reader, const SectionPlace& place, Drawing& drawing, Rx& rx,
+                  WorkLists& work) {
+    const std::string_view name = place.name;
+    if (name == "ENTITIES") {
+        std::uint64_t skipped = 0;
+        auto entities = read_entities(reader, place, drawing.handseed, rx.tables, skipped);
+        work.handles.reserve_more(entities.size());
+        for (std::size_t i = 0; i < entities.size(); ++i) work.handles.claim(entities[i].entity, drawing.handseed);
+        work.entities.append(std::move(entities));
+        add_skipped(work.skipped, ENTITIES, skipped);
+        return;
+    }
+    if (name == "OBJECTS") {
+        dxf_objects::collect(place.tags, work.objects);
+        dxf_layouts::collect(place.tags, work.layouts);
+        return;
+    }
+    if (name != "HEADER" && name != "TABLES" && name != "BLOCKS") return;
+    // The other sections are small next to the entities: their tags are held
+    // while the section is read.
+    std::vector<Tag> tags;
+    section_tags(reader, place, [&tags](Tag&& tag) { tags.push_back(std::move(tag)); });
     if (name == "HEADER") {
-        dxf_header::read_header(section.tags, drawing.header);
+        dxf_header::read_header(tags, drawing.header);
     } else if (name == "TABLES") {
-        dxf_tables::tables(section.tags, drawing, rx.tables);
-    } else if (name == "BLOCKS") {
+        dxf_tables::tables(tags, drawing, rx.tables);
+    } else {
         const auto stream = dxf_stream::block_parser(drawing.handseed, rx.tables);
         const dxf_blocks::EntityParser parser = [&](std::span<const SectionView> records, std::uint64_t& skipped) {
             auto entities = stream(records, skipped);
@@ -128,40 +277,13 @@ void read_section(const SectionView& section, Drawing& drawing, Rx& rx, WorkList
             for (auto& e : entities) work.handles.claim(e, drawing.handseed);
             return entities;
         };
-        add_skipped(work.skipped, BLOCKS, dxf_blocks::read_blocks(section.tags, parser, rx.blocks, work.blocks));
-    } else if (name == "ENTITIES") {
-        const auto records = plinwark_dxf::record_views(section.tags);
-        std::uint64_t skipped = 0;
-        auto entities = dxf_stream::parse_entities(records, drawing.handseed, rx.tables, skipped);
-        work.handles.reserve_more(entities.size());
-        for (std::size_t i = 0; i < entities.size(); ++i) work.handles.claim(entities[i].entity, drawing.handseed);
-        work.entities.append(std::move(entities));
-        add_skipped(work.skipped, ENTITIES, skipped);
-    } else if (name == "OBJECTS") {
-        dxf_objects::collect(section.tags, work.objects);
-        dxf_layouts::collect(section.tags, work.layouts);
+        add_skipped(work.skipped, BLOCKS, dxf_blocks::read_blocks(tags, parser, rx.blocks, work.blocks));
     }
 }
 
 // Associative array parameters are kept on a block only when they match the
 // block's entities.
 dxf_blocks::ArraySync array_sync() { return &dxf_blocks::sync_array; }
-
-// Binds raster image entities to their definitions. No image records are
-// read yet, so there is nothing to bind.
-void bind_images(Drawing& /*drawing*/) {}
-
-// Reads the multiline styles of the OBJECTS sections and ties multilines to
-// them. Multiline entities are not read yet, so there is nothing to tie.
-void resolve_multilines(std::span<const SectionView> /*sections*/, Drawing& /*drawing*/) {}
-
-// Captures what the document model does not hold for writing back. No
-// capture exists yet.
-void capture_preserved(std::span<const SectionView> /*sections*/, Drawing& /*drawing*/) {}
-
-// Refuses a drawing that carries exact-cut ownership links. The drawing has
-// no such records yet, so nothing is refused.
-std::optional<IoError> exact_cut_refusal(const Drawing& /*drawing*/) { return std::nullopt; }
 
 // Inserts the default layer "0" first when no layer has that name.
 void ensure_layer_zero(Drawing& drawing) {
@@ -172,17 +294,23 @@ void ensure_layer_zero(Drawing& drawing) {
 }  // namespace
 
 std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t> bytes) {
-    // 1. Tokenise.
+    // The tags are read twice. The first pass checks them all and finds the
+    // sections and what the reading of every section needs beforehand; the
+    // second reads each section from its start, so that only one section's
+    // tags, and of ENTITIES only a few records' tags, are held at a time.
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto tags = plinwark_dxf::parse_with_limit(text, MAX_GROUP_CODES);
-    if (!tags) return std::unexpected(IoError::message_of(tags.error().message()));
+    plinwark_dxf::TagReader reader(text, MAX_GROUP_CODES);
 
-    // 2. Sections, as views into the tag list, which lives until the drawing
-    // is made.
-    const std::vector<SectionView> sections = plinwark_dxf::section_views(*tags);
-    if (sections.empty()) return std::unexpected(IoError::message_of("no sections found"));
+    // 1. Tokenise: the sections, the stray records and the largest handle.
+    auto found = outline(reader);
+    if (!found) return std::unexpected(IoError::message_of(found.error().message()));
+    if (found->sections.empty()) return std::unexpected(IoError::message_of("no sections found"));
+    std::vector<SectionView> objects;
+    for (const SectionPlace& place : found->sections) {
+        if (place.name == "OBJECTS") objects.emplace_back(place.name, place.tags);
+    }
 
-    // 3. The bare drawing with the imperial header and no layouts.
+    // 2. The bare drawing with the imperial header and no layouts.
     Drawing drawing = Drawing::bare();
     drawing.header = plinwark_doc::header::Header::imperial();
     drawing.layouts.clear();
@@ -190,61 +318,54 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
     Rx rx;
     WorkLists work;
 
-    // 4. Plot style names, needed while TABLES and ENTITIES are read.
-    rx.tables.plot_style_names = dxf_objects::plot_style_names(sections);
+    // 3. Plot style names, needed while TABLES and ENTITIES are read.
+    rx.tables.plot_style_names = dxf_objects::plot_style_names(objects);
 
-    // 5. Handle seed above every handle of the file, unless the file has
+    // 4. Handle seed above every handle of the file, unless the file has
     // the program's own seed record.
-    dxf_header::prepare_seed(sections, drawing);
+    if (!dxf_header::has_seed_record(objects) && found->largest_handle && *found->largest_handle >= drawing.handseed) {
+        drawing.handseed = *found->largest_handle == MAX_U64 ? MAX_U64 : *found->largest_handle + 1;
+    }
 
-    // 6. Records outside every section.
-    add_skipped(work.skipped, NO_SECTION, stray_records(*tags));
+    // 5. Records outside every section.
+    add_skipped(work.skipped, NO_SECTION, found->stray);
 
-    // 7. The sections in file order.
-    for (const SectionView& section : sections) read_section(section, drawing, rx, work);
+    // 6. The sections in file order. (Multiline styles of OBJECTS and the
+    // capture of content the drawing does not hold would be read here too.)
+    for (const SectionPlace& place : found->sections) read_section(reader, place, drawing, rx, work);
 
-    // 8. The program's seed record.
+    // 7. The program's seed record.
     std::optional<std::uint64_t> seed_record;
     if (const auto seed_text = work.objects.xrecord_text(dxf_header::SEED_RECORD)) {
         seed_record = dxf_header::seed_record_value(*seed_text);
     }
 
-    // 9. Layouts.
+    // 8. Layouts.
     const dxf_layouts::LayoutMap layout_map =
         dxf_layouts::create_layouts(std::move(work.layouts), drawing, rx.tables.block_names);
 
-    // 10. Block definitions, and the contents of the space blocks.
+    // 9. Block definitions, and the contents of the space blocks.
     dxf_blocks::create_blocks(std::move(work.blocks), drawing, rx.tables, rx.blocks, layout_map, array_sync());
 
-    // 11. Entities of the ENTITIES sections.
+    // 10. Entities of the ENTITIES sections.
     dxf_layouts::place_entities(std::move(work.entities), drawing, layout_map, rx.tables.block_names);
 
-    // 12. Draw orders.
+    // 11. Draw orders.
     dxf_layouts::apply_draw_orders(work.objects.sort_tables, drawing, layout_map, rx.tables.block_names);
 
-    // 13. The collected objects.
+    // 12. The collected objects. (Raster images would be bound to their
+    // definitions and multilines tied to their styles after this.)
     dxf_objects::apply(std::move(work.objects), drawing);
 
-    // 14. Raster images.
-    bind_images(drawing);
-
-    // 15. Multilines.
-    resolve_multilines(sections, drawing);
-
-    // 16. Final handle seed.
+    // 13. Final handle seed.
     drawing.handseed = dxf_header::settle_seed(drawing.handseed, seed_record, drawing.header);
 
-    // 17. Layer "0".
+    // 14. Layer "0".
     ensure_layer_zero(drawing);
 
-    // 18. Preserved content.
-    capture_preserved(sections, drawing);
-
-    // 19. Skipped-record counts.
+    // 15. Skipped-record counts. (A drawing with exact-cut ownership links
+    // would be refused here, once it can hold them.)
     drawing.skipped_records = std::move(work.skipped);
-
-    // 20. Exact-cut ownership check.
-    if (auto refusal = exact_cut_refusal(drawing)) return std::unexpected(std::move(*refusal));
     return drawing;
 }
 

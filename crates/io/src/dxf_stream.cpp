@@ -1,13 +1,13 @@
-#include "plinwark_io/dxf_stream.hpp"
+#include "dxf_stream.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "dxf_entities.hpp"
+#include "dxf_polylines.hpp"
 #include "plinwark_doc/entity/kind.hpp"
-#include "plinwark_io/dxf_entities.hpp"
-#include "plinwark_io/dxf_polylines.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_stream {
@@ -31,13 +31,7 @@ Handle take_seed(std::uint64_t& seed) {
     return h;
 }
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+using plinwark_support::unicode::ascii_upper;
 
 const Tag* first_group(std::span<const Tag> tags, std::int32_t code) {
     for (const Tag& t : tags) {
@@ -91,9 +85,14 @@ void skip_attribute_run(std::span<const SectionView> records, std::size_t& curso
 
 }  // namespace
 
-dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records, std::uint64_t& handseed,
-                                            const dxf_tables::Rx& rx, std::uint64_t& skipped) {
-    dxf_layouts::SectionEntities out;
+EntityWalk::EntityWalk(std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped)
+    : handseed_(handseed), rx_(rx), skipped_(skipped) {}
+
+void EntityWalk::feed(std::span<const SectionView> records) {
+    std::uint64_t& handseed = handseed_;
+    std::uint64_t& skipped = skipped_;
+    const dxf_tables::Rx& rx = rx_;
+    dxf_layouts::SectionEntities& out = out_;
     std::size_t cursor = 0;
     while (cursor < records.size()) {
         const SectionView& record = records[cursor];
@@ -162,7 +161,15 @@ dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records
             out.push_back(SectionEntity{std::move(extra), std::move(face_owner), paper_space});
         }
     }
+}
 
+bool EntityWalk::continues_run(std::string_view type) noexcept {
+    return type == "VERTEX" || type == "ATTRIB" || type == "SEQEND";
+}
+
+dxf_layouts::SectionEntities EntityWalk::finish() && {
+    dxf_layouts::SectionEntities& out = out_;
+    std::uint64_t& handseed = handseed_;
     // Every later holder of a handle takes a seed, in list order. The seed
     // is above every handle of the list by now (or stuck at the largest
     // value, which every holder then gets), so a seed never meets a handle
@@ -177,7 +184,14 @@ dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records
     }
     std::sort(repeats.begin(), repeats.end());
     for (const std::size_t i : repeats) out[i].entity.handle = take_seed(handseed);
-    return out;
+    return std::move(out);
+}
+
+dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records, std::uint64_t& handseed,
+                                            const dxf_tables::Rx& rx, std::uint64_t& skipped) {
+    EntityWalk walk(handseed, rx, skipped);
+    walk.feed(records);
+    return std::move(walk).finish();
 }
 
 dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx) {

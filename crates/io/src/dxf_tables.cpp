@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_tables.hpp"
+#include "dxf_tables.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "plinwark_io/dxf_xdata.hpp"
+#include "dxf_xdata.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"
 
@@ -34,16 +35,10 @@ using Tags = std::span<const Tag>;
 constexpr std::size_t MAX_ENTRIES = 1'000'000;
 // Tiles one viewport configuration holds at most.
 constexpr std::size_t MAX_TILES = 64;
-constexpr double DEG_TO_RAD = 0.017453292519943295;
+using plinwark_support::DEG_TO_RAD;
 constexpr std::string_view ACTIVE = "*Active";
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
+using plinwark_support::unicode::ascii_upper;
 
 // Symbol-table names match ignoring ASCII case, never trimmed.
 bool same_name(std::string_view a, std::string_view b) { return unicode::eq_ignore_ascii_case(a, b); }

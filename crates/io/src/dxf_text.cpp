@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_text.hpp"
+#include "dxf_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "plinwark_geom/mat.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"
 
@@ -23,7 +24,7 @@ using plinwark_doc::entity::VAlign;
 using plinwark_dxf::Tag;
 using plinwark_geom::Vec3;
 
-constexpr double DEG_TO_RAD = 0.017453292519943295;
+using plinwark_support::DEG_TO_RAD;
 
 Vec3 point(std::span<const Tag> tags, std::int32_t code) {
     return {real_or(tags, code, 0.0), real_or(tags, code + 10, 0.0), real_or(tags, code + 20, 0.0)};

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_xdata.hpp"
+#include "dxf_xdata.hpp"
 
 #include <algorithm>
 #include <cmath>

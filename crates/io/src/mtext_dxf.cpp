@@ -1,12 +1,14 @@
-#include "plinwark_io/mtext_dxf.hpp"
+#include "mtext_dxf.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "dxf_text.hpp"
 #include "plinwark_fonts/mtext.hpp"
 #include "plinwark_io/dxf_text.hpp"
+#include "plinwark_support/angle.hpp"
 #include "tags_internal.hpp"
 
 namespace plinwark_io::mtext_dxf {
@@ -22,9 +24,9 @@ using plinwark_doc::entity::MultilineAttrib;
 using plinwark_dxf::Tag;
 using plinwark_dxf::Value;
 
-constexpr double DEG_TO_RAD = 0.017453292519943295;
 using dxf_text::DEFAULT_HEIGHT;
 using dxf_text::MIN_HEIGHT;
+using plinwark_support::DEG_TO_RAD;
 
 // A real that counts only when finite and above 0; 0 otherwise.
 double positive(const Tag* t) {

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dxf_blocks.hpp"
+#include "dxf_tables.hpp"
 #include "plinwark_doc/array.hpp"
 #include "plinwark_dxf/reader.hpp"
-#include "plinwark_io/dxf_blocks.hpp"
 #include "plinwark_io/dxf_read.hpp"
-#include "plinwark_io/dxf_tables.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_blocks.hpp"
+#include "dxf_blocks.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "corpus.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
@@ -217,7 +218,8 @@ TEST(DxfBlocks, SettingsAndArraysAreSharedByCase) {
 // Block records of a real file, checked once against ezdxf's list of the
 // file's blocks.
 TEST(DxfBlocks, RealFile) {
-    const auto bytes = plinwark_support::fs::read_file("../../../../shared/corpus/dwg-dxf/example_2018.dxf", 64U << 20);
+    SKIP_WITHOUT_CORPUS();
+    const auto bytes = plinwark_support::fs::read_file(CORPUS_DIR + "example_2018.dxf", 64U << 20);
     ASSERT_TRUE(bytes.has_value());
     const auto tags = plinwark_dxf::parse_with_limit(*bytes, 50'000'000);
     ASSERT_TRUE(tags.has_value());

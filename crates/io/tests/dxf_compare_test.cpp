@@ -34,6 +34,7 @@
 
 #include <fmt/format.h>
 
+#include "corpus.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_support/fs.hpp"
@@ -59,7 +60,7 @@ constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
 
 const fs::path FIXTURES = "data/ezdxf/fixtures";
 const fs::path SUMMARIES = "data/ezdxf/corpus";
-const fs::path CORPUS = "../../../../shared/corpus/dwg-dxf";
+const fs::path CORPUS = CORPUS_DIR;
 
 // ------------------------------------------------------------ the cases
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corpus.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
 #include "plinwark_io/dxf_read.hpp"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using plinwark_doc::Drawing;
 
-const fs::path CORPUS = "../../../../shared/corpus/dwg-dxf";
+const fs::path CORPUS = CORPUS_DIR;
 
 std::vector<fs::path> corpus_files() {
     std::vector<fs::path> files;

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_dimvars.hpp"
+#include "dxf_dimvars.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>

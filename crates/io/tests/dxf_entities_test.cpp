@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_entities.hpp"
+#include "dxf_entities.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "corpus.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
@@ -396,9 +397,10 @@ Tags entity_of(const std::string& path, std::string_view type, std::string_view 
 }
 
 // Values as an independent reader reports them for this file.
-const std::string EXAMPLE = "../../../../shared/corpus/dwg-dxf/example_2000.dxf";
+const std::string EXAMPLE = CORPUS_DIR + "example_2000.dxf";
 
 TEST(RealFile, ArcAndEllipse) {
+    SKIP_WITHOUT_CORPUS();
     const Tags a = entity_of(EXAMPLE, "ARC", "90");
     const auto arc_ = arc(a, common(a).extrusion);
     expect_near(arc_.center, {1061.049489167742, 1142.369513054377, 0.0});
@@ -416,6 +418,7 @@ TEST(RealFile, ArcAndEllipse) {
 }
 
 TEST(RealFile, PolylineAndWipeout) {
+    SKIP_WITHOUT_CORPUS();
     const Tags p = entity_of(EXAMPLE, "LWPOLYLINE", "156");
     const auto& pl = as_polyline(lw_polyline(p, common(p).extrusion));
     ASSERT_EQ(pl.vertices.size(), 25u);
@@ -432,6 +435,7 @@ TEST(RealFile, PolylineAndWipeout) {
 }
 
 TEST(RealFile, Spline) {
+    SKIP_WITHOUT_CORPUS();
     const Spline sp = spline(entity_of(EXAMPLE, "SPLINE", "16E"));
     EXPECT_EQ(sp.degree, 3u);
     const std::vector<Vec2> control{{-1160.70828949499, 1466.29959801825},   {-1278.733898858219, 1381.536363400083},

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_entity.hpp"
+#include "dxf_entity.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "corpus.hpp"
+#include "dxf_entities.hpp"
+#include "dxf_text.hpp"
+#include "mtext_dxf.hpp"
 #include "plinwark_dxf/reader.hpp"
-#include "plinwark_io/dxf_entities.hpp"
-#include "plinwark_io/dxf_text.hpp"
-#include "plinwark_io/mtext_dxf.hpp"
 #include "plinwark_support/fs.hpp"
 
 namespace {
@@ -208,7 +209,7 @@ TEST(EntityDispatch, AttributeDefinitionWithEmbeddedMultilinePart) {
 
 // ------------------------------------------------------- real files
 
-const std::string CORPUS = "../../../../shared/corpus/dwg-dxf/";
+const std::string& CORPUS = CORPUS_DIR;
 
 std::vector<plinwark_dxf::Section> entity_records(const std::string& file) {
     const auto bytes = plinwark_support::fs::read_file(CORPUS + file, 64u << 20);
@@ -232,6 +233,7 @@ std::string handle_of(const plinwark_dxf::Section& rec) {
 }
 
 TEST(EntityRealFile, EveryRecordOfTheEntitiesSection) {
+    SKIP_WITHOUT_CORPUS();
     const auto recs = entity_records("example_2000.dxf");
     ASSERT_FALSE(recs.empty());
     std::size_t read = 0;
@@ -258,6 +260,7 @@ TEST(EntityRealFile, EveryRecordOfTheEntitiesSection) {
 }
 
 TEST(EntityRealFile, SelectedRecords) {
+    SKIP_WITHOUT_CORPUS();
     const auto recs = entity_records("example_2000.dxf");
     auto find = [&](std::string_view type, std::string_view handle) -> const plinwark_dxf::Section* {
         for (const auto& rec : recs) {

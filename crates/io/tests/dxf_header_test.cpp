@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_header.hpp"
+#include "dxf_header.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+#include "corpus.hpp"
 #include "tag_builders.hpp"
 
 namespace {
@@ -195,6 +196,7 @@ TEST(DxfHeader, SeedWithoutHandlesAndAtTheLimit) {
 
 // Values read once from these files with another DXF library.
 TEST(DxfHeader, CorpusHeaders) {
+    SKIP_WITHOUT_CORPUS();
     struct Expected {
         const char* file;
         const char* acadver;
@@ -212,8 +214,7 @@ TEST(DxfHeader, CorpusHeaders) {
          std::nullopt, std::nullopt, 0x2854},
     };
     for (const auto& c : cases) {
-        const auto bytes =
-            plinwark_support::fs::read_file(std::string("../../../../shared/corpus/dwg-dxf/") + c.file, 64U << 20);
+        const auto bytes = plinwark_support::fs::read_file(CORPUS_DIR + c.file, 64U << 20);
         ASSERT_TRUE(bytes.has_value()) << c.file;
         const auto tags = plinwark_dxf::parse_with_limit(*bytes, 50'000'000);
         ASSERT_TRUE(tags.has_value()) << c.file;

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_layouts.hpp"
+#include "dxf_layouts.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "corpus.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
@@ -245,8 +246,10 @@ TEST(DxfLayouts, AppliesDrawOrders) {
         door.entities.push(entity(h + 0x20, "0"));
         other.entities.push(entity(h + 0x30, "0"));
     }
-    d.blocks.insert_or_assign("Door", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(door)));
-    d.blocks.insert_or_assign("Other", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(other)));
+    d.blocks.insert_or_assign("Door",
+                              plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(door)));
+    d.blocks.insert_or_assign("Other",
+                              plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(other)));
     const auto shared = d.blocks.at("Door");
 
     lay::LayoutMap map;
@@ -277,9 +280,9 @@ TEST(DxfLayouts, AppliesDrawOrders) {
 // Layouts of real files, checked once against ezdxf's reading of the same
 // LAYOUT objects.
 TEST(DxfLayouts, RealFiles) {
+    SKIP_WITHOUT_CORPUS();
     for (const char* file : {"example_2000.dxf", "example_2018.dxf"}) {
-        const auto bytes =
-            plinwark_support::fs::read_file(std::string("../../../../shared/corpus/dwg-dxf/") + file, 64U << 20);
+        const auto bytes = plinwark_support::fs::read_file(CORPUS_DIR + file, 64U << 20);
         ASSERT_TRUE(bytes.has_value()) << file;
         const auto tags = plinwark_dxf::parse_with_limit(*bytes, 50'000'000);
         ASSERT_TRUE(tags.has_value()) << file;

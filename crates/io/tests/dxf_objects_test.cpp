@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_objects.hpp"
+#include "dxf_objects.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "corpus.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
@@ -318,6 +319,7 @@ TEST(DxfObjects, ApplyGroups) {
 // Counts obtained once from the OBJECTS sections of the files with ezdxf's
 // low-level tag loader.
 TEST(DxfObjects, RealFiles) {
+    SKIP_WITHOUT_CORPUS();
     struct Case {
         const char* file;
         std::size_t dict_entries;
@@ -326,8 +328,7 @@ TEST(DxfObjects, RealFiles) {
     };
     const std::vector<Case> cases{{"example_2000.dxf", 177, 256, 8}, {"example_2018.dxf", 132, 34, 8}};
     for (const auto& c : cases) {
-        const auto bytes =
-            plinwark_support::fs::read_file(std::string("../../../../shared/corpus/dwg-dxf/") + c.file, 64U << 20);
+        const auto bytes = plinwark_support::fs::read_file(CORPUS_DIR + c.file, 64U << 20);
         ASSERT_TRUE(bytes.has_value()) << c.file;
         const auto tags = plinwark_dxf::parse_with_limit(*bytes, 50'000'000);
         ASSERT_TRUE(tags.has_value()) << c.file;

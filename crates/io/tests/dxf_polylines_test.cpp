@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_polylines.hpp"
+#include "dxf_polylines.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "corpus.hpp"
+#include "dxf_entities.hpp"
 #include "plinwark_dxf/reader.hpp"
-#include "plinwark_io/dxf_entities.hpp"
 #include "plinwark_support/fs.hpp"
 
 namespace {
@@ -342,7 +343,7 @@ TEST(PolylineCounter, SaturatesAtItsLargestValue) {
 // Reads the POLYLINE with the given handle from the file's ENTITIES section.
 Read corpus_polyline(const std::string& file, std::string_view handle) {
     Read out;
-    const auto bytes = plinwark_support::fs::read_file("../../../../shared/corpus/dwg-dxf/" + file, 64u << 20);
+    const auto bytes = plinwark_support::fs::read_file(CORPUS_DIR + file, 64u << 20);
     EXPECT_TRUE(bytes.has_value()) << file;
     if (!bytes) return out;
     const auto tags = plinwark_dxf::parse_with_limit(*bytes, 50'000'000);
@@ -369,6 +370,7 @@ Read corpus_polyline(const std::string& file, std::string_view handle) {
 
 // Values as an independent reader reports them for example_r12.dxf.
 TEST(PolylineRealFile, OpenPolyline2d) {
+    SKIP_WITHOUT_CORPUS();
     const Read rd = corpus_polyline("example_r12.dxf", "8D");
     const LwPolyline& pl = lw(rd);
     const std::array<std::array<double, 2>, 7> expected{{{571.6812651496753, 1289.727758628673},
@@ -389,6 +391,7 @@ TEST(PolylineRealFile, OpenPolyline2d) {
 }
 
 TEST(PolylineRealFile, ClosedPolyline3d) {
+    SKIP_WITHOUT_CORPUS();
     const Read rd = corpus_polyline("example_r12.dxf", "41A");
     ASSERT_TRUE(rd.result.has_value());
     const auto* p = rd.result->kind.get_if<KindId::Polyline3d>();
@@ -402,6 +405,7 @@ TEST(PolylineRealFile, ClosedPolyline3d) {
 }
 
 TEST(PolylineRealFile, PolyfaceKeepsOnlyFacesWithThreeCorners) {
+    SKIP_WITHOUT_CORPUS();
     // Of its three face records, two name fewer than three corners.
     const Read rd = corpus_polyline("example_r12.dxf", "4E4");
     const auto all = faces(rd);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -177,6 +178,82 @@ TEST(DxfRead, AHandleClaimedTwiceStaysWithTheFirstEntity) {
     for (const auto& e : d.model) layers.push_back(e->common.layer);
     EXPECT_EQ(layers, (std::vector<std::string>{"First", "Second"}));
     EXPECT_EQ(d.handseed, 0x1A3U);
+}
+
+// An ENTITIES section long enough to be read in several pieces: runs of
+// records (a POLYLINE with its vertices, an INSERT with its attributes)
+// that straddle where a piece could end stay whole, handle-less entities
+// take seeds in file order and a repeated handle takes one after all of
+// them, as when the section is read at once.
+TEST(DxfRead, ALongEntitySectionReadsAsOneRun) {
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    const auto group = [&text](int code, const std::string& value) {
+        text += std::to_string(code) + "\n" + value + "\n";
+    };
+    const auto hex = [](std::uint64_t v) {
+        static constexpr char DIGITS[] = "0123456789ABCDEF";
+        std::string out;
+        do {
+            out.insert(out.begin(), DIGITS[v % 16]);
+            v /= 16;
+        } while (v != 0);
+        return out;
+    };
+    const auto line = [&](std::optional<std::uint64_t> handle) {
+        group(0, "LINE");
+        if (handle) group(5, hex(*handle));
+        group(8, "0");
+        group(11, "1.0");
+    };
+    std::vector<std::uint64_t> want;
+    for (std::uint64_t h = 0x100; h < 0x100 + 254; ++h) {
+        line(h);
+        want.push_back(h);
+    }
+    // Records 254 to 261: the vertices cross record 256.
+    group(0, "POLYLINE");
+    group(5, "300");
+    group(8, "0");
+    group(66, "1");
+    want.push_back(0x300);
+    for (std::uint64_t v = 0; v < 6; ++v) {
+        group(0, "VERTEX");
+        group(5, hex(0x301 + v));
+        group(10, std::to_string(v) + ".0");
+    }
+    group(0, "SEQEND");
+    group(5, "307");
+    for (std::uint64_t h = 0x400; h < 0x400 + 248; ++h) {
+        line(h);
+        want.push_back(h);
+    }
+    // Records 510 to 523: the attributes cross record 512.
+    group(0, "INSERT");
+    group(5, "600");
+    group(8, "0");
+    group(66, "1");
+    group(2, "B");
+    want.push_back(0x600);
+    for (std::uint64_t a = 0; a < 12; ++a) {
+        group(0, "ATTRIB");
+        group(5, hex(0x601 + a));
+    }
+    group(0, "SEQEND");
+    // After the largest handle, 60C: the seed is 60D.
+    line(std::nullopt);
+    want.push_back(0x60D);
+    line(0x100);
+    want.push_back(0x60E);
+    text += "0\nENDSEC\n0\nEOF\n";
+
+    const Drawing d = read_ok(text);
+    EXPECT_EQ(handles_of(d.model), want);
+    // No vertex or attribute was met outside its run.
+    EXPECT_TRUE(d.skipped_records.empty());
+    ASSERT_NE(d.model.get(plinwark_doc::entity::Handle{0x300}), nullptr);
+    const auto& polyline = **d.model.get(plinwark_doc::entity::Handle{0x300});
+    EXPECT_NE(polyline.kind.id(), plinwark_doc::entity::KindId::Unknown);
+    EXPECT_EQ(d.handseed, 0x60FU);
 }
 
 TEST(DxfRead, ExhaustedHandlesStillEndTheRead) {

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_stream.hpp"
+#include "dxf_stream.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus.hpp"
 #include "plinwark_doc/entity/kind.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
@@ -298,7 +299,8 @@ KindId kind_of(std::string_view type, std::string_view handle) {
 }
 
 TEST(Stream, ExampleFileEntities) {
-    const auto bytes = plinwark_support::fs::read_file("../../../../shared/corpus/dwg-dxf/example_2000.dxf", 64U << 20);
+    SKIP_WITHOUT_CORPUS();
+    const auto bytes = plinwark_support::fs::read_file(CORPUS_DIR + "example_2000.dxf", 64U << 20);
     ASSERT_TRUE(bytes.has_value());
     const auto tags = plinwark_dxf::parse_with_limit(*bytes, 50'000'000);
     ASSERT_TRUE(tags.has_value());

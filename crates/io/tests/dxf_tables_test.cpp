@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_tables.hpp"
+#include "dxf_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+#include "corpus.hpp"
 #include "tag_builders.hpp"
 
 namespace {
@@ -612,7 +613,7 @@ struct CorpusCase {
 };
 
 std::vector<Tag> tables_section(const std::string& file) {
-    const auto bytes = plinwark_support::fs::read_file("../../../../shared/corpus/dwg-dxf/" + file, 64U << 20);
+    const auto bytes = plinwark_support::fs::read_file(CORPUS_DIR + file, 64U << 20);
     EXPECT_TRUE(bytes.has_value()) << file;
     if (!bytes) return {};
     auto tags = plinwark_dxf::parse_with_limit(*bytes, 50'000'000);
@@ -626,6 +627,7 @@ std::vector<Tag> tables_section(const std::string& file) {
 }
 
 TEST(DxfTables, RealFiles) {
+    SKIP_WITHOUT_CORPUS();
     const std::vector<CorpusCase> cases{
         {"example_2000.dxf",
          {{"0", Color::index(7), "Continuous", false, false},

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_text.hpp"
+#include "dxf_text.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corpus.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
@@ -208,8 +209,9 @@ std::vector<std::vector<Tag>> entities_of(const std::string& path, std::string_v
 }
 
 TEST(TextFrom, RealFileAlignedText) {
+    SKIP_WITHOUT_CORPUS();
     // Values as an independent reader reports them for this file.
-    const auto texts = entities_of("../../../../shared/corpus/dwg-dxf/example_2000.dxf", "TEXT");
+    const auto texts = entities_of(CORPUS_DIR + "example_2000.dxf", "TEXT");
     ASSERT_EQ(texts.size(), 2u);
     const Text plain = text_from(texts[0]);
     EXPECT_EQ(plain.value, "teksto simpla");

@@ -1,4 +1,4 @@
-#include "plinwark_io/dxf_xdata.hpp"
+#include "dxf_xdata.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>

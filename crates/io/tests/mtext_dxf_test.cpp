@@ -1,4 +1,4 @@
-#include "plinwark_io/mtext_dxf.hpp"
+#include "mtext_dxf.hpp"
 #include "tag_builders.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corpus.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
@@ -260,8 +261,9 @@ std::vector<std::vector<Tag>> mtexts_of(const std::string& path) {
 }
 
 TEST(MTextFrom, RealFiles) {
+    SKIP_WITHOUT_CORPUS();
     // Values as an independent reader reports them for these files.
-    const auto a = mtexts_of("../../../../shared/corpus/dwg-dxf/example_2000.dxf");
+    const auto a = mtexts_of(CORPUS_DIR + "example_2000.dxf");
     ASSERT_FALSE(a.empty());
     const MText first = mtext_from(a.front(), 1.0);
     EXPECT_EQ(first.contents, "Teksto granda nur por testi.\\PAlia linio.\\PAlia pli.");
@@ -273,7 +275,7 @@ TEST(MTextFrom, RealFiles) {
     EXPECT_EQ(first.lineSpacing, 1.0);
 
     // Column information kept in extension data is not a column group.
-    const auto b = mtexts_of("../../../../shared/corpus/dwg-dxf/2007_Text.dxf");
+    const auto b = mtexts_of(CORPUS_DIR + "2007_Text.dxf");
     ASSERT_EQ(b.size(), 1u);
     const MText only = mtext_from(b.front(), 1.0);
     EXPECT_EQ(only.contents,

@@ -96,6 +96,12 @@ TEST(Unicode, AsciiLowerTouchesOnlyAsciiLetters) {
     EXPECT_EQ(ascii_lower("\xFFQ\0R"sv), "\xFFq\0r"sv);
 }
 
+TEST(Unicode, AsciiUpperTouchesOnlyAsciiLetters) {
+    EXPECT_EQ(ascii_upper("AZaz@[`{09"), "AZAZ@[`{09");
+    EXPECT_EQ(ascii_upper("àbç"), "àBç");
+    EXPECT_EQ(ascii_upper("\xFFq\0r"sv), "\xFFQ\0R"sv);
+}
+
 TEST(Unicode, EqIgnoreAsciiCase) {
     const struct {
         std::string_view a;

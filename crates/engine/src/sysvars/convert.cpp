@@ -10,6 +10,7 @@
 
 #include "cmd/params.hpp"
 #include "plinwark_engine/units.hpp"
+#include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "sysvars.hpp"
 
@@ -60,9 +61,9 @@ std::optional<std::uint64_t> decimal_u64(std::string_view text) {
     return v;
 }
 
-double to_radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
+double to_radians(double degrees) { return degrees * plinwark_support::DEG_TO_RAD; }
 
-double to_degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
+double to_degrees(double radians) { return radians * plinwark_support::RAD_TO_DEG; }
 
 double normalize_angle(double radians) {
     constexpr double TAU = 2.0 * std::numbers::pi;

@@ -9,13 +9,13 @@
 #include "plinwark_doc/header.hpp"
 #include "plinwark_geom/vec.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_engine::sysvars::detail {
 
 using plinwark_support::json::Value;
+using plinwark_support::unicode::ascii_upper;
 
-// ASCII letters in upper case; other bytes unchanged.
-[[nodiscard]] std::string ascii_upper(std::string_view text);
 // A variable name as the tables hold it: trimmed of white space, ASCII
 // letters in upper case.
 [[nodiscard]] std::string normalize(std::string_view name);

@@ -29,6 +29,9 @@ namespace plinwark_support::unicode {
 // Lower-cases ASCII letters A-Z only; every other byte is copied unchanged.
 [[nodiscard]] std::string ascii_lower(std::string_view text);
 
+// Upper-cases ASCII letters a-z only; every other byte is copied unchanged.
+[[nodiscard]] std::string ascii_upper(std::string_view text);
+
 // Byte-wise equality where ASCII letters compare without regard to case.
 [[nodiscard]] bool eq_ignore_ascii_case(std::string_view a, std::string_view b) noexcept;
 

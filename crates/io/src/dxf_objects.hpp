@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "dxf_tables.hpp"
 #include "plinwark_doc/anno.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_io/dxf_tables.hpp"
 
 namespace plinwark_io::dxf_objects {
 

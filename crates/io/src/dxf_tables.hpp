@@ -16,11 +16,11 @@
 #include <span>
 #include <string>
 
+#include "dxf_dimvars.hpp"
 #include "plinwark_doc/array.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_io/dxf_dimvars.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_io::dxf_tables {

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "dxf_layouts.hpp"
+#include "dxf_tables.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/store.hpp"
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_io/dxf_layouts.hpp"
-#include "plinwark_io/dxf_tables.hpp"
 
 namespace plinwark_io::dxf_blocks {
 

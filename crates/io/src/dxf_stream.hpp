@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dxf_blocks.hpp"
+#include "dxf_entity.hpp"
+#include "dxf_layouts.hpp"
+#include "dxf_tables.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_io/dxf_blocks.hpp"
-#include "plinwark_io/dxf_entity.hpp"
-#include "plinwark_io/dxf_layouts.hpp"
-#include "plinwark_io/dxf_tables.hpp"
 
 namespace plinwark_io::dxf_stream {
 
@@ -34,6 +34,33 @@ using plinwark_dxf::Tag;
 // rejects add one to `skipped` (saturating).
 [[nodiscard]] dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records, std::uint64_t& handseed,
                                                           const dxf_tables::Rx& rx, std::uint64_t& skipped);
+
+// `parse_entities` over records that come in pieces, for a reader that does
+// not hold a whole section's records at once. The pieces together give what
+// `parse_entities` gives for all of them, as long as no piece starts with a
+// record that continues a run (see `continues_run`). The referenced seed,
+// context and count must outlive the walk.
+class EntityWalk {
+public:
+    EntityWalk(std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped);
+
+    // Reads the next records in file order.
+    void feed(std::span<const SectionView> records);
+    // Gives every later holder of a repeated handle a seed and hands over
+    // the entities.
+    [[nodiscard]] dxf_layouts::SectionEntities finish() &&;
+
+    // Whether a record of this type may belong to the run of the record
+    // before it (the vertices of a POLYLINE, the attributes of an INSERT
+    // and the SEQEND closing either).
+    [[nodiscard]] static bool continues_run(std::string_view type) noexcept;
+
+private:
+    std::uint64_t& handseed_;
+    const dxf_tables::Rx& rx_;
+    std::uint64_t& skipped_;
+    dxf_layouts::SectionEntities out_;
+};
 
 // `parse_entities` for the records of a block definition, keeping only the
 // entities. The referenced seed and context must outlive the parser.

@@ -1,0 +1,168 @@
+// Renderer speed: the display-list build of model spaces of 10^5 and 10^6
+// mixed entities (lines, circles, arcs, polylines with a bulge and a wide
+// one, one-letter texts in the stroke font, references to a small block),
+// sequential and parallel; the parallel build of 10^6 plain lines (target:
+// under 0.5 s on 8 cores); and the rasterising of 10^5 lines into a
+// 1920 x 1200 image (target: under 100 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_render/raster.hpp"
+#include "plinwark_render/space.hpp"
+
+namespace {
+
+using namespace plinwark_doc;
+using namespace plinwark_doc::entity;
+using plinwark_geom::Vec2;
+using plinwark_geom::Vec3;
+
+EntityKind mixed(std::uint64_t i) {
+    const double x = static_cast<double>(i % 1000);
+    const double y = static_cast<double>(i / 1000);
+    switch (i % 7) {
+        case 0:
+            return EntityKind{Line{Vec3{x, y, 0}, Vec3{x + 0.7, y + 0.3, 0}}};
+        case 1:
+            return EntityKind{Circle{Vec3{x, y, 0}, 0.4}};
+        case 2:
+            return EntityKind{Arc{Vec3{x, y, 0}, 0.4, 0.0, 2.0}};
+        case 3: {
+            LwPolyline pl;
+            pl.vertices = {{{x, y}, 0.4, 0, 0}, {{x + 0.5, y}, 0, 0, 0}, {{x + 0.5, y + 0.5}, 0, 0, 0}};
+            return EntityKind{pl};
+        }
+        case 4: {
+            LwPolyline pl;
+            pl.vertices = {{{x, y}, 0, 0, 0}, {{x + 0.5, y + 0.2}, 0, 0, 0}};
+            pl.const_width = 0.1;
+            return EntityKind{pl};
+        }
+        case 5: {
+            Text t;
+            t.insert = {x, y, 0};
+            t.height = 0.2;
+            t.value = "A";
+            return EntityKind{t};
+        }
+        default: {
+            Insert ins;
+            ins.block = "B";
+            ins.insert = {x, y, 0};
+            return EntityKind{ins};
+        }
+    }
+}
+
+Drawing make_drawing(std::uint64_t n, bool lines_only) {
+    Drawing d = Drawing::bare();
+    tables::Block b;
+    b.name = "B";
+    Entity l1;
+    l1.handle = Handle(d.handseed++);
+    l1.kind = EntityKind{Line{Vec3{0, 0, 0}, Vec3{0.3, 0.3, 0}}};
+    b.entities.push(l1);
+    Entity c1;
+    c1.handle = Handle(d.handseed++);
+    c1.kind = EntityKind{Circle{Vec3{0, 0, 0}, 0.1}};
+    b.entities.push(c1);
+    d.blocks["B"] = plinwark_support::make_shared_value<tables::Block>(std::move(b));
+    for (std::uint64_t i = 0; i < n; ++i) {
+        Entity e;
+        e.handle = Handle(d.handseed++);
+        const double x = static_cast<double>(i % 1000);
+        const double y = static_cast<double>(i / 1000);
+        e.kind = lines_only ? EntityKind{Line{Vec3{x, y, 0}, Vec3{x + 0.7, y + 0.3, 0}}} : mixed(i);
+        d.model.push(std::move(e));
+    }
+    return d;
+}
+
+// Each drawing is made on first use only.
+const Drawing& drawing(std::uint64_t n, bool lines_only) {
+    if (lines_only) {
+        static const Drawing lines6 = make_drawing(1'000'000, true);
+        return lines6;
+    }
+    if (n == 100'000) {
+        static const Drawing mixed5 = make_drawing(100'000, false);
+        return mixed5;
+    }
+    static const Drawing mixed6 = make_drawing(1'000'000, false);
+    return mixed6;
+}
+
+plinwark_render::Options options() {
+    plinwark_render::Options o;
+    // One pixel of a view showing the whole 1000 x 1000 drawing.
+    o.tolerance = 0.25;
+    o.pixel_size = 0.5;
+    return o;
+}
+
+void BM_BuildMixed(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const bool parallel = state.range(1) != 0;
+    const Drawing& d = drawing(n, false);
+    const plinwark_render::Options o = options();
+    std::size_t items = 0;
+    std::uint64_t vertices = 0;
+    bool truncated = false;
+    for (auto _ : state) {
+        const auto list = parallel ? plinwark_render::build_space(d, std::nullopt, o, false)
+                                   : plinwark_render::build_space_sequential(d, std::nullopt, o, false);
+        items = list.items.size();
+        vertices = list.vertex_count();
+        truncated = list.truncated;
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["truncated"] = truncated ? 1.0 : 0.0;
+}
+BENCHMARK(BM_BuildMixed)
+    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"entities", "parallel"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_BuildLines(benchmark::State& state) {
+    const Drawing& d = drawing(1'000'000, true);
+    const plinwark_render::Options o = options();
+    const bool parallel = state.range(0) != 0;
+    for (auto _ : state) {
+        const auto list = parallel ? plinwark_render::build_space(d, std::nullopt, o, false)
+                                   : plinwark_render::build_space_sequential(d, std::nullopt, o, false);
+        benchmark::DoNotOptimize(list.items.data());
+    }
+}
+BENCHMARK(BM_BuildLines)->Arg(0)->Arg(1)->ArgName("parallel")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RasterLines(benchmark::State& state) {
+    // 10^5 short lines scattered over the view, as a drawing at a normal zoom.
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> pos(0.0, 1000.0);
+    std::uniform_real_distribution<double> off(-15.0, 15.0);
+    plinwark_render::DisplayList list;
+    plinwark_render::DrawItem it;
+    it.contrast = true;
+    for (int i = 0; i < 100'000; ++i) {
+        const Vec2 a{pos(rng), pos(rng) * 0.625};
+        plinwark_render::push_raw(list, it, plinwark_render::DrawKind::Polyline, {a, a + Vec2{off(rng), off(rng)}});
+    }
+    const auto view = plinwark_render::raster::View::fit({{0, 0}, {1000, 625}}, 1920, 1200, 0.0);
+    const auto style = plinwark_render::raster::RasterStyle::dark();
+    for (auto _ : state) {
+        auto img = plinwark_render::raster::render(list, view, style);
+        benchmark::DoNotOptimize(img->rgba.data());
+    }
+}
+BENCHMARK(BM_RasterLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
