@@ -38,8 +38,7 @@ bool mesh_model_unused(const pd::Drawing& d) { return d.meshes.bodies.empty() &&
 
 // The claims that send a drawing to the full persistence check.
 bool claims_records(const record_access::RecordAccess& records, const pd::Drawing& d) {
-    return part_material_claims(d) || records.material_claims(d) || has_exact_cut_record(d) || association_claims(d) ||
-           record_access::is_identified(d);
+    return records.material_claims(d) || has_exact_cut_record(d) || record_access::is_identified(d);
 }
 
 std::optional<double> units_of(const pd::Drawing& d) {
@@ -61,13 +60,8 @@ bool has_exact_cut_record(const Drawing& drawing) {
     return false;
 }
 
-bool part_material_claims(const Drawing& /*drawing*/) { return false; }
-
-bool association_claims(const Drawing& /*drawing*/) { return false; }
-
 bool owned_records_any(const record_access::RecordAccess& records, const Drawing& drawing) {
-    return has_exact_cut_record(drawing) || association_claims(drawing) || records.material_claims(drawing) ||
-           part_material_claims(drawing);
+    return has_exact_cut_record(drawing) || records.material_claims(drawing);
 }
 
 bool is_photo_entity(const Entity& e) {

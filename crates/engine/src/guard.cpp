@@ -1,4 +1,4 @@
-#include "plinwark_engine/guard.hpp"
+#include "guard.hpp"
 
 #include <utility>
 
@@ -64,7 +64,7 @@ Prompt Guarded::prompt(Session& session) const {
         } catch (...) {
             failed_ = PANIC_IN_PROMPT;
         }
-        if (asked) return session.overlay_prompt(std::move(*asked));
+        if (asked) return std::move(*asked);
     }
     return failed_prompt();
 }

@@ -1,4 +1,4 @@
-#include "plinwark_engine/heavy.hpp"
+#include "heavy.hpp"
 
 #include <limits>
 

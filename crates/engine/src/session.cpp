@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "heavy.hpp"
 #include "plinwark_doc/anno_draw.hpp"
-#include "plinwark_engine/heavy.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_support/log.hpp"
 
@@ -36,24 +36,6 @@ constexpr std::string_view CAPTURE_OPEN = "Adding scan\u2026 Please wait before 
 // default view in inches.
 constexpr View METRIC_START_VIEW{{210.0, 148.5}, 297.0};
 constexpr View IMPERIAL_START_VIEW{{6.0, 4.5}, 10.0};
-
-// ---- services of subsystems that are not wired up yet; each answers what
-// a drawing without their records gets.
-
-// The objects a material workspace links to the selected ones. No drawing
-// holds material workspaces yet, so the selection stays as given.
-std::vector<Handle> expand_by_material_workspace(const Drawing& /*drawing*/, std::vector<Handle> handles) {
-    return handles;
-}
-
-// The step of the authenticated history of a document bound to a web
-// project, prepared before an undo or redo moves to `target`. No document is
-// bound to a web project yet, so there is never a step to record.
-struct HistoryStep {};
-std::expected<std::optional<HistoryStep>, EngineError> prepare_history_step(const DocState& /*doc*/,
-                                                                            const Drawing& /*target*/, bool /*undo*/) {
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -205,7 +187,6 @@ std::vector<Handle> Session::selection() const {
 void Session::set_selection(std::vector<Handle> handles) {
     if (active_ >= documents_.size()) return;
     DocState& doc = documents_[active_];
-    handles = expand_by_material_workspace(*doc.drawing, std::move(handles));
     std::unordered_set<Handle> seen;
     std::vector<Handle> unique;
     unique.reserve(handles.size());
@@ -308,8 +289,6 @@ std::expected<std::optional<std::string>, EngineError> Session::step_history(boo
     std::vector<Snapshot>& to = undo ? doc.redo : doc.undo;
     if (from.empty()) return std::nullopt;
 
-    auto history_step = prepare_history_step(doc, *from.back().drawing, undo);
-    if (!history_step) return std::unexpected(history_step.error());
     auto target = doc.prepare_identified_frontier(env_->records(), from.back().drawing);
     if (!target) return std::unexpected(target.error());
     if (doc.revision == std::numeric_limits<std::uint64_t>::max())
@@ -346,7 +325,5 @@ void Session::echo(std::string line) {
 }
 
 void Session::echo(std::string_view line) { echo(std::string(line)); }
-
-Prompt Session::overlay_prompt(Prompt prompt) const { return prompt; }
 
 }  // namespace plinwark_engine

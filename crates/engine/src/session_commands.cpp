@@ -15,13 +15,13 @@
 
 #include <fmt/format.h>
 
+#include "guard.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
-#include "plinwark_engine/guard.hpp"
 #include "plinwark_engine/record_access.hpp"
 #include "plinwark_engine/session.hpp"
-#include "plinwark_engine/sysvars.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "sysvars.hpp"
 
 namespace plinwark_engine {
 
@@ -157,26 +157,6 @@ bool view_command_in_model(std::string_view name, const DocState* doc) {
 // carriage return before a line feed dropped, no empty last line.
 void echo_lines(Session& session, std::string_view text) {
     for (const std::string_view line : script_lines(text)) session.echo(line);
-}
-
-// Operations whose changes belong to the knife side of the program or to an
-// identified drawing: they skip the reference-editing check and the
-// after-command hooks.
-bool knife_or_identified_edit(std::string_view name, const json::Value& params, const plinwark_doc::Drawing* before) {
-    if (name.starts_with("solid.") || name.starts_with("mesh.") || name.starts_with("sketch.material.")) return true;
-    for (std::string_view n :
-         {"tarko.apply2d", "tarko.blade", "tarko.thumb_stud", "tarko.lanyard_tube", "tarko.folder_position"}) {
-        if (name == n) return true;
-    }
-    if (name == "sketch.brush" && params.find("materialPathId") != nullptr) return true;
-    if (before != nullptr && record_access::is_identified(*before)) {
-        if (Session::identified_sketch_command(name)) return true;
-        if (name == "sketch.brush") {
-            const json::Value* mode = params.find("mode");
-            if (mode != nullptr && mode->is_string() && mode->as_string() == "draw") return true;
-        }
-    }
-    return false;
 }
 
 // An operation call typed at the command line: a name, a blank and JSON
@@ -502,8 +482,8 @@ std::expected<void, EngineError> Session::finish(Running run, bool /*cancelled*/
     if (active_ < documents_.size() && !ptr_eq(documents_[active_].drawing, run.drawing)) {
         DocState& doc = documents_[active_];
         // A transparent command's change joins the step of the command it
-        // interrupted; a Lisp routine's changes form one step of their own.
-        if (!suspended_ && !lisp_running_ && !already_pushed) {
+        // interrupted.
+        if (!suspended_ && !already_pushed) {
             push_undo(doc, Snapshot{label, run.selection, run.drawing});
         }
         if (!text_in_identified) doc.revision += 1;
@@ -538,12 +518,6 @@ void Session::resume_suspended() {
     suspended_.reset();
 }
 
-void Session::after_command(std::optional<plinwark_support::Shared<plinwark_doc::Drawing>> /*before*/,
-                            std::optional<std::uint64_t> /*uid*/, bool /*modified*/) {
-    // The group, constraint and associativity hooks attach here as those
-    // parts of the program arrive; none of them exists yet.
-}
-
 // ---- JSON operations
 
 std::expected<json::Value, EngineError> Session::execute(std::string_view name, const json::Value& params) {
@@ -564,10 +538,8 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
         persistence::EditContext context;
     };
     std::optional<Before> before;
-    bool block_edit_before = false;
     if (const DocState* doc = active_doc()) {
         before = Before{doc->drawing, doc->selection, doc->uid, persistence::EditContext::from(*doc)};
-        block_edit_before = doc->block_edit.has_value();
     }
     // Puts the document the operation started on back as it was.
     auto restore = [&] {
@@ -590,16 +562,6 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
     // caller reports an error, so the drawing must not have changed.
     if (!result) restore();
 
-    const bool special = knife_or_identified_edit(command, params, before ? before->drawing.get() : nullptr);
-    if (!special && command != "layer.reorder") {
-        const DocState* doc = active_doc();
-        const bool block_edit_now = doc != nullptr && doc->block_edit.has_value();
-        if (block_edit_now == block_edit_before) {
-            after_command(before ? std::optional(before->drawing) : std::nullopt,
-                          before ? std::optional(before->uid) : std::nullopt, result && spec->modifies);
-        }
-    }
-
     if (result && before && spec->modifies) {
         if (auto finite = refuse_non_finite(true, before->uid, before->drawing, before->selection, command); !finite) {
             result = std::unexpected(std::move(finite).error());
@@ -616,7 +578,7 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
     if (before && spec->modifies) {
         if (DocState* doc = doc_by_uid(documents_, before->uid);
             doc != nullptr && !ptr_eq(doc->drawing, before->drawing)) {
-            if (!lisp_running_) push_undo(*doc, Snapshot{std::string(spec->title), before->selection, before->drawing});
+            push_undo(*doc, Snapshot{std::string(spec->title), before->selection, before->drawing});
             doc->revision += 1;
         }
     }

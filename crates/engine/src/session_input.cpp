@@ -13,10 +13,10 @@
 #include <fmt/format.h>
 
 #include "plinwark_engine/session.hpp"
-#include "plinwark_engine/snap/iso.hpp"
 #include "plinwark_engine/snap/pointmod.hpp"
 #include "plinwark_engine/snap/select.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "snap/iso.hpp"
 
 namespace plinwark_engine {
 

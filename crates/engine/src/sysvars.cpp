@@ -1,6 +1,6 @@
 // Reading and listing system variables.
 
-#include "plinwark_engine/sysvars.hpp"
+#include "sysvars.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "heavy.hpp"
 #include "plinwark_engine/doc_state.hpp"
-#include "plinwark_engine/heavy.hpp"
 
 namespace plinwark_engine {
 

@@ -16,14 +16,6 @@ namespace {
 using plinwark_geom::Bounds2;
 using plinwark_geom::Vec2;
 
-// The renderer's sheet of a layout: the paper's width and height in drawing
-// units. The renderer does not describe sheets yet, so no layout has one and
-// the limits come from the header.
-std::optional<std::pair<double, double>> paper_sheet(const plinwark_doc::Drawing& /*drawing*/,
-                                                     std::string_view /*layout*/) {
-    return std::nullopt;
-}
-
 // The middle of [a, b], computed so that it neither overflows for far-apart
 // ends of opposite sign nor loses precision for close ones.
 double middle(double a, double b) {
@@ -46,12 +38,8 @@ std::expected<Bounds2, EngineError> Session::zoom_limits() const {
     const DocState* doc = active_doc();
     if (doc == nullptr) return std::unexpected(EngineError::no_document());
     const plinwark_doc::Drawing& d = *doc->drawing;
-    if (auto layout = space()) {
-        if (auto sheet = paper_sheet(d, *layout)) {
-            auto [w, h] = *sheet;
-            return Bounds2{{std::min(0.0, w), std::min(0.0, h)}, {std::max(0.0, w), std::max(0.0, h)}};
-        }
-    }
+    // A layout's limits come from the header too until the renderer
+    // describes the paper sheet of a layout.
     Vec2 lo{0.0, 0.0};
     Vec2 hi{12.0, 9.0};
     if (const auto* v = d.header.get("LIMMIN"); v != nullptr && v->if_point() != nullptr)

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd/draw.hpp"
 #include "plinwark_doc/drawing.hpp"
-#include "plinwark_engine/cmd/draw.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plinwark_engine/guard.hpp"
+#include "guard.hpp"
 #include "plinwark_engine/session.hpp"
 
 namespace pe = plinwark_engine;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cmd/draw.hpp"
 #include "plinwark_doc/drawing.hpp"
-#include "plinwark_engine/cmd/draw.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plinwark_engine/cmd/params.hpp"
+#include "cmd/params.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"

@@ -14,10 +14,10 @@
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
-#include "plinwark_engine/sysvars.hpp"
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "session_fixture.hpp"
+#include "sysvars.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd/machines.hpp"
+#include "cmd/params.hpp"
 #include "plinwark_doc/drawing.hpp"
-#include "plinwark_engine/cmd/machines.hpp"
-#include "plinwark_engine/cmd/params.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"

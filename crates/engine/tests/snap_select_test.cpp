@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "plinwark_doc/drawing.hpp"
-#include "plinwark_engine/snap/iso.hpp"
 #include "plinwark_engine/snap/pointmod.hpp"
 #include "plinwark_engine/snap/select.hpp"
+#include "snap/iso.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plinwark_engine/sysvars.hpp"
+#include "sysvars.hpp"
 
 #include <cmath>
 #include <memory>

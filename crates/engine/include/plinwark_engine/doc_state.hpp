@@ -27,8 +27,6 @@
 #include "plinwark_engine/error.hpp"
 #include "plinwark_engine/id_frontier.hpp"
 #include "plinwark_engine/ids.hpp"
-#include "plinwark_engine/model_tiles.hpp"
-#include "plinwark_engine/transfer/source_file.hpp"
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_engine/view.hpp"
 #include "plinwark_support/json.hpp"
@@ -93,8 +91,6 @@ struct DocState {
     std::vector<Snapshot> undo;
     // In the order undone: the last entry is the next to redo.
     std::vector<Snapshot> redo;
-    ModelTiles tiles;
-    std::optional<transfer::SourceFile> source;
     std::optional<BlockEdit> block_edit;
     std::uint64_t revision = 1;
     std::uint64_t uid = 0;

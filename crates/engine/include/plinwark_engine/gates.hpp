@@ -6,8 +6,6 @@
 // STL bytes of imported meshes and the embedded photos of photo
 // references).
 //
-// Records that no part of the program writes yet (part materials, plain 2D
-// association records) are never present: a drawing holds no such record.
 // The session gates themselves are Session::refuse_non_finite and
 // Session::refuse_unpersistable_mixed (gates.cpp).
 
@@ -48,12 +46,9 @@ inline constexpr std::uint64_t PROJECT_WORK_ALLOWANCE = 4'000'000;
 // A preserved foreign dictionary entry named EXACT_CUT_ENTRY (ASCII case
 // ignored).
 [[nodiscard]] bool has_exact_cut_record(const Drawing& drawing);
-// The part-materials record. Nothing writes it yet: always false.
-[[nodiscard]] bool part_material_claims(const Drawing& drawing);
-// A plain 2D association record. Nothing writes it yet: always false.
-[[nodiscard]] bool association_claims(const Drawing& drawing);
-// Any owned record: exact-cut history, 2D association, material workspace
-// (asked through `records`) or part materials.
+// Any owned record: exact-cut history or material workspace (asked through
+// `records`). Part-material and plain 2D association records join them once
+// some part of the program writes them.
 [[nodiscard]] bool owned_records_any(const record_access::RecordAccess& records, const Drawing& drawing);
 
 // Whether the entity is a photo entity.

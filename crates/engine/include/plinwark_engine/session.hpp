@@ -113,9 +113,6 @@ public:
     // Canvas size until the interface reports its own, in pixels.
     static constexpr double DEFAULT_CANVAS_WIDTH = 1200.0;
     static constexpr double DEFAULT_CANVAS_HEIGHT = 800.0;
-    // Limits handed to the Lisp interpreter each time it is driven.
-    static constexpr std::uint64_t LISP_STEP_LIMIT = 5'000'000;
-    static constexpr std::uint64_t LISP_MEMORY_LIMIT = 2'147'483'648;
 
     // A new session: no document, nothing running, default settings, in an
     // environment of its own that is bound to the font database.
@@ -205,9 +202,8 @@ public:
 
     // A copy of the active document's selection; empty without a document.
     [[nodiscard]] std::vector<Handle> selection() const;
-    // Replaces the active document's selection: widened by the material
-    // workspace, duplicates dropped (first occurrence kept). Nothing happens
-    // without a document.
+    // Replaces the active document's selection, duplicates dropped (first
+    // occurrence kept). Nothing happens without a document.
     void set_selection(std::vector<Handle> handles);
     // Stores a copy as the active document's previous selection.
     void remember_selection(const std::vector<Handle>& handles);
@@ -271,12 +267,6 @@ public:
     // The command history: every echoed line, oldest first.
     [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
 
-    // The prompt to show for a running command's prompt. Point modifiers that
-    // collect their own points (mid-between, from, temporary tracking) will
-    // replace it while they are pending; until the drafting aids provide
-    // them, every prompt is shown as the command gave it.
-    [[nodiscard]] Prompt overlay_prompt(Prompt prompt) const;
-
     // ---- command line, starting, running and finishing commands, JSON operations, recent commands
     // (session_commands.cpp)
 
@@ -293,15 +283,12 @@ public:
                                                                       const plinwark_support::json::Value& params);
     // Gives one input (none: the first step) to the running command.
     std::expected<void, EngineError> feed(std::optional<Input> input);
-    // Ends a command: gates, after-command hooks, one undo step.
+    // Ends a command: gates, one undo step.
     std::expected<void, EngineError> finish(Running running, bool cancelled);
     // Ends what is running.
     void cancel();
     // Gives control back to the command a transparent command interrupted.
     void resume_suspended();
-    // The after-command hooks of an operation.
-    void after_command(std::optional<plinwark_support::Shared<plinwark_doc::Drawing>> before,
-                       std::optional<std::uint64_t> uid, bool modified);
     // Recently run command names, newest first, at most `max`.
     [[nodiscard]] std::vector<std::string> recent_commands(std::size_t max) const;
 
@@ -331,7 +318,6 @@ private:
     std::optional<std::string> last_command_;
     std::optional<TextAdmission> text_admission_;
     bool script_running_ = false;
-    bool lisp_running_ = false;
     SysvarLookup sysvar_lookup_ = system_variables();
     // ---- end of the command block
 

@@ -1,4 +1,4 @@
-#include "plinwark_engine/cmd/machines.hpp"
+#include "cmd/machines.hpp"
 
 #include <algorithm>
 #include <string>

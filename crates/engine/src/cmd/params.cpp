@@ -1,4 +1,4 @@
-#include "plinwark_engine/cmd/params.hpp"
+#include "cmd/params.hpp"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "plinwark_engine/snap/iso.hpp"
+#include "snap/iso.hpp"
 
 #include <cmath>
 #include <string>

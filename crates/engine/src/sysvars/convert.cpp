@@ -8,11 +8,11 @@
 #include <limits>
 #include <numbers>
 
-#include "plinwark_engine/cmd/params.hpp"
-#include "plinwark_engine/sysvars.hpp"
+#include "cmd/params.hpp"
 #include "plinwark_engine/units.hpp"
 #include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "sysvars.hpp"
 
 namespace plinwark_engine::sysvars {
 

@@ -12,14 +12,14 @@
 
 #include <fmt/format.h>
 
+#include "cmd/params.hpp"
 #include "plinwark_doc/anno_draw.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/library.hpp"
-#include "plinwark_engine/cmd/params.hpp"
 #include "plinwark_engine/session.hpp"
-#include "plinwark_engine/sysvars.hpp"
 #include "plinwark_engine/units.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "sysvars.hpp"
 #include "sysvars/convert.hpp"
 
 namespace plinwark_engine::sysvars {

@@ -1,4 +1,4 @@
-#include "plinwark_engine/sysvars/table.hpp"
+#include "sysvars/table.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "plinwark_engine/sysvars.hpp"
+#include "sysvars.hpp"
 
 namespace plinwark_engine::sysvars::table {
 

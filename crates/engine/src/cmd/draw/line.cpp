@@ -11,8 +11,8 @@
 
 #include <fmt/format.h>
 
-#include "plinwark_engine/cmd/draw.hpp"
-#include "plinwark_engine/cmd/params.hpp"
+#include "cmd/draw.hpp"
+#include "cmd/params.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_geom/curve.hpp"
 #include "plinwark_geom/intersect.hpp"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "plinwark_engine/error.hpp"
-#include "plinwark_engine/sysvars/table.hpp"
 #include "plinwark_geom/vec.hpp"
 #include "plinwark_support/json.hpp"
+#include "sysvars/table.hpp"
 
 namespace plinwark_engine {
 class Session;
