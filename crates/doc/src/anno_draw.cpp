@@ -108,7 +108,7 @@ bool annotative_by_style(const Drawing& d, const entity::EntityKind& kind) {
 }
 
 AnnoDraw anno_draw(const Drawing& d, const entity::Entity& e) {
-    if (e.common.annoScales.empty() || !is_annotative_kind(e.kind.id())) return AnnoDraw::plain();
+    if (e.common.annoScales().empty() || !is_annotative_kind(e.kind.id())) return AnnoDraw::plain();
 
     // Annotations in a paper space are shown at their stored size. An entity
     // held by no space (one of a block definition) counts as model space.
@@ -119,7 +119,7 @@ AnnoDraw anno_draw(const Drawing& d, const entity::Entity& e) {
     }
 
     const double f = anno::factor(current_anno_scale(d));
-    for (const anno::AnnoScale& s : e.common.annoScales) {
+    for (const anno::AnnoScale& s : e.common.annoScales()) {
         if (same_factor(anno::factor(s), f)) return AnnoDraw::scaled(f);
     }
 
@@ -127,7 +127,7 @@ AnnoDraw anno_draw(const Drawing& d, const entity::Entity& e) {
         const std::optional<std::int64_t> n = v->as_i64();
         if (n.has_value() && *n == 0) return AnnoDraw::hidden();
     }
-    return AnnoDraw::scaled(anno::factor(e.common.annoScales.front()));
+    return AnnoDraw::scaled(anno::factor(e.common.annoScales().front()));
 }
 
 namespace anno {
@@ -203,10 +203,10 @@ entity::Entity anno_scaled(const entity::Entity& e, double factor) {
 
 void set_annotative(entity::Entity& e, bool on, const AnnoScale& scale) {
     if (!on) {
-        e.common.annoScales.clear();
+        e.common.set_annoScales({});
         return;
     }
-    if (is_annotative_kind(e.kind.id()) && e.common.annoScales.empty()) e.common.annoScales.push_back(scale);
+    if (is_annotative_kind(e.kind.id()) && e.common.annoScales().empty()) e.common.annoScales_mut().push_back(scale);
 }
 
 }  // namespace anno

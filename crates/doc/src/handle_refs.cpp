@@ -118,7 +118,7 @@ bool stripped_record_preserved_refers(const Foreign& f, Handle record) {
 
 }  // namespace
 
-bool raw_refers(const Entity& e, const Query& q) { return tags_refer(e.common.xdata, q) || unknown_tags_refer(e, q); }
+bool raw_refers(const Entity& e, const Query& q) { return tags_refer(e.common.xdata(), q) || unknown_tags_refer(e, q); }
 
 bool typed_refers(const Entity& e, const Query& q, bool intersection_other) {
     if (const auto* dim = e.kind.get_if<KindId::Dimension>()) {
@@ -140,7 +140,7 @@ bool typed_refers(const Entity& e, const Query& q, bool intersection_other) {
 }
 
 bool entity_refers(const Entity& e, const Query& q) {
-    return tags_refer(e.common.xdata, q) || typed_refers(e, q, true) || unknown_tags_refer(e, q);
+    return tags_refer(e.common.xdata(), q) || typed_refers(e, q, true) || unknown_tags_refer(e, q);
 }
 
 bool extra_refers(const ForeignExtra& extra, const Query& q) {

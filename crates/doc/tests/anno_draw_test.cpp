@@ -32,7 +32,7 @@ const AnnoScale S2 = make_scale("1:2", 1.0, 2.0);
 
 Common supporting(std::vector<AnnoScale> scales) {
     Common c;
-    c.annoScales = std::move(scales);
+    c.set_annoScales(std::move(scales));
     return c;
 }
 
@@ -362,18 +362,18 @@ TEST(AnnoScaled, MultileaderAboutItsLandingAndHatchPattern) {
 TEST(SetAnnotative, OnAddsOnlyToAnEmptyListOfAnAnnotativeKind) {
     Entity text{Handle{1}, Common{}, EntityKind{text_of_height(1.0)}};
     plinwark_doc::anno::set_annotative(text, true, S1);
-    EXPECT_EQ(text.common.annoScales, std::vector<AnnoScale>{S1});
+    EXPECT_EQ(text.common.annoScales(), std::vector<AnnoScale>{S1});
     plinwark_doc::anno::set_annotative(text, true, S2);
-    EXPECT_EQ(text.common.annoScales, std::vector<AnnoScale>{S1});
+    EXPECT_EQ(text.common.annoScales(), std::vector<AnnoScale>{S1});
     plinwark_doc::anno::set_annotative(text, false, S2);
-    EXPECT_TRUE(text.common.annoScales.empty());
+    EXPECT_TRUE(text.common.annoScales().empty());
 
     Entity line{Handle{2}, Common{}, EntityKind{entity::Line{}}};
     plinwark_doc::anno::set_annotative(line, true, S1);
-    EXPECT_TRUE(line.common.annoScales.empty());
-    line.common.annoScales = {S2};
+    EXPECT_TRUE(line.common.annoScales().empty());
+    line.common.set_annoScales({S2});
     plinwark_doc::anno::set_annotative(line, false, S1);
-    EXPECT_TRUE(line.common.annoScales.empty());
+    EXPECT_TRUE(line.common.annoScales().empty());
 }
 
 }  // namespace

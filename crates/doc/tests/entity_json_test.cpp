@@ -264,11 +264,11 @@ std::vector<Entity> one_of_each_kind() {
     c.ltscale = 0.5;
     c.transparency = Transparency::percentage(40);
     c.visible = false;
-    c.thickness = 1.5;
-    c.extrusion = {0, 0, -1};
+    c.set_thickness(1.5);
+    c.set_extrusion({0, 0, -1});
     c.plotStyle = "Style_1";
-    c.annoScales = {AnnoScale{"1:2", 1.0, 2.0}};
-    c.xdata = {{1001, "APP"}, {1040, "2.5"}};
+    c.set_annoScales({AnnoScale{"1:2", 1.0, 2.0}});
+    c.set_xdata({{1001, "APP"}, {1040, "2.5"}});
     out[1].common.lineweight = Lineweight::by_block();
     out[1].common.transparency = Transparency::by_block();
     out[2].common.lineweight = Lineweight::default_width();
@@ -367,7 +367,7 @@ TEST(EntityJson, EnvelopeAndCommonProperties) {
               R"("extrusion":{"x":0.0,"y":0.0,"z":1.0},"plotStyle":"ByLayer"},)"
               R"("kind":{"type":"line","a":{"x":0.0,"y":0.0,"z":0.0},"b":{"x":1.0,"y":0.0,"z":0.0}}})");
     Entity tagged = plain;
-    tagged.common.xdata = {{1000, "note"}};
+    tagged.common.set_xdata({{1000, "note"}});
     tagged.common.lineweight = Lineweight::width(25);
     tagged.common.transparency = Transparency::percentage(40);
     const std::string text = json::to_text(tagged);

@@ -170,11 +170,11 @@ TEST(Properties, CommonDefaults) {
     EXPECT_EQ(c.ltscale, 1.0);
     EXPECT_EQ(c.transparency, Transparency::by_layer());
     EXPECT_TRUE(c.visible);
-    EXPECT_EQ(c.thickness, 0.0);
-    EXPECT_EQ(c.extrusion, (Vec3{0, 0, 1}));
+    EXPECT_EQ(c.thickness(), 0.0);
+    EXPECT_EQ(c.extrusion(), (Vec3{0, 0, 1}));
     EXPECT_EQ(c.plotStyle, "ByLayer");
-    EXPECT_TRUE(c.annoScales.empty());
-    EXPECT_TRUE(c.xdata.empty());
+    EXPECT_TRUE(c.annoScales().empty());
+    EXPECT_TRUE(c.xdata().empty());
     EXPECT_EQ(c, Common{});
     Common nan;
     nan.ltscale = std::nan("");
@@ -229,7 +229,7 @@ TEST(Attributes, PropertyOverrides) {
     Common base;
     base.layer = "A";
     base.ltscale = 2.0;
-    base.xdata = {{1000, "x"}};
+    base.set_xdata({{1000, "x"}});
     EXPECT_EQ(AttribProps{}.over(base), base);
 
     AttribProps only_color;
@@ -245,7 +245,7 @@ TEST(Attributes, PropertyOverrides) {
     EXPECT_EQ(c.linetype, "Dashed");
     EXPECT_EQ(c.lineweight, Lineweight::width(50));
     EXPECT_EQ(c.ltscale, 2.0);
-    EXPECT_EQ(c.xdata, base.xdata);
+    EXPECT_EQ(c.xdata(), base.xdata());
 }
 
 TEST(Attributes, MultilineText) {

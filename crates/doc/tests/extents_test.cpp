@@ -468,7 +468,7 @@ TEST(Extents, AnnotativeTextHiddenAtCurrentScale) {
     Drawing d = Drawing::bare();
     d.header.set("ANNOALLVISIBLE", header::HVal::integer(0));
     Common c;
-    c.annoScales = {AnnoScale{"1:2", 1.0, 2.0}};
+    c.set_annoScales({AnnoScale{"1:2", 1.0, 2.0}});
     const auto h = d.add(Space::model(), c, EntityKind{plain_text("AB")});
     ASSERT_TRUE(h);
     const Entity& e = **d.entity(*h);

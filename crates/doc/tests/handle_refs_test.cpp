@@ -38,7 +38,7 @@ Query q(std::uint64_t h) { return Query::single(Handle{h}); }
 
 Entity with_kind(std::uint64_t handle, EntityKind kind, std::vector<RawTag> xdata = {}) {
     Entity e{Handle{handle}, Common{}, std::move(kind)};
-    e.common.xdata = std::move(xdata);
+    e.common.set_xdata(std::move(xdata));
     return e;
 }
 

@@ -67,7 +67,7 @@ bool owned_records_any(const record_access::RecordAccess& records, const Drawing
 bool is_photo_entity(const Entity& e) {
     if (const auto* image = e.kind.get_if<pd::entity::KindId::Image>(); image != nullptr && image->path == PHOTO_PATH)
         return true;
-    for (const auto& tag : e.common.xdata) {
+    for (const auto& tag : e.common.xdata()) {
         if (tag.code == 1001 && tag.value == PHOTO_APP) return true;
     }
     return false;
@@ -285,8 +285,8 @@ std::expected<void, EngineError> check_with_admission(const pd::Drawing& before,
                 "An embedded photo's original data cannot be detached or replaced on a retained entity. Use Remove "
                 "photo reference, then attach a new photo.");
         }
-        const auto& was = old->common.xdata;
-        const auto& is = (*now)->common.xdata;
+        const auto& was = old->common.xdata();
+        const auto& is = (*now)->common.xdata();
         if (same_tags(was, is)) continue;
         if (command == "photo.calibrate" && calibration_only(was, is)) continue;
         return bad(

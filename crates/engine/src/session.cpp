@@ -241,7 +241,7 @@ std::expected<Handle, EngineError> Session::add_entity(plinwark_doc::EntityKind 
                                                           static_cast<std::uint8_t>(rgb & 255)});
     }
     if (plinwark_doc::annotative_by_style(current, kind))
-        common.annoScales = {plinwark_doc::current_anno_scale(current)};
+        common.set_annoScales({plinwark_doc::current_anno_scale(current)});
 
     if (capture_gate_closed()) return std::unexpected(capture_refusal());
     auto handle = doc.drawing.make_mut().add(

@@ -228,7 +228,7 @@ pd::Entity photo(pd::Handle h, std::vector<pd::entity::RawTag> xdata) {
     image.u = {1, 0, 0};
     image.v = {0, 1, 0};
     pd::Common c;
-    c.xdata = std::move(xdata);
+    c.set_xdata(std::move(xdata));
     return pd::Entity{h, c, pd::EntityKind::make<pd::entity::KindId::Image>(image)};
 }
 
@@ -257,7 +257,7 @@ TEST(PhotoAdmission, RetainedPhotosAreImmutable) {
     EXPECT_TRUE(check(moved, "move"));
 
     pd::Drawing calibrated = before;
-    calibrated.model.modify(pd::Handle{0x300}, [](pd::Entity& e) { e.common.xdata[7].value = "1"; });
+    calibrated.model.modify(pd::Handle{0x300}, [](pd::Entity& e) { e.common.xdata_mut()[7].value = "1"; });
     EXPECT_TRUE(check(calibrated, "photo.calibrate"));
     auto r = check(calibrated, "move");
     ASSERT_FALSE(r);

@@ -155,8 +155,8 @@ Common common(std::span<const Tag> tags) {
     c.ltscale = ltscale > 0.0 ? ltscale : 1.0;
     c.visible = int_of(tags, 60).value_or(0) != 1;
     c.transparency = transparency_of(tags);
-    c.thickness = real_or(tags, 39, 0.0);
-    c.extrusion = {real_or(tags, 210, 0.0), real_or(tags, 220, 0.0), real_or(tags, 230, 1.0)};
+    c.set_thickness(real_or(tags, 39, 0.0));
+    c.set_extrusion({real_or(tags, 210, 0.0), real_or(tags, 220, 0.0), real_or(tags, 230, 1.0)});
     return c;
 }
 

@@ -97,15 +97,15 @@ constexpr std::array<Entry, 16> DISPATCH{{
      [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> { return EntityKind{de::point(t)}; }},
     {"CIRCLE",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return EntityKind{de::circle(t, c.extrusion)};
+         return EntityKind{de::circle(t, c.extrusion())};
      }},
     {"ARC",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return EntityKind{de::arc(t, c.extrusion)};
+         return EntityKind{de::arc(t, c.extrusion())};
      }},
     {"ELLIPSE",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return EntityKind{de::ellipse(t, c.extrusion)};
+         return EntityKind{de::ellipse(t, c.extrusion())};
      }},
     {"RAY",
      [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
@@ -117,11 +117,11 @@ constexpr std::array<Entry, 16> DISPATCH{{
      }},
     {"SOLID",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return EntityKind::make<KindId::Solid>(de::solid(t, c.extrusion));
+         return EntityKind::make<KindId::Solid>(de::solid(t, c.extrusion()));
      }},
     {"TRACE",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return EntityKind::make<KindId::Trace>(de::solid(t, c.extrusion));
+         return EntityKind::make<KindId::Trace>(de::solid(t, c.extrusion()));
      }},
     {"3DFACE",
      [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> { return EntityKind{de::face3d(t)}; }},
@@ -129,13 +129,13 @@ constexpr std::array<Entry, 16> DISPATCH{{
      [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> { return EntityKind{de::wipeout(t)}; }},
     {"LWPOLYLINE",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return de::lw_polyline(t, c.extrusion);
+         return de::lw_polyline(t, c.extrusion());
      }},
     {"SPLINE",
      [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> { return EntityKind{de::spline(t)}; }},
     {"ATTDEF",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return EntityKind::make<KindId::AttDef>(attdef(t, c.extrusion.z));
+         return EntityKind::make<KindId::AttDef>(attdef(t, c.extrusion().z));
      }},
     {"TEXT",
      [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
@@ -143,7 +143,7 @@ constexpr std::array<Entry, 16> DISPATCH{{
      }},
     {"MTEXT",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
-         return EntityKind{mtext_dxf::mtext_from(t, c.extrusion.z)};
+         return EntityKind{mtext_dxf::mtext_from(t, c.extrusion().z)};
      }},
 }};
 

@@ -168,7 +168,7 @@ std::optional<PolylineRun> polygon_mesh(std::span<const Tag> tags, std::int64_t 
 LwPolyline polyline_2d(std::span<const Tag> tags, std::int64_t flags, const std::vector<Vertex>& vertices,
                        const plinwark_doc::entity::Common& common) {
     // The object coordinate system of the extrusion (0, 0, -1) mirrors x.
-    const double s = common.extrusion.z < 0.0 ? -1.0 : 1.0;
+    const double s = common.extrusion().z < 0.0 ? -1.0 : 1.0;
     LwPolyline pl;
     pl.vertices.reserve(vertices.size());
     for (const Vertex& v : vertices) {

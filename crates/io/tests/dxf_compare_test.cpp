@@ -366,7 +366,7 @@ void compare_properties(Diffs& d, const std::string& at, const Value& ref, const
     if (const Value& v = member(ref, "invisible"); v.is_number()) {
         d.flag(at, "visible", c.visible, v.as_double() != 1.0);
     }
-    if (const Value& v = member(ref, "thickness"); v.is_number()) d.num(at, "thickness", c.thickness, v.as_double());
+    if (const Value& v = member(ref, "thickness"); v.is_number()) d.num(at, "thickness", c.thickness(), v.as_double());
     if (const Value& v = member(ref, "transparency_raw"); v.is_number()) {
         const auto raw = static_cast<std::uint64_t>(v.as_double());
         const std::uint64_t type = (raw >> 24) & 0xFF;

@@ -62,7 +62,7 @@ TEST(Common, ReadsLayerAndLinetypeUntrimmed) {
     const Common c = common(Tags{s(8, " Walls "), s(6, "DASHED"), s(8, "other"), r(39, 2.5)});
     EXPECT_EQ(c.layer, " Walls ");
     EXPECT_EQ(c.linetype, "DASHED");
-    EXPECT_EQ(c.thickness, 2.5);
+    EXPECT_EQ(c.thickness(), 2.5);
 }
 
 TEST(Common, Colors) {
@@ -115,8 +115,8 @@ TEST(Common, ScaleVisibilityAndExtrusion) {
     EXPECT_EQ(common(Tags{r(48, 0.5)}).ltscale, 0.5);
     EXPECT_TRUE(common(Tags{i(60, 2)}).visible);
     EXPECT_FALSE(common(Tags{i(60, 1)}).visible);
-    expect_near(common(Tags{r(230, -1.0)}).extrusion, {0.0, 0.0, -1.0});
-    expect_near(common(Tags{r(210, 1.0)}).extrusion, {1.0, 0.0, 1.0});
+    expect_near(common(Tags{r(230, -1.0)}).extrusion(), {0.0, 0.0, -1.0});
+    expect_near(common(Tags{r(210, 1.0)}).extrusion(), {1.0, 0.0, 1.0});
 }
 
 // --------------------------------------------------------- readings
@@ -402,14 +402,14 @@ const std::string EXAMPLE = CORPUS_DIR + "example_2000.dxf";
 TEST(RealFile, ArcAndEllipse) {
     SKIP_WITHOUT_CORPUS();
     const Tags a = entity_of(EXAMPLE, "ARC", "90");
-    const auto arc_ = arc(a, common(a).extrusion);
+    const auto arc_ = arc(a, common(a).extrusion());
     expect_near(arc_.center, {1061.049489167742, 1142.369513054377, 0.0});
     EXPECT_NEAR(arc_.radius, 830.6389483702103, 1e-9);
     EXPECT_NEAR(arc_.start, 4.623770471193484, 1e-9);
     EXPECT_NEAR(arc_.end, 2.0471994875150337, 1e-9);
 
     const Tags e = entity_of(EXAMPLE, "ELLIPSE", "170");
-    const auto el = ellipse(e, common(e).extrusion);
+    const auto el = ellipse(e, common(e).extrusion());
     expect_near(el.center, {3532.16682102557, 2904.260916516109, 0.0});
     expect_near(el.major, {-1220.865643219909, 355.8017603696389, 0.0});
     EXPECT_NEAR(el.ratio, 0.5120328285529597, 1e-9);
@@ -420,7 +420,7 @@ TEST(RealFile, ArcAndEllipse) {
 TEST(RealFile, PolylineAndWipeout) {
     SKIP_WITHOUT_CORPUS();
     const Tags p = entity_of(EXAMPLE, "LWPOLYLINE", "156");
-    const auto& pl = as_polyline(lw_polyline(p, common(p).extrusion));
+    const auto& pl = as_polyline(lw_polyline(p, common(p).extrusion()));
     ASSERT_EQ(pl.vertices.size(), 25u);
     EXPECT_TRUE(pl.closed);
     expect_near(pl.vertices[0].p, {-1099.847117679494, 919.4023138299});

@@ -49,7 +49,7 @@ const Unknown& as_unknown(const EntityKind& k) {
 
 TEST(EntityDispatch, EveryReadTypeNameGivesItsKindFromItsReader) {
     const Tags& t = SAMPLE;
-    const auto e = de::common(t).extrusion;
+    const auto e = de::common(t).extrusion();
     struct Case {
         std::string_view name;
         KindId kind;
@@ -176,11 +176,11 @@ TEST(EntityDispatch, CommonPropertiesTravelWithTheKind) {
     EXPECT_EQ(c.ltscale, 1.0);
     EXPECT_TRUE(c.visible);
     EXPECT_EQ(c.transparency, plinwark_doc::entity::Transparency::percentage(90));
-    EXPECT_EQ(c.extrusion, (plinwark_geom::Vec3{0.0, 0.0, -1.0}));
+    EXPECT_EQ(c.extrusion(), (plinwark_geom::Vec3{0.0, 0.0, -1.0}));
     EXPECT_EQ(c.layer, "0");
     EXPECT_EQ(c.linetype, "ByLayer");
     EXPECT_EQ(c.plotStyle, "ByLayer");
-    EXPECT_TRUE(c.xdata.empty());
+    EXPECT_TRUE(c.xdata().empty());
 }
 
 TEST(EntityDispatch, AttributeDefinitionWithEmbeddedMultilinePart) {

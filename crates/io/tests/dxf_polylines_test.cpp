@@ -98,7 +98,7 @@ TEST(Polyline2d, ReadsVerticesConsumesSeqendAndMirrorsDownwardExtrusion) {
     };
     for (const Case c : {Case{1.0, 1.0}, Case{-1.0, -1.0}}) {
         Common common;
-        common.extrusion = Vec3{0.0, 0.0, c.ext_z};
+        common.set_extrusion(Vec3{0.0, 0.0, c.ext_z});
         const Read rd = read({i(70, 0)}, run, common);
         EXPECT_EQ(rd.cursor, 5u) << "the SEQEND is consumed, the LINE is not";
         EXPECT_EQ(rd.skipped, 0u);
@@ -177,7 +177,7 @@ TEST(Polyline2d, RunEndsAtTheFirstOtherRecord) {
 
 TEST(Polyline3dRun, KeepsZAndClosedFlag) {
     Common down;
-    down.extrusion = Vec3{0.0, 0.0, -1.0};
+    down.set_extrusion(Vec3{0.0, 0.0, -1.0});
     const Read rd = read({i(70, 8 + 1)},
                          {vertex(1.0, 2.0, 3.0, {i(70, 32)}), vertex(-4.0, 5.0, -6.0, {i(70, 32)}), seqend()}, down);
     ASSERT_TRUE(rd.result.has_value());

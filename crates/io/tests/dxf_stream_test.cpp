@@ -192,7 +192,7 @@ TEST(Stream, PlotStyleComesFromThe390InsideTheEntitySubclass) {
         ASSERT_EQ(run.out.size(), 1u) << c.what;
         const auto as_read = stream::entity_from_groups("LINE", rec.tags);
         ASSERT_TRUE(as_read.has_value());
-        EXPECT_EQ(run.out[0].entity->common.plotStyle, c.named ? std::string("Heavy") : as_read->first.plotStyle)
+        EXPECT_EQ(run.out[0].entity->common.plotStyle, c.named ? std::string("Heavy") : as_read->first.plotStyle.str())
             << c.what;
     }
 }

@@ -4,6 +4,11 @@
 // values that own their strings and lists and refer to other entities only
 // by handle and to table entries by name. Their JSON forms (entity/json.hpp)
 // come with them.
+//
+// An entity is kept small: the names it shares with other entities are
+// interned (Name), the rarely set common properties sit behind one pointer,
+// and the large kind records are boxed (Boxed), shared by copies until one
+// of them is written.
 
 #include "plinwark_doc/entity/annotation.hpp"
 #include "plinwark_doc/entity/common.hpp"

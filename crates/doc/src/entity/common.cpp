@@ -1,7 +1,10 @@
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -70,6 +73,45 @@ std::string Transparency::name() const {
             return std::to_string(percent);
     }
     return {};
+}
+
+}  // namespace plinwark_doc::entity
+
+namespace plinwark_doc::entity {
+
+struct CommonExtras::Block {
+    std::atomic<std::size_t> count{1};
+    CommonExtra value;
+};
+
+constinit const CommonExtra CommonExtras::DEFAULTS{};
+
+const CommonExtra& CommonExtras::value(const Block* b) noexcept { return b->value; }
+
+void CommonExtras::retain(Block* b) noexcept { b->count.fetch_add(1, std::memory_order_relaxed); }
+
+// The last owner deletes the block. As with Shared, the release decrement
+// and the acquire fence order every owner's reads before the deletion.
+void CommonExtras::release(Block* b) noexcept {
+    if (b->count.fetch_sub(1, std::memory_order_release) == 1) {
+#if defined(__SANITIZE_THREAD__)
+        (void)b->count.load(std::memory_order_acquire);
+#else
+        std::atomic_thread_fence(std::memory_order_acquire);
+#endif
+        delete b;
+    }
+}
+
+CommonExtra& CommonExtras::get_mut() {
+    if (block_ == nullptr) {
+        block_ = new Block;
+    } else if (block_->count.load(std::memory_order_acquire) != 1) {
+        // Shared with another entity's properties: write to a copy.
+        Block* fresh = new Block{1, block_->value};
+        release(std::exchange(block_, fresh));
+    }
+    return block_->value;
 }
 
 }  // namespace plinwark_doc::entity

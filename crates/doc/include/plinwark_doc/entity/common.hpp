@@ -2,6 +2,7 @@
 // The vocabulary every entity shares: its handle, the properties common to
 // all kinds, and the small value types those properties use.
 
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plinwark_color/color.hpp"
+#include "plinwark_doc/entity/name.hpp"
 #include "plinwark_geom/vec.hpp"
 
 namespace plinwark_doc::entity {
@@ -110,23 +113,113 @@ struct AnnoScale {
     friend bool operator==(const AnnoScale&, const AnnoScale&) = default;
 };
 
-// The properties every entity carries. A default-constructed Common holds
-// the defaults of a new entity.
-struct Common {
-    std::string layer = "0";
-    Color color = Color::by_layer();
-    std::string linetype = "ByLayer";
-    Lineweight lineweight = Lineweight::by_layer();
-    double ltscale = 1.0;
-    Transparency transparency = Transparency::by_layer();
-    bool visible = true;
+// The properties few entities set: kept out of line (see CommonExtras).
+struct CommonExtra {
     double thickness = 0.0;
     Vec3 extrusion{0.0, 0.0, 1.0};
-    std::string plotStyle = "ByLayer";
     std::vector<AnnoScale> annoScales;
     std::vector<RawTag> xdata;
 
+    friend bool operator==(const CommonExtra&, const CommonExtra&) = default;
+};
+
+// The rarely set properties of an entity behind one pointer: none (the
+// defaults) until one of them is set, then a shared, reference-counted block
+// that copies share until one of them writes to it (copy on write). Equal
+// when the properties are, however they are held.
+class CommonExtras {
+public:
+    CommonExtras() noexcept = default;
+    CommonExtras(const CommonExtras& other) noexcept : block_(other.block_) {
+        if (block_ != nullptr) retain(block_);
+    }
+    CommonExtras(CommonExtras&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    CommonExtras& operator=(const CommonExtras& other) noexcept {
+        CommonExtras(other).swap(*this);
+        return *this;
+    }
+    CommonExtras& operator=(CommonExtras&& other) noexcept {
+        CommonExtras(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~CommonExtras() {
+        if (block_ != nullptr) release(block_);
+    }
+
+    // The properties, for reading.
+    [[nodiscard]] const CommonExtra& get() const noexcept { return block_ == nullptr ? DEFAULTS : value(block_); }
+    // The properties, for writing: a block of its own first.
+    [[nodiscard]] CommonExtra& get_mut();
+    // True while every property has its default without a block.
+    [[nodiscard]] bool is_default() const noexcept { return block_ == nullptr; }
+
+    friend bool operator==(const CommonExtras& a, const CommonExtras& b) {
+        return a.block_ == b.block_ || a.get() == b.get();
+    }
+
+private:
+    // The count and the properties (common.cpp).
+    struct Block;
+
+    static constinit const CommonExtra DEFAULTS;
+
+    static void retain(Block* b) noexcept;
+    static void release(Block* b) noexcept;
+    static const CommonExtra& value(const Block* b) noexcept;
+
+    void swap(CommonExtras& other) noexcept { std::swap(block_, other.block_); }
+
+    Block* block_ = nullptr;
+};
+
+// The properties every entity carries. A default-constructed Common holds
+// the defaults of a new entity.
+//
+// The names are interned (Name), so entities on one layer share its name.
+// Thickness, extrusion, annotation scales and extended data, which few
+// entities set, are kept behind one pointer (`extra`): read them through the
+// accessors, write them through the setters or the *_mut() lists; setting a
+// property to the value it has already allocates nothing.
+struct Common {
+    Name layer = Name::zero();
+    Name linetype = Name::by_layer();
+    Name plotStyle = Name::by_layer();
+    double ltscale = 1.0;
+    Color color = Color::by_layer();
+    Lineweight lineweight = Lineweight::by_layer();
+    Transparency transparency = Transparency::by_layer();
+    bool visible = true;
+    CommonExtras extra;
+
+    [[nodiscard]] double thickness() const noexcept { return extra.get().thickness; }
+    [[nodiscard]] const Vec3& extrusion() const noexcept { return extra.get().extrusion; }
+    [[nodiscard]] const std::vector<AnnoScale>& annoScales() const noexcept { return extra.get().annoScales; }
+    [[nodiscard]] const std::vector<RawTag>& xdata() const noexcept { return extra.get().xdata; }
+
+    // A value is stored unless it is the very one held, bit for bit (so
+    // that -0.0 replaces 0.0).
+    void set_thickness(double t) {
+        if (!same_bits(thickness(), t)) extra.get_mut().thickness = t;
+    }
+    void set_extrusion(const Vec3& v) {
+        const Vec3& e = extrusion();
+        if (!same_bits(e.x, v.x) || !same_bits(e.y, v.y) || !same_bits(e.z, v.z)) extra.get_mut().extrusion = v;
+    }
+    void set_annoScales(std::vector<AnnoScale> scales) {
+        if (!(annoScales() == scales)) extra.get_mut().annoScales = std::move(scales);
+    }
+    void set_xdata(std::vector<RawTag> tags) {
+        if (!(xdata() == tags)) extra.get_mut().xdata = std::move(tags);
+    }
+    [[nodiscard]] std::vector<AnnoScale>& annoScales_mut() { return extra.get_mut().annoScales; }
+    [[nodiscard]] std::vector<RawTag>& xdata_mut() { return extra.get_mut().xdata; }
+
     friend bool operator==(const Common&, const Common&) = default;
+
+private:
+    static bool same_bits(double a, double b) noexcept {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
 };
 
 // The style name given to a text, multiline text, dimension, multileader or

@@ -36,7 +36,7 @@ inline constexpr std::array<std::string_view, KIND_COUNT> KIND_TAGS{
 // its tag, or the list of member values) into `out`.
 template <std::size_t I, class R>
 bool read_kind_record(R& r, EntityKind& out) {
-    using Rec = std::variant_alternative_t<I, KindVariant>;
+    using Rec = KindRecord<I>;
     Rec rec{};
     if (!sj::Codec<Rec>::read(r, rec)) return false;
     out.template emplace<I>(std::move(rec));
@@ -54,7 +54,7 @@ bool read_kind_at(R& r, std::size_t index, EntityKind& out, std::index_sequence<
 template <std::size_t... I>
 std::size_t kind_member_count(std::size_t index, std::index_sequence<I...>) {
     std::size_t n = 0;
-    ((index == I ? (n = sj::description<std::variant_alternative_t<I, KindVariant>>().size, true) : false) || ...);
+    ((index == I ? (n = sj::description<KindRecord<I>>().size, true) : false) || ...);
     return n;
 }
 
@@ -123,8 +123,7 @@ struct Codec<plinwark_doc::entity::EntityKind> {
         s.begin_object();
         s.field("type");
         s.string(v.tag());
-        std::visit([&](const auto& rec) { write_record_fields(s, rec); },
-                   static_cast<const plinwark_doc::entity::KindVariant&>(v));
+        v.visit([&](const auto& rec) { write_record_fields(s, rec); });
         s.end_object();
     }
 

@@ -35,17 +35,38 @@ constexpr auto describe(plinwark_support::json::Tag<AnnoScale>) {
                              field("drawingUnits", &AnnoScale::drawingUnits));
 }
 
-constexpr auto describe(plinwark_support::json::Tag<Common>) {
+namespace json_detail {
+
+// The stored form of Common: its members in their stored order, with the
+// names as text and the out-of-line ones in place.
+struct CommonForm {
+    Name layer = Name::zero();
+    Color color = Color::by_layer();
+    Name linetype = Name::by_layer();
+    Lineweight lineweight = Lineweight::by_layer();
+    double ltscale = 1.0;
+    Transparency transparency = Transparency::by_layer();
+    bool visible = true;
+    double thickness = 0.0;
+    Vec3 extrusion{0.0, 0.0, 1.0};
+    Name plotStyle = Name::by_layer();
+    std::vector<AnnoScale> annoScales;
+    std::vector<RawTag> xdata;
+};
+
+constexpr auto describe(plinwark_support::json::Tag<CommonForm>) {
     using namespace json_fields;
-    return record<Common>("Common", field("layer", &Common::layer), field("color", &Common::color),
-                          field("linetype", &Common::linetype), field("lineweight", &Common::lineweight),
-                          field("ltscale", &Common::ltscale), field("transparency", &Common::transparency),
-                          field("visible", &Common::visible), field("thickness", &Common::thickness),
-                          field("extrusion", &Common::extrusion), field("plotStyle", &Common::plotStyle),
-                          field("annoScales", &Common::annoScales).omit_if_empty(),
-                          field("xdata", &Common::xdata).omit_if_empty())
+    return record<CommonForm>("Common", field("layer", &CommonForm::layer), field("color", &CommonForm::color),
+                              field("linetype", &CommonForm::linetype), field("lineweight", &CommonForm::lineweight),
+                              field("ltscale", &CommonForm::ltscale), field("transparency", &CommonForm::transparency),
+                              field("visible", &CommonForm::visible), field("thickness", &CommonForm::thickness),
+                              field("extrusion", &CommonForm::extrusion), field("plotStyle", &CommonForm::plotStyle),
+                              field("annoScales", &CommonForm::annoScales).omit_if_empty(),
+                              field("xdata", &CommonForm::xdata).omit_if_empty())
         .with_defaults();
 }
+
+}  // namespace json_detail
 
 // Curve, point and planar records.
 
@@ -441,3 +462,40 @@ constexpr auto describe(plinwark_support::json::Tag<MLine>) {
 }
 
 }  // namespace plinwark_doc::entity
+
+namespace plinwark_support::json {
+
+// Common is written and read through its stored form (CommonForm).
+template <>
+struct Codec<plinwark_doc::entity::Common> {
+    using T = plinwark_doc::entity::Common;
+    using Form = plinwark_doc::entity::json_detail::CommonForm;
+
+    template <class S>
+    static void write(S& s, const T& v) {
+        write_record(s, Form{v.layer, v.color, v.linetype, v.lineweight, v.ltscale, v.transparency, v.visible,
+                             v.thickness(), v.extrusion(), v.plotStyle, v.annoScales(), v.xdata()});
+    }
+    template <class R>
+    static bool read(R& r, T& out) {
+        Form f;
+        if (!read_record(r, f)) return false;
+        T c;
+        c.layer = f.layer;
+        c.color = f.color;
+        c.linetype = f.linetype;
+        c.lineweight = f.lineweight;
+        c.ltscale = f.ltscale;
+        c.transparency = f.transparency;
+        c.visible = f.visible;
+        c.set_thickness(f.thickness);
+        c.set_extrusion(f.extrusion);
+        c.plotStyle = f.plotStyle;
+        c.set_annoScales(std::move(f.annoScales));
+        c.set_xdata(std::move(f.xdata));
+        out = std::move(c);
+        return true;
+    }
+};
+
+}  // namespace plinwark_support::json

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "plinwark_doc/entity/annotation.hpp"
+#include "plinwark_doc/entity/boxed.hpp"
 #include "plinwark_doc/entity/common.hpp"
 #include "plinwark_support/json.hpp"
 
@@ -29,6 +30,38 @@ struct Codec<plinwark_doc::entity::Handle> {
     template <class R>
     static bool read(R& r, plinwark_doc::entity::Handle& out) {
         return read_integer(r, out.value, "u64");
+    }
+};
+
+// A name is its text.
+template <>
+struct Codec<plinwark_doc::entity::Name> {
+    template <class S>
+    static void write(S& s, plinwark_doc::entity::Name n) {
+        s.string(n.view());
+    }
+    template <class R>
+    static bool read(R& r, plinwark_doc::entity::Name& out) {
+        std::string_view text;
+        if (!r.read_string(text, "a string")) return false;
+        out = text;
+        return true;
+    }
+};
+
+// A boxed record is written and read as the record.
+template <class T>
+struct Codec<plinwark_doc::entity::Boxed<T>> {
+    template <class S>
+    static void write(S& s, const plinwark_doc::entity::Boxed<T>& v) {
+        Codec<T>::write(s, v.get());
+    }
+    template <class R>
+    static bool read(R& r, plinwark_doc::entity::Boxed<T>& out) {
+        T v{};
+        if (!Codec<T>::read(r, v)) return false;
+        out = std::move(v);
+        return true;
     }
 };
 

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "plinwark_doc/entity/annotation.hpp"
+#include "plinwark_doc/entity/boxed.hpp"
 #include "plinwark_doc/entity/common.hpp"
 #include "plinwark_doc/entity/curves.hpp"
 #include "plinwark_doc/entity/mline.hpp"
@@ -53,14 +55,36 @@ enum class KindId : std::uint8_t {
 
 inline constexpr std::size_t KIND_COUNT = 30;
 
-using KindVariant = std::variant<Line, Point, Circle, Arc, Ellipse, LwPolyline, Polyline3d, Spline, Helix, RayLine,
-                                 RayLine, Text, MText, Attrib, Insert, Dimension, MLine, Leader, MLeader, Hatch, Solid,
-                                 Solid, Face3d, Region, Viewport, Image, Wipeout, Table, Tolerance, Unknown>;
+// How much of a kind record an entity holds in place. Records up to this
+// size (lines, points, circles, arcs, rays, lightweight polylines, ...) are
+// held inline; larger ones are boxed, so that every entity is as large as
+// the small kinds need and no more.
+inline constexpr std::size_t INLINE_RECORD_MAX = 56;
+
+template <class T>
+using KindSlot = std::conditional_t<(sizeof(T) <= INLINE_RECORD_MAX), T, Boxed<T>>;
+
+using KindVariant =
+    std::variant<KindSlot<Line>, KindSlot<Point>, KindSlot<Circle>, KindSlot<Arc>, KindSlot<Ellipse>,
+                 KindSlot<LwPolyline>, KindSlot<Polyline3d>, KindSlot<Spline>, KindSlot<Helix>, KindSlot<RayLine>,
+                 KindSlot<RayLine>, KindSlot<Text>, KindSlot<MText>, KindSlot<Attrib>, KindSlot<Insert>,
+                 KindSlot<Dimension>, KindSlot<MLine>, KindSlot<Leader>, KindSlot<MLeader>, KindSlot<Hatch>,
+                 KindSlot<Solid>, KindSlot<Solid>, KindSlot<Face3d>, KindSlot<Region>, KindSlot<Viewport>,
+                 KindSlot<Image>, KindSlot<Wipeout>, KindSlot<Table>, KindSlot<Tolerance>, KindSlot<Unknown>>;
+
+// The record type of the kind at variant index I (never a box).
+template <std::size_t I>
+using KindRecord = unboxed_t<std::variant_alternative_t<I, KindVariant>>;
 
 // Which kind of object an entity is, with that kind's record. A record of a
 // type held by one kind converts directly (EntityKind{Line{...}}); the
 // shared records need the kind: EntityKind::make<KindId::Ray>(RayLine{...}).
 // Equal only when the kinds are the same and the records equal.
+//
+// Large records are boxed (see KindSlot); get_if and visit hand out the
+// record itself either way, so callers never see the boxes. Writing access
+// to a boxed record (the non-const get_if and visit) first makes the record
+// private to this kind, as copies of an entity share their boxed records.
 struct EntityKind : KindVariant {
     using KindVariant::KindVariant;
     using KindVariant::operator=;
@@ -76,12 +100,28 @@ struct EntityKind : KindVariant {
 
     // The record of kind K, or nullptr when this is another kind.
     template <KindId K>
-    [[nodiscard]] auto* get_if() {
-        return std::get_if<static_cast<std::size_t>(K)>(static_cast<KindVariant*>(this));
+    [[nodiscard]] KindRecord<static_cast<std::size_t>(K)>* get_if() {
+        auto* slot = std::get_if<static_cast<std::size_t>(K)>(static_cast<KindVariant*>(this));
+        return slot == nullptr ? nullptr : &unbox(*slot);
     }
     template <KindId K>
-    [[nodiscard]] const auto* get_if() const {
-        return std::get_if<static_cast<std::size_t>(K)>(static_cast<const KindVariant*>(this));
+    [[nodiscard]] const KindRecord<static_cast<std::size_t>(K)>* get_if() const {
+        const auto* slot = std::get_if<static_cast<std::size_t>(K)>(static_cast<const KindVariant*>(this));
+        return slot == nullptr ? nullptr : &unbox(*slot);
+    }
+
+    // Calls f with the record, whatever its kind, and returns what f
+    // returns. The shared records do not tell Ray from XLine or Solid from
+    // Trace: use id() for that.
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        return std::visit([&](const auto& slot) -> decltype(auto) { return std::forward<F>(f)(unbox(slot)); },
+                          static_cast<const KindVariant&>(*this));
+    }
+    template <class F>
+    decltype(auto) visit(F&& f) {
+        return std::visit([&](auto& slot) -> decltype(auto) { return std::forward<F>(f)(unbox(slot)); },
+                          static_cast<KindVariant&>(*this));
     }
 
     // The display name of the kind ("Line", "Block Reference", "Proxy", ...).
@@ -111,6 +151,10 @@ struct Entity {
     // An independent copy.
     [[nodiscard]] Entity clone() const { return *this; }
 };
+
+// A stored entity is one allocation of the entity and a reference count; at
+// 128 bytes the allocator serves it from a 144-byte block.
+static_assert(sizeof(Entity) <= 128, "an entity outgrew the size its smallest kinds need");
 
 // Splits a multiline-text entity into one single-line text entity per line
 // of its plain text (empty lines included), each with handle 0 and a copy
