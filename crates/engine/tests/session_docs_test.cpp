@@ -516,7 +516,7 @@ TEST(SessionZoom, ExtentsThroughAnUnlockedViewportUseItsShape) {
     // The viewport is 10 by 5: the content's width decides over its height.
     const auto* e = s.drawing()->entity(vp);
     ASSERT_TRUE(e != nullptr);
-    const auto* v = std::get_if<pd::entity::Viewport>(&(*e)->kind);
+    const auto* v = (*e)->kind.get_if<pd::entity::KindId::Viewport>();
     ASSERT_TRUE(v != nullptr);
     EXPECT_NEAR(v->viewHeight, 50.0 * 1.05, 1e-9);
     EXPECT_NEAR(v->viewCenter.x, 50.0, 1e-9);
