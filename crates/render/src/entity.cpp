@@ -356,12 +356,12 @@ void entity(Builder& b, const Ctx& ctx, const Entity& e) {
 void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
     const Drawing& d = *ctx.drawing;
     const KindId kind = e.kind.id();
-    if (ctx.depth == 0 && !e.common.annoScales.empty() && annotation_kind(kind) && ctx.owner != 0) {
+    if (ctx.depth == 0 && !e.common.annoScales().empty() && annotation_kind(kind) && ctx.owner != 0) {
         const plinwark_doc::AnnoDraw ad = plinwark_doc::anno_draw(d, e);
         if (ad.kind == plinwark_doc::AnnoDraw::Kind::Hidden) return;
         if (ad.kind == plinwark_doc::AnnoDraw::Kind::Scaled) {
             Entity copy = plinwark_doc::anno::anno_scaled(e, ad.factor);
-            copy.common.annoScales.clear();
+            copy.common.set_annoScales({});
             entity_parts(b, ctx, copy);
             return;
         }
