@@ -7,7 +7,6 @@
 
 #include "dxf_text.hpp"
 #include "plinwark_fonts/mtext.hpp"
-#include "plinwark_io/dxf_text.hpp"
 #include "plinwark_support/angle.hpp"
 #include "tags_internal.hpp"
 

@@ -221,7 +221,7 @@ TEST(DxfRead, ALongEntitySectionReadsAsOneRun) {
     text += "0\nENDSEC\n0\nEOF\n";
 
     const Drawing d = read_ok(text);
-    EXPECT_EQ(handles_of(d.model), want);
+    EXPECT_EQ(handles(d.model), want);
     // No vertex or attribute was met outside its run.
     EXPECT_TRUE(d.skipped_records.empty());
     ASSERT_NE(d.model.get(plinwark_doc::entity::Handle{0x300}), nullptr);
