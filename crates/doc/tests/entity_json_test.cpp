@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plinwark_doc/entity.hpp"
+#include "plinwark_doc/entity/json_records.hpp"
 
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::entity;

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "plinwark_doc/drawing_json.hpp"
 #include "plinwark_engine/finite.hpp"
 #include "plinwark_engine/records.hpp"
 #include "plinwark_engine/session.hpp"

@@ -7,6 +7,7 @@
 #include "plinwark_doc/entity/annotation.hpp"
 #include "plinwark_doc/entity/common.hpp"
 #include "plinwark_doc/entity/curves.hpp"
+#include "plinwark_doc/entity/json.hpp"
 #include "plinwark_doc/entity/json_values.hpp"
 #include "plinwark_doc/entity/mline.hpp"
 #include "plinwark_doc/entity/table_parts.hpp"
