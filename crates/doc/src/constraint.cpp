@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "constraint_codec.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc::constraint {

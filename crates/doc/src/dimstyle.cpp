@@ -10,6 +10,9 @@
 #include <string_view>
 #include <utility>
 
+#include "plinwark_color/json.hpp"
+#include "plinwark_doc/dimstyle_json.hpp"
+#include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc::tables {
@@ -17,8 +20,6 @@ namespace plinwark_doc::tables {
 namespace json = plinwark_support::json;
 namespace unicode = plinwark_support::unicode;
 using json::Value;
-
-static_assert(decltype(describe(json::Tag<DimStyle>{}))::size == 69);
 
 DimStyle DimStyle::iso25() {
     DimStyle s;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "plinwark_doc/dimstyle_json.hpp"
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "plinwark_doc/extents.hpp"
+#include "plinwark_support/json/writer.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc {

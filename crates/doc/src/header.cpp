@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "header_codec.hpp"
 #include "plinwark_support/decimal.hpp"
 #include "plinwark_support/unicode.hpp"
 

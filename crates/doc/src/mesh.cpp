@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "mesh_codec.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc::mesh {
@@ -398,7 +399,7 @@ bool Codec<mesh::OriginalSource>::read(TextReader& r, mesh::OriginalSource& out)
 bool Codec<mesh::OriginalSource>::read(NodeReader& r, mesh::OriginalSource& out) { return mesh::read_source(r, out); }
 bool Codec<mesh::MeshBody>::read(TextReader& r, mesh::MeshBody& out) { return mesh::read_body(r, out); }
 bool Codec<mesh::MeshBody>::read(NodeReader& r, mesh::MeshBody& out) { return mesh::read_body(r, out); }
-bool Codec<mesh::Model>::read(TextReader& r, mesh::Model& out) { return mesh::read_model(r, out); }
-bool Codec<mesh::Model>::read(NodeReader& r, mesh::Model& out) { return mesh::read_model(r, out); }
+bool CodecImpl<mesh::Model>::read(TextReader& r, mesh::Model& out) { return mesh::read_model(r, out); }
+bool CodecImpl<mesh::Model>::read(NodeReader& r, mesh::Model& out) { return mesh::read_model(r, out); }
 
 }  // namespace plinwark_support::json

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "plinwark_doc/plotstyle_json.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_doc::plotstyle {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plinwark_doc/entity/json_records.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {

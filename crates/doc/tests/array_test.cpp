@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "plinwark_doc/array_json.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/tables.hpp"
-#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace json = plinwark_support::json;
 namespace ent = plinwark_doc::entity;

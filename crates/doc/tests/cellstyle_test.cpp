@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "plinwark_doc/tables/cellstyle.hpp"
+#include "plinwark_doc/tables/cellstyle_json.hpp"
 #include "plinwark_doc/tables/table_style.hpp"
+#include "plinwark_doc/tables/table_style_json.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {

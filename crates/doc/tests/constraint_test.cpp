@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "constraint_codec.hpp"
 
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::constraint;

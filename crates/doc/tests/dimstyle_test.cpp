@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dimstyle_codec.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace json = plinwark_support::json;

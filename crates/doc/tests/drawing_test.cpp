@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_doc/drawing_json.hpp"
 
 namespace json = plinwark_support::json;
 using plinwark_doc::DocError;

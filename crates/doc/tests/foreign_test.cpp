@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foreign_codec.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {

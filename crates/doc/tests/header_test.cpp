@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "header_codec.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plinwark_doc/entity/json.hpp"
+#include "plinwark_doc/entity/json_records.hpp"
 #include "plinwark_doc/library.hpp"
 #include "plinwark_support/json.hpp"
 

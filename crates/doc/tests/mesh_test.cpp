@@ -6,14 +6,15 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "mesh_codec.hpp"
 
 namespace json = plinwark_support::json;
 namespace mesh = plinwark_doc::mesh;
-using mesh::Shared;
 using mesh::MeshBody;
 using mesh::MeshGeometry;
 using mesh::Model;
 using mesh::OriginalSource;
+using mesh::Shared;
 using plinwark_support::make_shared_value;
 
 namespace {
@@ -31,12 +32,14 @@ MeshGeometry geometry(std::size_t nv, std::size_t nf) {
 Shared<OriginalSource> source(std::size_t size, std::string name = "part.stl") {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + 3);
-    return make_shared_value<OriginalSource>(*OriginalSource::create(std::move(name), mesh::SourceUnits::In, std::move(bytes)));
+    return make_shared_value<OriginalSource>(
+        *OriginalSource::create(std::move(name), mesh::SourceUnits::In, std::move(bytes)));
 }
 
 Shared<MeshBody> body(std::uint64_t id, MeshGeometry g, std::optional<Shared<OriginalSource>> original = std::nullopt,
-                   std::string name = "Body") {
-    return make_shared_value<MeshBody>(MeshBody{id, std::move(name), make_shared_value<MeshGeometry>(std::move(g)), std::move(original)});
+                      std::string name = "Body") {
+    return make_shared_value<MeshBody>(
+        MeshBody{id, std::move(name), make_shared_value<MeshGeometry>(std::move(g)), std::move(original)});
 }
 
 std::string read_error(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include "plinwark_doc/plotstyle.hpp"
 #include "plinwark_support/json.hpp"
+#include "plotstyle_codec.hpp"
 
 namespace {
 

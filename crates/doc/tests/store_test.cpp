@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "plinwark_doc/store_json.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {

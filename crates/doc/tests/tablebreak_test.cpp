@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plinwark_doc/entity/json.hpp"
+#include "plinwark_doc/entity/json_records.hpp"
 #include "plinwark_doc/tables/tablebreak.hpp"
 #include "plinwark_support/json.hpp"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plinwark_support/json.hpp"
+#include "tables_codec.hpp"
 
 namespace json = plinwark_support::json;
 namespace tables = plinwark_doc::tables;

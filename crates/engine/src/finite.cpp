@@ -3,6 +3,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "plinwark_doc/drawing_json.hpp"
+#include "plinwark_doc/entity/json.hpp"
 #include "plinwark_doc/extents.hpp"
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "plinwark_doc/drawing_json.hpp"
 #include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/finite.hpp"
 #include "plinwark_engine/record_access.hpp"

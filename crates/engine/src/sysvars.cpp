@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plinwark_doc/anno_draw.hpp"
+#include "plinwark_doc/dimstyle_json.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/doc_state.hpp"
 #include "plinwark_engine/session.hpp"

@@ -12,6 +12,7 @@
 #include "plinwark_engine/prompt.hpp"
 #include "plinwark_engine/units.hpp"
 #include "plinwark_support/json.hpp"
+#include "prompt_codec.hpp"
 
 namespace pe = plinwark_engine;
 namespace json = plinwark_support::json;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cmd/spec_codec.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"

@@ -5,6 +5,7 @@
 
 #include "plinwark_color/color.hpp"
 #include "plinwark_color/json.hpp"
+#include "plinwark_doc/dimstyle_json.hpp"
 #include "plinwark_support/angle.hpp"
 #include "plinwark_support/unicode.hpp"
 

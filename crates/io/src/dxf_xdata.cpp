@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "plinwark_doc/array_json.hpp"
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"
 

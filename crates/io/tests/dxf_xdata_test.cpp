@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plinwark_doc/array_json.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/json.hpp"
 

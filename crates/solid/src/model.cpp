@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model_codec.hpp"
+
 namespace plinwark_support::json {
 
 namespace {
@@ -19,11 +21,11 @@ bool Codec<plinwark_solid::Body>::read(TextReader& r, plinwark_solid::Body&) { r
 bool Codec<plinwark_solid::Body>::read(NodeReader& r, plinwark_solid::Body&) { return refuse_body(r); }
 
 bool Codec<plinwark_support::Shared<plinwark_solid::Body>>::read(TextReader& r,
-                                                              plinwark_support::Shared<plinwark_solid::Body>&) {
+                                                                 plinwark_support::Shared<plinwark_solid::Body>&) {
     return refuse_body(r);
 }
 bool Codec<plinwark_support::Shared<plinwark_solid::Body>>::read(NodeReader& r,
-                                                              plinwark_support::Shared<plinwark_solid::Body>&) {
+                                                                 plinwark_support::Shared<plinwark_solid::Body>&) {
     return refuse_body(r);
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "model_codec.hpp"
+
 namespace json = plinwark_support::json;
 using plinwark_solid::Body;
 using plinwark_solid::Model;

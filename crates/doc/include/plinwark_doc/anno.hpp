@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "plinwark_doc/entity/common.hpp"
-#include "plinwark_doc/entity/json_records.hpp"
 
 namespace plinwark_doc::anno {
 

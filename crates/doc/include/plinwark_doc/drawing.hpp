@@ -9,6 +9,7 @@
 // makes it unique first (Shared::make_mut).
 
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,7 +30,6 @@
 #include "plinwark_doc/tables/table_style.hpp"
 #include "plinwark_solid/model.hpp"
 #include "plinwark_support/shared.hpp"
-#include "plinwark_support/json.hpp"
 
 namespace plinwark_doc {
 
@@ -174,31 +174,6 @@ struct Drawing {
     friend bool operator==(const Drawing&, const Drawing&) = default;
 };
 
-namespace detail {
-inline bool mesh_model_is_default(const mesh::Model& m) { return m.bodies.empty() && m.next_id == 1; }
-}  // namespace detail
-
-constexpr auto describe(plinwark_support::json::Tag<Drawing>) {
-    namespace json = plinwark_support::json;
-    return json::record<Drawing>(
-               "Drawing", json::field("web_source", &Drawing::web_source).omit_if_none(),
-               json::field("solids", &Drawing::solids),
-               json::field("meshes", &Drawing::meshes).omit_if(&detail::mesh_model_is_default),
-               json::field("header", &Drawing::header), json::field("foreign", &Drawing::foreign),
-               json::field("layers", &Drawing::layers), json::field("linetypes", &Drawing::linetypes),
-               json::field("text_styles", &Drawing::text_styles), json::field("dim_styles", &Drawing::dim_styles),
-               json::field("mleader_styles", &Drawing::mleader_styles),
-               json::field("table_styles", &Drawing::table_styles), json::field("mline_styles", &Drawing::mline_styles),
-               json::field("blocks", &Drawing::blocks), json::field("model", &Drawing::model),
-               json::field("layouts", &Drawing::layouts), json::field("views", &Drawing::views),
-               json::field("vports", &Drawing::vports), json::field("ucss", &Drawing::ucss),
-               json::field("layer_states", &Drawing::layer_states), json::field("groups", &Drawing::groups),
-               json::field("plot_style_tables", &Drawing::plot_style_tables),
-               json::field("constraints", &Drawing::constraints), json::field("parametric", &Drawing::parametric),
-               json::field("scales", &Drawing::scales), json::field("handseed", &Drawing::handseed))
-        .deny_unknown_fields();
-}
-
 // Checks a drawing just read: refuses a handle held by two of its stores
 // (lookups would find only one of them), and raises the handle seed above
 // every stored handle so that no new entity can take an existing handle.
@@ -206,23 +181,3 @@ constexpr auto describe(plinwark_support::json::Tag<Drawing>) {
 std::optional<std::string> settle_read_drawing(Drawing& d);
 
 }  // namespace plinwark_doc
-
-namespace plinwark_support::json {
-
-// The drawing root: the derived record codec, then the checks of a drawing
-// just read.
-template <>
-struct Codec<plinwark_doc::Drawing> {
-    template <class S>
-    static void write(S& s, const plinwark_doc::Drawing& d) {
-        write_record(s, d);
-    }
-    template <class R>
-    static bool read(R& r, plinwark_doc::Drawing& out) {
-        if (!read_record(r, out)) return false;
-        if (auto refusal = plinwark_doc::settle_read_drawing(out)) return r.fail(std::move(*refusal));
-        return true;
-    }
-};
-
-}  // namespace plinwark_support::json

@@ -7,7 +7,8 @@
 // Bodies, geometries and source files are shared between copies of a
 // drawing and never changed once shared; an edit builds new values.
 //
-// JSON form (compact, every key always written, in this order):
+// JSON form (mesh_json.hpp; compact, every key always written, in this
+// order):
 //   Model          {"bodies":[body..],"next_id":n}
 //   MeshBody       {"id":n,"name":"..","geometry":{..},"original":source|null}
 //   MeshGeometry   {"vertices":[..],"faces":[..],"next_element_id":n}
@@ -37,11 +38,9 @@
 #include <vector>
 
 #include "plinwark_support/shared.hpp"
-#include "plinwark_support/json.hpp"
 
 namespace plinwark_doc::mesh {
 
-namespace sj = plinwark_support::json;
 using plinwark_support::Shared;
 
 // ---------------------------------------------------------------- limits
@@ -94,8 +93,6 @@ enum class SourceUnits : std::uint8_t { Mm, In };
 
 // "Mm" or "In".
 std::string_view to_string(SourceUnits units);
-
-constexpr auto describe_enum(sj::Tag<SourceUnits>) { return sj::enum_names<SourceUnits>("SourceUnits", "mm", "in"); }
 
 struct Vertex {
     std::uint64_t id = 0;
@@ -196,33 +193,6 @@ std::expected<void, Refusal> validate_geometry(const MeshGeometry& geometry);
 std::expected<void, Refusal> validate_body(const MeshBody& body);
 std::expected<void, Refusal> validate_model(const Model& model);
 
-// ---------------------------------------------------------------- JSON
-
-constexpr auto describe(sj::Tag<Vertex>) {
-    return sj::record<Vertex>("Vertex", sj::field("id", &Vertex::id), sj::field("point_mm", &Vertex::point_mm))
-        .deny_unknown_fields();
-}
-constexpr auto describe(sj::Tag<Face>) {
-    return sj::record<Face>("Face", sj::field("id", &Face::id), sj::field("vertices", &Face::vertices))
-        .deny_unknown_fields();
-}
-constexpr auto describe(sj::Tag<MeshGeometry>) {
-    return sj::record<MeshGeometry>("MeshGeometry", sj::field("vertices", &MeshGeometry::vertices),
-                                    sj::field("faces", &MeshGeometry::faces),
-                                    sj::field("next_element_id", &MeshGeometry::next_element_id))
-        .deny_unknown_fields();
-}
-constexpr auto describe(sj::Tag<MeshBody>) {
-    return sj::record<MeshBody>("MeshBody", sj::field("id", &MeshBody::id), sj::field("name", &MeshBody::name),
-                                sj::field("geometry", &MeshBody::geometry),
-                                sj::field("original", &MeshBody::original).defaulted())
-        .deny_unknown_fields();
-}
-constexpr auto describe(sj::Tag<Model>) {
-    return sj::record<Model>("Model", sj::field("bodies", &Model::bodies), sj::field("next_id", &Model::next_id))
-        .deny_unknown_fields();
-}
-
 namespace detail {
 // Writes bytes [begin, end) as lower-case hexadecimal text into `out`
 // (replacing its content).
@@ -230,72 +200,3 @@ void hex_encode(const std::uint8_t* begin, const std::uint8_t* end, std::string&
 }  // namespace detail
 
 }  // namespace plinwark_doc::mesh
-
-namespace plinwark_support::json {
-
-// The records whose reading adds bounds and checks to their description
-// write through the description and read in mesh.cpp.
-
-template <>
-struct Codec<plinwark_doc::mesh::MeshGeometry> {
-    template <class S>
-    static void write(S& s, const plinwark_doc::mesh::MeshGeometry& v) {
-        write_record(s, v);
-    }
-    static bool read(TextReader& r, plinwark_doc::mesh::MeshGeometry& out);
-    static bool read(NodeReader& r, plinwark_doc::mesh::MeshGeometry& out);
-};
-
-template <>
-struct Codec<plinwark_doc::mesh::OriginalSource> {
-    // The hexadecimal text is made one string at a time.
-    template <class S>
-    static void write(S& s, const plinwark_doc::mesh::OriginalSource& v) {
-        namespace mesh = plinwark_doc::mesh;
-        const std::vector<std::uint8_t>& bytes = *v.bytes;
-        s.begin_object();
-        s.field("format");
-        s.string("stl");
-        s.field("name");
-        s.string(v.name);
-        s.field("units");
-        Codec<mesh::SourceUnits>::write(s, v.units);
-        s.field("byte_length");
-        s.u64(bytes.size());
-        s.field("hex_chunks");
-        s.begin_array();
-        std::string chunk;
-        for (std::size_t at = 0; at < bytes.size(); at += mesh::HEX_CHUNK_BYTES) {
-            if (s.failed()) return;
-            const std::size_t n = std::min(mesh::HEX_CHUNK_BYTES, bytes.size() - at);
-            mesh::detail::hex_encode(bytes.data() + at, bytes.data() + at + n, chunk);
-            s.string(chunk);
-        }
-        s.end_array();
-        s.end_object();
-    }
-    static bool read(TextReader& r, plinwark_doc::mesh::OriginalSource& out);
-    static bool read(NodeReader& r, plinwark_doc::mesh::OriginalSource& out);
-};
-
-template <>
-struct Codec<plinwark_doc::mesh::MeshBody> {
-    template <class S>
-    static void write(S& s, const plinwark_doc::mesh::MeshBody& v) {
-        write_record(s, v);
-    }
-    static bool read(TextReader& r, plinwark_doc::mesh::MeshBody& out);
-    static bool read(NodeReader& r, plinwark_doc::mesh::MeshBody& out);
-};
-
-template <>
-struct Codec<plinwark_doc::mesh::Model> {
-    template <class S>
-    static void write(S& s, const plinwark_doc::mesh::Model& v) {
-        write_record(s, v);
-    }
-    static bool read(TextReader& r, plinwark_doc::mesh::Model& out);
-    static bool read(NodeReader& r, plinwark_doc::mesh::Model& out);
-};
-
-}  // namespace plinwark_support::json

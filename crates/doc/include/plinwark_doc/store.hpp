@@ -36,7 +36,6 @@
 #include "plinwark_doc/entity/json.hpp"
 #include "plinwark_support/flat_index.hpp"
 #include "plinwark_support/shared.hpp"
-#include "plinwark_support/json.hpp"
 
 namespace plinwark_doc::store {
 
@@ -279,43 +278,3 @@ private:
 };
 
 }  // namespace plinwark_doc::store
-
-namespace plinwark_support::json {
-
-// A store is a JSON array of its entities in store order. Reading builds a new
-// store by appending each element, refusing a store of more than 200,000
-// entities and a zero or repeated handle; on a refusal nothing of the partly
-// read store is kept.
-template <>
-struct Codec<plinwark_doc::store::EntityStore> {
-    template <class S>
-    static void write(S& s, const plinwark_doc::store::EntityStore& v) {
-        s.begin_array();
-        for (const auto& e : v) {
-            if (s.failed()) return;
-            Codec<plinwark_doc::entity::Entity>::write(s, *e);
-        }
-        s.end_array();
-    }
-
-    template <class R>
-    static bool read(R& r, plinwark_doc::store::EntityStore& out) {
-        namespace st = plinwark_doc::store;
-        st::EntityStore store;
-        if (!r.begin_array(st::ENTITIES_EXPECTED)) return false;
-        bool has = false;
-        while (r.next_element(has) && has) {
-            plinwark_doc::entity::Entity e{};
-            if (!Codec<plinwark_doc::entity::Entity>::read(r, e)) return false;
-            if (store.len() >= st::MAX_STORED_ENTITIES) return r.fail(std::string(st::TOO_MANY_ENTITIES));
-            if (e.handle == plinwark_doc::entity::Handle{} || store.chunk_id(e.handle).has_value())
-                return r.fail(std::string(st::BAD_ENTITY_HANDLE));
-            store.push(std::move(e));
-        }
-        if (!r.end_array()) return false;
-        out = std::move(store);
-        return true;
-    }
-};
-
-}  // namespace plinwark_support::json

@@ -8,14 +8,13 @@
 // skipped, entities that are the same shared entity under the same handle
 // are skipped, and so are blocks that are the same shared block.
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "plinwark_doc/drawing.hpp"
-#include "plinwark_support/json/error.hpp"
+#include "plinwark_support/json/finite.hpp"
 
 namespace plinwark_engine::finite {
 
@@ -24,57 +23,10 @@ using plinwark_doc::Entity;
 using plinwark_doc::Handle;
 using plinwark_doc::store::EntityStore;
 
-// A serializer that receives a record through the same codec that writes
-// its JSON and fails at the first floating-point number that is infinite or
-// not a number ("non-finite number"), or, when a magnitude limit is given,
-// at the first whose magnitude exceeds it (TOO_LARGE). Integers, booleans,
-// texts, absent values and map keys pass. It writes nothing.
-class Check {
-public:
-    Check() = default;
-    explicit Check(double max_magnitude) : max_(max_magnitude) {}
-
-    [[nodiscard]] bool failed() const { return failed_; }
-    [[nodiscard]] const plinwark_support::json::Error& error() const { return error_; }
-
-    void begin_object() {}
-    void end_object() {}
-    void begin_map() {}
-    void end_map() {}
-    void begin_array() {}
-    void end_array() {}
-    void field(std::string_view) {}
-    void map_key(std::string_view) {}
-    void map_key_u64(std::uint64_t) {}
-    void begin_variant(std::string_view) {}
-    void end_variant() {}
-    void null() {}
-    void boolean(bool) {}
-    void u64(std::uint64_t) {}
-    void i64(std::int64_t) {}
-    void string(std::string_view) {}
-    void f64(double v) {
-        if (failed_) return;
-        if (!std::isfinite(v)) {
-            fail(NON_FINITE);
-        } else if (std::abs(v) > max_) {
-            fail(TOO_LARGE);
-        }
-    }
-
-    static constexpr std::string_view NON_FINITE = "non-finite number";
-    static constexpr std::string_view TOO_LARGE = "native project numeric magnitude exceeds 1e12 drawing units";
-
-private:
-    void fail(std::string_view text) {
-        failed_ = true;
-        error_ = plinwark_support::json::Error(std::string(text));
-    }
-
-    double max_ = HUGE_VAL;
-    bool failed_ = false;
-    plinwark_support::json::Error error_;
-};
+// The serializer that checks every number a record holds: fails at the
+// first that is infinite or not a number, or beyond a magnitude limit when
+// one is given (see plinwark_support/json/finite.hpp).
+using Check = plinwark_support::json::FiniteCheck;
 
 // Whether the entity's common properties and kind record hold only finite
 // numbers.

@@ -44,13 +44,6 @@ struct Accept {
     friend bool operator==(const Accept&, const Accept&) = default;
 };
 
-constexpr auto describe(plinwark_support::json::Tag<Accept>) {
-    namespace json = plinwark_support::json;
-    return json::record<Accept>("Accept", json::field("point", &Accept::point), json::field("number", &Accept::number),
-                                json::field("text", &Accept::text), json::field("select", &Accept::select),
-                                json::field("enter", &Accept::enter));
-}
-
 // What a machine asks for next.
 //
 // Built with Prompt::make(message, accept) and the builder methods kw

@@ -7,12 +7,14 @@
 #include "plinwark_doc/entity/annotation.hpp"
 #include "plinwark_doc/entity/common.hpp"
 #include "plinwark_doc/entity/curves.hpp"
+#include "plinwark_doc/entity/json.hpp"
 #include "plinwark_doc/entity/json_values.hpp"
 #include "plinwark_doc/entity/mline.hpp"
 #include "plinwark_doc/entity/table_parts.hpp"
 #include "plinwark_doc/entity/text.hpp"
 #include "plinwark_geom/json.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_support/json/compiled_defs.hpp"
 
 namespace plinwark_doc::entity {
 
@@ -465,9 +467,10 @@ constexpr auto describe(plinwark_support::json::Tag<MLine>) {
 
 namespace plinwark_support::json {
 
-// Common is written and read through its stored form (CommonForm).
+// Common is written and read through its stored form (CommonForm); this is
+// the codec compiled once for it (entity/json.hpp declares it).
 template <>
-struct Codec<plinwark_doc::entity::Common> {
+struct CodecImpl<plinwark_doc::entity::Common> {
     using T = plinwark_doc::entity::Common;
     using Form = plinwark_doc::entity::json_detail::CommonForm;
 

@@ -3,8 +3,8 @@
 // look (text style, height and colour, fill, alignment, margins, six
 // borders, the display format of computed numbers, a merge flag).
 //
-// Records are plain values compared member by member. Their JSON forms are
-// described next to them: every member is written, and every member may be
+// Records are plain values compared member by member. Their JSON forms
+// (cellstyle_json.hpp): every member is written, and every member may be
 // left out when reading, taking the value of the default record.
 
 #include <cstddef>
@@ -14,10 +14,7 @@
 #include <string_view>
 
 #include "plinwark_color/color.hpp"
-#include "plinwark_color/json.hpp"
 #include "plinwark_doc/entity/common.hpp"
-#include "plinwark_doc/entity/json.hpp"
-#include "plinwark_support/json.hpp"
 
 namespace plinwark_doc::tables::cellstyle {
 
@@ -102,46 +99,5 @@ struct CellStyle {
     // bare point) and show "-0" as "0".
     [[nodiscard]] std::string format_number(double x) const;
 };
-
-}  // namespace plinwark_doc::tables::cellstyle
-
-// ------------------------------------------------------------ JSON forms
-
-namespace plinwark_doc::tables::cellstyle {
-
-constexpr auto describe_enum(plinwark_support::json::Tag<CellFormat>) {
-    return plinwark_support::json::enum_names<CellFormat>("CellFormat", "general", "decimal", "percent", "text");
-}
-
-constexpr auto describe(plinwark_support::json::Tag<CellBorder>) {
-    namespace sj = plinwark_support::json;
-    return sj::record<CellBorder>("CellBorder", sj::field("visible", &CellBorder::visible),
-                                  sj::field("color", &CellBorder::color),
-                                  sj::field("lineweight", &CellBorder::lineweight))
-        .with_defaults();
-}
-
-constexpr auto describe(plinwark_support::json::Tag<CellBorders>) {
-    namespace sj = plinwark_support::json;
-    return sj::record<CellBorders>("CellBorders", sj::field("top", &CellBorders::top),
-                                   sj::field("insideH", &CellBorders::insideH),
-                                   sj::field("bottom", &CellBorders::bottom), sj::field("left", &CellBorders::left),
-                                   sj::field("insideV", &CellBorders::insideV), sj::field("right", &CellBorders::right))
-        .with_defaults();
-}
-
-// All twelve members are written, "fill" as null when there is none.
-// Reading does not sanitise.
-constexpr auto describe(plinwark_support::json::Tag<CellStyle>) {
-    namespace sj = plinwark_support::json;
-    return sj::record<CellStyle>(
-               "CellStyle", sj::field("name", &CellStyle::name), sj::field("textStyle", &CellStyle::textStyle),
-               sj::field("textHeight", &CellStyle::textHeight), sj::field("textColor", &CellStyle::textColor),
-               sj::field("fill", &CellStyle::fill), sj::field("align", &CellStyle::align),
-               sj::field("marginH", &CellStyle::marginH), sj::field("marginV", &CellStyle::marginV),
-               sj::field("borders", &CellStyle::borders), sj::field("format", &CellStyle::format),
-               sj::field("precision", &CellStyle::precision), sj::field("merge", &CellStyle::merge))
-        .with_defaults();
-}
 
 }  // namespace plinwark_doc::tables::cellstyle

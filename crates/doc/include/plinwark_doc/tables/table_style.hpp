@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "plinwark_doc/tables/cellstyle.hpp"
-#include "plinwark_support/json.hpp"
 
 namespace plinwark_doc::tables {
 
@@ -58,17 +57,5 @@ struct TableStyle {
     // in, in stored order.
     [[nodiscard]] std::vector<std::string> cell_style_names() const;
 };
-
-// "cellStyles" is left out when empty; every member may be left out when
-// reading.
-constexpr auto describe(plinwark_support::json::Tag<TableStyle>) {
-    namespace sj = plinwark_support::json;
-    return sj::record<TableStyle>("TableStyle", sj::field("name", &TableStyle::name),
-                                  sj::field("textHeight", &TableStyle::textHeight),
-                                  sj::field("margin", &TableStyle::margin), sj::field("title", &TableStyle::title),
-                                  sj::field("header", &TableStyle::header),
-                                  sj::field("cellStyles", &TableStyle::cellStyles).omit_if_empty())
-        .with_defaults();
-}
 
 }  // namespace plinwark_doc::tables

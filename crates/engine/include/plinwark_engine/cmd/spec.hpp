@@ -54,16 +54,6 @@ struct CommandInfo {
     friend bool operator==(const CommandInfo&, const CommandInfo&) = default;
 };
 
-constexpr auto describe(plinwark_support::json::Tag<CommandInfo>) {
-    namespace json = plinwark_support::json;
-    return json::record<CommandInfo>(
-        "CommandInfo", json::field("id", &CommandInfo::id), json::field("label", &CommandInfo::label),
-        json::field("menu", &CommandInfo::menu), json::field("shortcut", &CommandInfo::shortcut),
-        json::field("aliases", &CommandInfo::aliases), json::field("params", &CommandInfo::params),
-        json::field("interactive", &CommandInfo::interactive), json::field("enabled", &CommandInfo::enabled),
-        json::field("disabledReason", &CommandInfo::disabled_reason).omit_if_none());
-}
-
 // One command. Every member is fixed when the record is written (static
 // texts, references to functions); records are copied into the table and
 // never change afterwards.
