@@ -27,10 +27,13 @@ namespace plinwark_doc::entity {
 namespace name_detail {
 
 // The texts of the names every new entity starts with. They are the table's
-// own entries for these texts, so a default entity interns nothing.
-inline constinit const std::string EMPTY{};
-inline constinit const std::string ZERO{"0"};
-inline constinit const std::string BY_LAYER{"ByLayer"};
+// own entries for these texts, so a default entity interns nothing. Where
+// the standard library's string is usable in constant expressions they are
+// constant-initialized; elsewhere (clang with this library) they are
+// initialized before main, and a Name made earlier only holds their address.
+inline const std::string EMPTY{};
+inline const std::string ZERO{"0"};
+inline const std::string BY_LAYER{"ByLayer"};
 
 // The stored text equal to `text`, stored first when new.
 [[nodiscard]] const std::string* intern(std::string_view text);
