@@ -1,4 +1,5 @@
 #include "plinwark_render/fill.hpp"
+#include "plinwark_render/wide.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -87,54 +88,11 @@ std::vector<Vec2> triangulate_evenodd(const std::vector<std::vector<Vec2>>& loop
     return out;
 }
 
-namespace {
-
-Vec2 unit_or_zero(Vec2 v) {
-    const double l = v.len();
-    return l > 1e-9 ? v / l : Vec2{0.0, 0.0};
-}
-
-}  // namespace
-
 std::vector<Vec2> wide_polyline(const plinwark_doc::entity::LwPolyline& pl, double tol) {
+    // Each segment on its own, with the widths of the vertex it starts at.
     std::vector<Vec2> out;
-    const auto& vs = pl.vertices;
-    if (vs.size() < 2) return out;
-    // Segments with the widths of the vertex each starts at.
-    std::vector<Vec2> pts;
-    const std::size_t n = vs.size();
-    const std::size_t pairs = pl.closed ? n : n - 1;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const auto& v0 = vs[i];
-        const auto& v1 = vs[(i + 1) % n];
-        plinwark_geom::Polyline one;
-        one.vertices = {v0, v1};
-        one.vertices[1].bulge = 0.0;
-        const auto segs = one.segments();
-        if (segs.empty()) continue;
-        double sw = v0.start_width;
-        double ew = v0.end_width;
-        if (pl.const_width > 0.0) sw = ew = pl.const_width;
-        pts.clear();
-        segs.front().tessellate(pts, tol);
-        const std::size_t m = pts.size();
-        if (m < 2) continue;
-        auto corners = [&](std::size_t j, Vec2& L, Vec2& R) {
-            const Vec2 dir = j + 1 < m ? unit_or_zero(pts[j + 1] - pts[j]) : unit_or_zero(pts[j] - pts[j - 1]);
-            const Vec2 nrm{-dir.y, dir.x};
-            const double hw = 0.5 * (sw + (ew - sw) * static_cast<double>(j) / static_cast<double>(m - 1));
-            L = pts[j] + nrm * hw;
-            R = pts[j] - nrm * hw;
-        };
-        Vec2 Lu, Ru;
-        corners(0, Lu, Ru);
-        for (std::size_t j = 0; j + 1 < m; ++j) {
-            Vec2 Lv, Rv;
-            corners(j + 1, Lv, Rv);
-            out.insert(out.end(), {Lu, Ru, Rv, Lu, Rv, Lv});
-            Lu = Lv;
-            Ru = Rv;
-        }
+    for (const auto& run : wide::segment_runs(pl, tol)) {
+        for (std::size_t j = 0; j + 1 < run.size(); ++j) wide::quad(out, run[j], run[j + 1]);
     }
     return out;
 }

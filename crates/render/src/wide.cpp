@@ -14,6 +14,8 @@ Vec2 unit_or_zero(Vec2 v) {
     return l > 1e-9 ? v / l : Vec2{0.0, 0.0};
 }
 
+}  // namespace
+
 void quad(std::vector<Vec2>& out, const WideSample& u, const WideSample& v) {
     const Vec2 nu{-u.dir.y, u.dir.x};
     const Vec2 nv{-v.dir.y, v.dir.x};
@@ -24,32 +26,11 @@ void quad(std::vector<Vec2>& out, const WideSample& u, const WideSample& v) {
     out.insert(out.end(), {Lu, Ru, Rv, Lu, Rv, Lv});
 }
 
-}  // namespace
-
-std::optional<WideSample> at(const std::vector<WideSample>& run, double x) {
-    if (run.empty()) return std::nullopt;
-    const auto it =
-        std::upper_bound(run.begin(), run.end(), x, [](double v, const WideSample& s) { return v < s.dist; });
-    std::size_t i = it == run.begin() ? 0 : static_cast<std::size_t>(it - run.begin()) - 1;
-    const WideSample& s = run[i];
-    if (i + 1 >= run.size() || run[i + 1].dist - s.dist <= 1e-15) return s;
-    const WideSample& n = run[i + 1];
-    const double t = std::clamp((x - s.dist) / (n.dist - s.dist), 0.0, 1.0);
-    WideSample out;
-    out.point = s.point + (n.point - s.point) * t;
-    out.dir = unit_or_zero(n.point - s.point);
-    out.half_width = s.half_width + t * (n.half_width - s.half_width);
-    out.dist = x;
-    return out;
-}
-
-DashedBand dashed(const plinwark_doc::entity::LwPolyline& pl, const plinwark_doc::tables::Linetype& lt, double tol,
-                  double scale, double min_period) {
-    DashedBand out;
+std::vector<std::vector<WideSample>> segment_runs(const plinwark_doc::entity::LwPolyline& pl, double tol) {
     std::vector<std::vector<WideSample>> runs;
     const auto& vs = pl.vertices;
     const std::size_t n = vs.size();
-    if (n < 2) return out;
+    if (n < 2) return runs;
     const std::size_t pairs = pl.closed ? n : n - 1;
     std::vector<Vec2> pts;
     for (std::size_t i = 0; i < pairs; ++i) {
@@ -75,6 +56,30 @@ DashedBand dashed(const plinwark_doc::entity::LwPolyline& pl, const plinwark_doc
         }
         runs.push_back(std::move(run));
     }
+    return runs;
+}
+
+std::optional<WideSample> at(const std::vector<WideSample>& run, double x) {
+    if (run.empty()) return std::nullopt;
+    const auto it =
+        std::upper_bound(run.begin(), run.end(), x, [](double v, const WideSample& s) { return v < s.dist; });
+    std::size_t i = it == run.begin() ? 0 : static_cast<std::size_t>(it - run.begin()) - 1;
+    const WideSample& s = run[i];
+    if (i + 1 >= run.size() || run[i + 1].dist - s.dist <= 1e-15) return s;
+    const WideSample& n = run[i + 1];
+    const double t = std::clamp((x - s.dist) / (n.dist - s.dist), 0.0, 1.0);
+    WideSample out;
+    out.point = s.point + (n.point - s.point) * t;
+    out.dir = unit_or_zero(n.point - s.point);
+    out.half_width = s.half_width + t * (n.half_width - s.half_width);
+    out.dist = x;
+    return out;
+}
+
+DashedBand dashed(const plinwark_doc::entity::LwPolyline& pl, const plinwark_doc::tables::Linetype& lt, double tol,
+                  double scale, double min_period) {
+    DashedBand out;
+    std::vector<std::vector<WideSample>> runs = segment_runs(pl, tol);
     if (pl.plinegen && runs.size() >= 2) {
         std::vector<WideSample> joined = std::move(runs.front());
         for (std::size_t r = 1; r < runs.size(); ++r) {
