@@ -77,7 +77,7 @@ DrawItem Builder::item_template(std::uint64_t owner, const Ink& ink, float width
     return item;
 }
 
-void Builder::polyline(const Ctx& ctx, const Ink& ink, const std::vector<Vec2>& pts, float width) {
+void Builder::polyline(const Ctx& ctx, const Ink& ink, std::span<const Vec2> pts, float width) {
     if (pts.size() < 2) return;
     if (!reserve(pts.size())) return;
     DrawItem item = item_template(ctx.owner, ink, width);

@@ -36,12 +36,12 @@ struct Prepared {
 };
 
 // Draws a point list solid or through the linetype.
-void stroke(Builder& b, const Ctx& ctx, const std::vector<Vec2>& pts, const Prepared& p) {
+void stroke(Builder& b, const Ctx& ctx, std::span<const Vec2> pts, const Prepared& p) {
     if (p.linetype == nullptr) {
         b.polyline(ctx, p.ink, pts, p.lineweight);
         return;
     }
-    for (const auto& piece : linetype::apply(pts, *p.linetype, p.lt_scale, p.min_period)) {
+    for (const auto& piece : linetype::apply({pts.begin(), pts.end()}, *p.linetype, p.lt_scale, p.min_period)) {
         if (piece.size() == 1) {
             b.point(ctx, p.ink, piece.front());
         } else {
@@ -77,7 +77,8 @@ bool fill_mode_on(const Drawing& d) {
 void draw_prims(Builder& b, const Ctx& ctx, const Entity& e, const Prepared& p) {
     // The commonest kinds without building their primitive list.
     if (const auto* line = e.kind.get_if<KindId::Line>()) {
-        stroke(b, ctx, {{line->a.x, line->a.y}, {line->b.x, line->b.y}}, p);
+        const Vec2 ends[2] = {{line->a.x, line->a.y}, {line->b.x, line->b.y}};
+        stroke(b, ctx, ends, p);
         return;
     }
     if (const auto* circle = e.kind.get_if<KindId::Circle>()) {
@@ -343,8 +344,10 @@ void entity(Builder& b, const Ctx& ctx, const Entity& e) {
     if (b.plot) {
         std::size_t index = 0;
         std::uint32_t id = NO_LAYER;
-        if (find_layer(d, ctx.effective_layer(sv(e.common.layer)), &index) != nullptr && index < NO_LAYER)
-            id = static_cast<std::uint32_t>(index);
+        const std::string_view layer = ctx.effective_layer(sv(e.common.layer));
+        const auto* rec =
+            ctx.lookups != nullptr ? ctx.lookups->find_layer(d, layer, &index) : find_layer(d, layer, &index);
+        if (rec != nullptr && index < NO_LAYER) id = static_cast<std::uint32_t>(index);
         if (b.list.layer_ids.size() < first_item) b.list.layer_ids.resize(first_item, NO_LAYER);
         for (std::size_t i = b.list.layer_ids.size(); i < b.list.items.size(); ++i) {
             b.list.layer_ids.push_back(id);

@@ -35,11 +35,41 @@ struct Ink {
 // The ink of a palette index: index 7 carries the contrast flag.
 [[nodiscard]] Ink ink_of_index(std::uint8_t index);
 
+// What property resolution looks up again and again within one build: the
+// header values every entity reads, and the layer and linetype records of
+// the last names asked for (consecutive entities mostly share them). A
+// builder owns one and its contexts point at it; the drawing must not
+// change while it is in use.
+struct Lookups {
+    bool header_read = false;
+    float lineweight_default_mm = 0.25f;
+    double ltscale = 1.0;
+
+    bool layer_known = false;
+    std::string layer_name;
+    const plinwark_doc::tables::Layer* layer = nullptr;
+    std::size_t layer_index = 0;
+
+    bool linetype_known = false;
+    std::string linetype_name;
+    const plinwark_doc::tables::Linetype* linetype = nullptr;
+
+    // The first layer record matching the name ignoring ASCII case.
+    const plinwark_doc::tables::Layer* find_layer(const plinwark_doc::Drawing& d, std::string_view name,
+                                                  std::size_t* index = nullptr);
+    // The first linetype record matching the name ignoring ASCII case.
+    const plinwark_doc::tables::Linetype* find_linetype(const plinwark_doc::Drawing& d, std::string_view name);
+    // Reads LWDEFAULT and LTSCALE on first use.
+    void read_header(const plinwark_doc::Drawing& d);
+};
+
 struct Ctx {
     std::optional<std::size_t> block_plot_style;
     std::string block_linetype = "Continuous";
     std::optional<std::string> block_layer;
     const plinwark_doc::Drawing* drawing = nullptr;
+    // The build's look-up memory; none looks every name up afresh.
+    Lookups* lookups = nullptr;
     std::span<const std::string> frozen_layers;
     std::span<const std::pair<std::string, Color>> layer_colors;
     Mat3 xform;
