@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "prefault.hpp"
+
 namespace plinwark_render::raster {
 
 View View::fit(const Bounds2& b, std::uint32_t width, std::uint32_t height, double margin) {
@@ -441,12 +443,27 @@ std::optional<Image> render(const DisplayList& list, const View& view, const Ras
     Image img;
     img.width = view.width;
     img.height = view.height;
-    img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+    const std::size_t size = static_cast<std::size_t>(img.width) * img.height * 4;
+    img.rgba.reserve(size);
+    detail::prefault(img.rgba);
+    img.rgba.resize(size);
     const std::uint8_t bg[4] = {style.background.r, style.background.g, style.background.b, 255};
     std::uint32_t bg_word;
     std::memcpy(&bg_word, bg, 4);
-    std::uint8_t* px = img.rgba.data();
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) std::memcpy(px + i, &bg_word, 4);
+    // The background, in bands of rows on the workers for a large image.
+    constexpr std::size_t BAND = 64;
+    const std::size_t row_bytes = static_cast<std::size_t>(img.width) * 4;
+    auto fill_rows = [&](std::size_t band) {
+        std::uint8_t* from = img.rgba.data() + band * BAND * row_bytes;
+        const std::size_t bytes = std::min(BAND * row_bytes, img.rgba.size() - band * BAND * row_bytes);
+        for (std::size_t i = 0; i < bytes; i += 4) std::memcpy(from + i, &bg_word, 4);
+    };
+    const std::size_t bands = (img.height + BAND - 1) / BAND;
+    if (img.rgba.size() < (std::size_t{1} << 22)) {
+        for (std::size_t k = 0; k < bands; ++k) fill_rows(k);
+    } else {
+        tbb::parallel_for(std::size_t{0}, bands, fill_rows);
+    }
     if (list.items.empty()) return img;
 
     const double W = view.width;

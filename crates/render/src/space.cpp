@@ -4,11 +4,11 @@
 #include <tbb/parallel_invoke.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "plinwark_doc/layer_stack.hpp"
 #include "plinwark_render/builder.hpp"
 #include "plinwark_render/entity.hpp"
+#include "prefault.hpp"
 
 namespace plinwark_render {
 
@@ -20,22 +20,6 @@ using plinwark_support::Shared;
 
 void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents) {
     for (const Entity* e : ents) entity(b, b.top(d, e->handle.value), *e);
-}
-
-// Touches the unused capacity of a buffer from the workers of the thread
-// pool, a block each. A large list is fresh memory, and the first write to
-// each page costs the kernel a fault; taken by one thread these faults
-// would cost more than building the list itself.
-template <class T>
-void prefault(std::vector<T>& v) {
-    constexpr std::size_t BLOCK = std::size_t{1} << 20;
-    auto* bytes = reinterpret_cast<unsigned char*>(v.data() + v.size());
-    const std::size_t n = (v.capacity() - v.size()) * sizeof(T);
-    if (n < 4 * BLOCK) return;
-    tbb::parallel_for(std::size_t{0}, (n + BLOCK - 1) / BLOCK, [&](std::size_t k) {
-        const std::size_t from = k * BLOCK;
-        std::memset(bytes + from, 0, std::min(BLOCK, n - from));
-    });
 }
 
 // Joins the chunk lists in order, as appending them one after the other
@@ -55,8 +39,8 @@ DisplayList join(std::vector<DisplayList>& lists) {
     out.items.reserve(item_at[n]);
     out.points.reserve(point_at[n]);
     out.tri_points.reserve(tri_at[n]);
-    tbb::parallel_invoke([&] { prefault(out.items); }, [&] { prefault(out.points); },
-                         [&] { prefault(out.tri_points); });
+    tbb::parallel_invoke([&] { detail::prefault(out.items); }, [&] { detail::prefault(out.points); },
+                         [&] { detail::prefault(out.tri_points); });
     out.items.resize(item_at[n]);
     out.points.resize(point_at[n]);
     out.tri_points.resize(tri_at[n]);
