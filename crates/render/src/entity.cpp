@@ -9,6 +9,7 @@
 #include "plinwark_doc/entity/prim.hpp"
 #include "plinwark_render/fill.hpp"
 #include "plinwark_render/linetype.hpp"
+#include "plinwark_render/linetype_text.hpp"
 #include "plinwark_render/point.hpp"
 #include "plinwark_render/text_entity.hpp"
 #include "plinwark_render/wide.hpp"
@@ -35,18 +36,23 @@ struct Prepared {
     double scale = 1.0;
 };
 
-// Draws a point list solid or through the linetype.
+// Draws a point list solid, or through the linetype with its text elements.
 void stroke(Builder& b, const Ctx& ctx, std::span<const Vec2> pts, const Prepared& p) {
     if (p.linetype == nullptr) {
         b.polyline(ctx, p.ink, pts, p.lineweight);
         return;
     }
-    for (const auto& piece : linetype::apply({pts.begin(), pts.end()}, *p.linetype, p.lt_scale, p.min_period)) {
+    const std::vector<Vec2> path(pts.begin(), pts.end());
+    for (const auto& piece : linetype::apply(path, *p.linetype, p.lt_scale, p.min_period)) {
         if (piece.size() == 1) {
             b.point(ctx, p.ink, piece.front());
         } else {
             b.polyline(ctx, p.ink, piece, p.lineweight);
         }
+    }
+    if (!b.options->text) return;
+    for (const auto& run : linetype_text::texts(*ctx.drawing, path, *p.linetype, p.lt_scale, p.min_period)) {
+        b.shaped(ctx, p.ink, run, p.lineweight);
     }
 }
 
