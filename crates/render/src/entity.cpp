@@ -230,6 +230,34 @@ void draw_dimension_block(Builder& b, const Ctx& ctx, const Entity& e, const pli
     }
 }
 
+// How an annotative entity of a viewport's content shows at the viewport's
+// scale: v = 1 / s drawing units per output unit. A scale of the entity
+// whose factor (drawing units per paper unit) equals v draws it scaled by v;
+// without one it is drawn at its first scale's factor, or hidden when
+// ANNOALLVISIBLE is 0.
+plinwark_doc::AnnoDraw viewport_anno_draw(const Ctx& ctx, const Entity& e) {
+    auto factor = [](const ent::AnnoScale& a) {
+        const double f = a.drawingUnits / a.paperUnits;
+        const bool ok = std::isfinite(a.drawingUnits) && a.drawingUnits > 0.0 && std::isfinite(a.paperUnits) &&
+                        a.paperUnits > 0.0 && std::isfinite(f) && f > 0.0;
+        return ok ? f : 1.0;
+    };
+    const double v = 1.0 / xform_scale(ctx.xform);
+    const auto& scales = e.common.annoScales();
+    for (const ent::AnnoScale& a : scales) {
+        const double f = factor(a);
+        if (std::abs(f - v) <= std::max({f, v, 1e-12}) * 1e-9) {
+            return plinwark_doc::AnnoDraw::scaled(std::isfinite(v) && v > 0.0 ? v : 1.0);
+        }
+    }
+    bool all_visible = true;
+    if (const auto* h = ctx.drawing->header.get("ANNOALLVISIBLE")) {
+        if (const auto i = h->as_i64()) all_visible = *i != 0;
+    }
+    if (!all_visible) return plinwark_doc::AnnoDraw::hidden();
+    return plinwark_doc::AnnoDraw::scaled(factor(scales.front()));
+}
+
 bool annotation_kind(KindId k) {
     return k == KindId::Text || k == KindId::MText || k == KindId::Insert || k == KindId::Dimension ||
            k == KindId::MLeader || k == KindId::Hatch;
@@ -365,8 +393,8 @@ void entity(Builder& b, const Ctx& ctx, const Entity& e) {
 void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
     const Drawing& d = *ctx.drawing;
     const KindId kind = e.kind.id();
-    if (ctx.depth == 0 && !e.common.annoScales().empty() && annotation_kind(kind) && ctx.owner != 0) {
-        const plinwark_doc::AnnoDraw ad = plinwark_doc::anno_draw(d, e);
+    if (ctx.depth == 0 && !e.common.annoScales().empty() && annotation_kind(kind)) {
+        const plinwark_doc::AnnoDraw ad = ctx.owner != 0 ? plinwark_doc::anno_draw(d, e) : viewport_anno_draw(ctx, e);
         if (ad.kind == plinwark_doc::AnnoDraw::Kind::Hidden) return;
         if (ad.kind == plinwark_doc::AnnoDraw::Kind::Scaled) {
             Entity copy = plinwark_doc::anno::anno_scaled(e, ad.factor);
@@ -402,6 +430,7 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::XLine:
         case KindId::Face3d:
         case KindId::Region:
+        case KindId::Viewport:
         case KindId::Unknown:
             draw_prims(b, ctx, e, p);
             break;
@@ -450,7 +479,6 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
             break;
         }
         // Drawn by their own kind drawings, which are not built yet.
-        case KindId::Viewport:
         case KindId::Leader:
         case KindId::MLeader:
         case KindId::MLine:

@@ -18,8 +18,15 @@ using plinwark_doc::Drawing;
 using plinwark_doc::Entity;
 using plinwark_support::Shared;
 
-void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents) {
-    for (const Entity* e : ents) entity(b, b.top(d, e->handle.value), *e);
+// Draws the entities in order. The viewports of a layout are not drawn as
+// entities: they belong to the viewport handling (their frames, clipped
+// content and plot texts), which is not part of the renderer yet, so they
+// show nothing for now.
+void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents, bool layout) {
+    for (const Entity* e : ents) {
+        if (layout && e->kind.id() == plinwark_doc::entity::KindId::Viewport) continue;
+        entity(b, b.top(d, e->handle.value), *e);
+    }
 }
 
 // Joins the chunk lists in order, as appending them one after the other
@@ -135,7 +142,7 @@ DisplayList build(const Drawing& d, const SpaceSel& space, const Options& option
     // spares the buffers their regrowth.
     b.list.items.reserve(ents.size());
     b.list.points.reserve(2 * ents.size());
-    draw_sequential(b, d, ents);
+    draw_sequential(b, d, ents, space.has_value());
     return std::move(b.list);
 }
 
