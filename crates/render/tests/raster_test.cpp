@@ -224,4 +224,5 @@ TEST(Raster, MatchesTheSvgReference) {
     EXPECT_GT(diff.lit, 500u);
     EXPECT_EQ(diff.unmatched, 0u);
     RecordProperty("mean_abs_difference", std::to_string(diff.mean_abs));
+    RecordProperty("unmatched", std::to_string(diff.unmatched));
 }
