@@ -127,6 +127,8 @@ void BM_BuildMixed(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items);
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["truncated"] = truncated ? 1.0 : 0.0;
+    state.counters["entities_per_s"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BuildMixed)
     ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
@@ -151,6 +153,7 @@ void BM_BuildLines(benchmark::State& state) {
                                    : plinwark_render::build_space_sequential(d, std::nullopt, o, false);
         benchmark::DoNotOptimize(list.items.data());
     }
+    state.counters["entities_per_s"] = benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BuildLines)
     ->Args({0, 0})
