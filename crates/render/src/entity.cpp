@@ -357,7 +357,7 @@ void insert(Builder& b, const Ctx& ctx, const Entity& reference, const ent::Inse
         if (auto ml = a.multiline_text()) {
             mtext(b, ctx, *ml, att_ink, lw);
         } else {
-            b.shaped(ctx, att_ink, place_text_entity(d, a.text, sv(a.text.value)), lw);
+            b.shaped(ctx, att_ink, place_text_entity(d, a.text, sv(a.text.value), ctx.lookups), lw);
         }
     }
     b.transparency = remembered;
@@ -455,7 +455,7 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::Text:
             if (b.options->text) {
                 const auto* t = e.kind.get_if<KindId::Text>();
-                b.shaped(ctx, p.ink, place_text_entity(d, *t, sv(t->value)), p.lineweight);
+                b.shaped(ctx, p.ink, place_text_entity(d, *t, sv(t->value), ctx.lookups), p.lineweight);
             }
             break;
         case KindId::MText:
@@ -463,7 +463,7 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
             break;
         case KindId::AttDef: {
             const auto* a = e.kind.get_if<KindId::AttDef>();
-            b.shaped(ctx, p.ink, place_text_entity(d, a->text, sv(a->tag)), p.lineweight);
+            b.shaped(ctx, p.ink, place_text_entity(d, a->text, sv(a->tag), ctx.lookups), p.lineweight);
             break;
         }
         case KindId::Insert:

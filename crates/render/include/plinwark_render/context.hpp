@@ -12,6 +12,7 @@
 
 #include "plinwark_color/color.hpp"
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_fonts/shaped.hpp"
 #include "plinwark_geom/mat.hpp"
 
 namespace plinwark_render {
@@ -53,6 +54,12 @@ struct Lookups {
     bool linetype_known = false;
     std::string linetype_name;
     const plinwark_doc::tables::Linetype* linetype = nullptr;
+
+    // The text style of the last style name asked for and its resolved font.
+    bool text_style_known = false;
+    std::string text_style_name;
+    plinwark_doc::tables::TextStyle text_style;
+    plinwark_fonts::TextFont text_font;
 
     // The first layer record matching the name ignoring ASCII case.
     const plinwark_doc::tables::Layer* find_layer(const plinwark_doc::Drawing& d, std::string_view name,
