@@ -63,11 +63,35 @@ const plinwark_doc::tables::Linetype* Lookups::find_linetype(const Drawing& d, s
     return linetype;
 }
 
-void Lookups::read_header(const Drawing& d) {
-    if (header_read) return;
-    lineweight_default_mm = default_lineweight_mm(d);
-    ltscale = d.header.f64("LTSCALE", 1.0);
-    header_read = true;
+HeaderValues HeaderValues::read(const Drawing& d) {
+    HeaderValues h;
+    h.lineweight_default_mm = default_lineweight_mm(d);
+    h.ltscale = d.header.f64("LTSCALE", 1.0);
+    auto on = [&](std::string_view name) {
+        const auto* v = d.header.get(name);
+        if (v == nullptr) return true;
+        const auto i = v->as_i64();
+        return !i || *i != 0;
+    };
+    h.fill_mode = on("FILLMODE");
+    h.text_fill = on("TEXTFILL");
+    if (const auto* v = d.header.get("PDMODE")) h.pdmode = v->as_i64().value_or(0);
+    if (const auto* v = d.header.get("PDSIZE")) h.pdsize = v->as_f64();
+    if (const auto* v = d.header.get("WIPEOUTFRAME")) h.wipeout_frame = v->as_i64();
+    h.attmode = d.header.i64("ATTMODE", 1);
+    return h;
+}
+
+const HeaderValues& Lookups::header_of(const Drawing& d) {
+    if (!header_read) {
+        header = HeaderValues::read(d);
+        header_read = true;
+    }
+    return header;
+}
+
+HeaderValues header_values(const Ctx& ctx) {
+    return ctx.lookups != nullptr ? ctx.lookups->header_of(*ctx.drawing) : HeaderValues::read(*ctx.drawing);
 }
 
 float default_lineweight_mm(const Drawing& d) {
@@ -101,9 +125,14 @@ std::optional<Color> Ctx::layer_color(std::string_view layer) const {
 static float lineweight_value_mm(Lineweight lw) { return static_cast<float>(lw.mm100 / 100.0); }
 
 EntityProps resolve_common(const Ctx& ctx, const Common& common, bool plotting) {
+    if (ctx.lookups == nullptr) {
+        Lookups fresh;
+        Ctx with = ctx;
+        with.lookups = &fresh;
+        return resolve_common(with, common, plotting);
+    }
     const Drawing& d = *ctx.drawing;
-    Lookups scratch;
-    Lookups& look = ctx.lookups != nullptr ? *ctx.lookups : scratch;
+    Lookups& look = *ctx.lookups;
     EntityProps out;
     const std::string_view layer = ctx.effective_layer(sv(common.layer));
     const plinwark_doc::tables::Layer* rec = look.find_layer(d, layer);
@@ -149,8 +178,8 @@ EntityProps resolve_common(const Ctx& ctx, const Common& common, bool plotting) 
     }
 
     // Lineweight.
-    look.read_header(d);
-    const float lw_default = look.lineweight_default_mm;
+    const HeaderValues& header = look.header_of(d);
+    const float lw_default = header.lineweight_default_mm;
     switch (common.lineweight.kind) {
         case Lineweight::Kind::ByLayer:
             out.lineweight_mm = rec != nullptr && rec->lineweight.kind == Lineweight::Kind::Mm100
@@ -179,7 +208,7 @@ EntityProps resolve_common(const Ctx& ctx, const Common& common, bool plotting) 
     }
     if (const auto* lt = look.find_linetype(d, lt_name); lt != nullptr && !lt->pattern.empty()) out.linetype = *lt;
 
-    double ltscale = look.ltscale;
+    double ltscale = header.ltscale;
     if (!std::isfinite(ltscale)) ltscale = 1.0;
     out.lt_scale = ltscale * common.ltscale * ctx.lt_factor;
     out.layer_transparency = rec != nullptr ? rec->transparency : 0;

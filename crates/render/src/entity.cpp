@@ -73,12 +73,7 @@ std::vector<Vec2> circle_points(Vec2 c, double r, double tol) {
     return out;
 }
 
-bool fill_mode_on(const Drawing& d) {
-    const auto* v = d.header.get("FILLMODE");
-    if (v == nullptr) return true;
-    const auto i = v->as_i64();
-    return !i || *i != 0;
-}
+bool fill_mode_on(const Ctx& ctx) { return header_values(ctx).fill_mode; }
 
 void draw_prims(Builder& b, const Ctx& ctx, const Entity& e, const Prepared& p) {
     // The commonest kinds without building their primitive list.
@@ -115,9 +110,8 @@ void draw_prims(Builder& b, const Ctx& ctx, const Entity& e, const Prepared& p) 
 }
 
 void draw_point(Builder& b, const Ctx& ctx, const ent::Point& pt, const Prepared& p) {
-    const Drawing& d = *ctx.drawing;
-    std::optional<double> pdsize;
-    if (const auto* v = d.header.get("PDSIZE")) pdsize = v->as_f64();
+    const HeaderValues header = header_values(ctx);
+    const std::optional<double> pdsize = header.pdsize;
     const double view = b.options->view_height / p.scale;
     double size;
     if (pdsize && std::isfinite(*pdsize) && *pdsize > 0.0) {
@@ -127,8 +121,7 @@ void draw_point(Builder& b, const Ctx& ctx, const ent::Point& pt, const Prepared
     } else {
         size = 0.05 * view;
     }
-    long long mode = 0;
-    if (const auto* v = d.header.get("PDMODE")) mode = v->as_i64().value_or(0);
+    const long long mode = header.pdmode;
     const Vec2 c{pt.p.x, pt.p.y};
     const point::Figure f = point::figure(mode, size, c, pt.angle, p.tolerance);
     if (f.dot) b.point(ctx, p.ink, c);
@@ -139,7 +132,7 @@ void draw_lwpolyline(Builder& b, const Ctx& ctx, const ent::LwPolyline& pl, cons
     plinwark_geom::Polyline path{pl.vertices, pl.closed};
     bool wide = pl.const_width > 0.0;
     for (const auto& v : pl.vertices) wide = wide || v.start_width > 0.0 || v.end_width > 0.0;
-    if (wide && b.options->fill && fill_mode_on(*ctx.drawing)) {
+    if (wide && b.options->fill && fill_mode_on(ctx)) {
         if (!b.polyline_points(path, 6, p.tolerance)) return;
         if (p.linetype != nullptr) {
             const wide::DashedBand band = wide::dashed(pl, *p.linetype, p.tolerance, p.lt_scale, p.min_period);
@@ -174,7 +167,7 @@ void draw_solid(Builder& b, const Ctx& ctx, const ent::Solid& s, const Prepared&
     const Vec2 c2{s.corners[1].x, s.corners[1].y};
     const Vec2 c3{s.corners[2].x, s.corners[2].y};
     const Vec2 c4{s.corners[3].x, s.corners[3].y};
-    if (b.options->fill && fill_mode_on(*ctx.drawing)) {
+    if (b.options->fill && fill_mode_on(ctx)) {
         b.tris_at(ctx.owner, p.ink, {c1, c2, c4, c1, c4, c3}, ctx.xform);
     } else {
         b.polyline(ctx, p.ink, {c1, c2, c4, c3, c1}, p.lineweight);
@@ -203,9 +196,7 @@ void draw_wipeout(Builder& b, const Ctx& ctx, const ent::Wipeout& w, const Prepa
         }
     }
     bool frame = true;
-    if (const auto* v = ctx.drawing->header.get("WIPEOUTFRAME")) {
-        if (const auto i = v->as_i64()) frame = !(*i == 0 || (*i == 2 && b.plot));
-    }
+    if (const auto i = header_values(ctx).wipeout_frame) frame = !(*i == 0 || (*i == 2 && b.plot));
     if (frame && !w.boundary.empty()) {
         std::vector<Vec2> pts = w.boundary;
         pts.push_back(w.boundary.front());
@@ -311,7 +302,7 @@ void insert(Builder& b, const Ctx& ctx, const Entity& reference, const ent::Inse
     }
 
     if (!b.options->text) return;
-    const std::int64_t mode = d.header.i64("ATTMODE", 1);
+    const std::int64_t mode = header_values(ctx).attmode;
     if (mode == 0) return;
     const std::uint8_t remembered = b.transparency;
     for (const ent::Attrib& a : ins.attribs) {

@@ -21,8 +21,11 @@ plinwark_fonts::Shaped place_text_entity(const plinwark_doc::Drawing& d, const p
 
 plinwark_fonts::Shaped place_text_entity(const plinwark_doc::Drawing& d, const plinwark_doc::entity::Text& t,
                                          std::string_view value, Lookups* lookups) {
-    Lookups scratch;
-    Lookups& look = lookups != nullptr ? *lookups : scratch;
+    if (lookups == nullptr) {
+        Lookups fresh;
+        return place_text_entity(d, t, value, &fresh);
+    }
+    Lookups& look = *lookups;
     if (!look.text_style_known || look.text_style_name != sv(t.style)) {
         look.text_style = text_style(d, sv(t.style));
         look.text_font = plinwark_fonts::TextFont::resolve(sv(look.text_style.font));

@@ -36,15 +36,32 @@ struct Ink {
 // The ink of a palette index: index 7 carries the contrast flag.
 [[nodiscard]] Ink ink_of_index(std::uint8_t index);
 
-// What property resolution looks up again and again within one build: the
-// header values every entity reads, and the layer and linetype records of
-// the last names asked for (consecutive entities mostly share them). A
-// builder owns one and its contexts point at it; the drawing must not
-// change while it is in use.
-struct Lookups {
-    bool header_read = false;
+// The header variables drawing reads, with their defaults.
+struct HeaderValues {
+    // LWDEFAULT in millimetres, LTSCALE.
     float lineweight_default_mm = 0.25f;
     double ltscale = 1.0;
+    // FILLMODE and TEXTFILL not 0 (absent or not an integer counts as on).
+    bool fill_mode = true;
+    bool text_fill = true;
+    // PDMODE as an integer (0 when absent or not one), PDSIZE as a real.
+    std::int64_t pdmode = 0;
+    std::optional<double> pdsize;
+    // WIPEOUTFRAME as an integer, when it is one.
+    std::optional<std::int64_t> wipeout_frame;
+    // ATTMODE as an integer, 1 when absent or not one.
+    std::int64_t attmode = 1;
+
+    [[nodiscard]] static HeaderValues read(const plinwark_doc::Drawing& d);
+};
+
+// What drawing looks up again and again within one build: the header
+// values, and the layer, linetype and text style of the last names asked
+// for (consecutive entities mostly share them). A builder owns one and its
+// contexts point at it; the drawing must not change while it is in use.
+struct Lookups {
+    bool header_read = false;
+    HeaderValues header;
 
     bool layer_known = false;
     std::string layer_name;
@@ -66,8 +83,8 @@ struct Lookups {
                                                   std::size_t* index = nullptr);
     // The first linetype record matching the name ignoring ASCII case.
     const plinwark_doc::tables::Linetype* find_linetype(const plinwark_doc::Drawing& d, std::string_view name);
-    // Reads LWDEFAULT and LTSCALE on first use.
-    void read_header(const plinwark_doc::Drawing& d);
+    // The header values, read on first use.
+    const HeaderValues& header_of(const plinwark_doc::Drawing& d);
 };
 
 struct Ctx {
@@ -96,6 +113,10 @@ struct Ctx {
     // The effective layer name of an entity on `layer` in this context.
     [[nodiscard]] std::string_view effective_layer(std::string_view layer) const;
 };
+
+// The build's header values: those of the context's look-ups (read once per
+// builder), else read afresh.
+[[nodiscard]] HeaderValues header_values(const Ctx& ctx);
 
 struct EntityProps {
     std::optional<plinwark_doc::tables::Linetype> linetype;
