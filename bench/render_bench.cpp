@@ -3,11 +3,15 @@
 // one, one-letter texts in the stroke font, references to a small block),
 // sequential and parallel; the parallel build of 10^6 plain lines (target:
 // under 0.5 s on 8 cores); and the rasterising of 10^5 lines into a
-// 1920 x 1200 image (target: under 100 ms).
+// 1920 x 1200 image (target: under 100 ms). The parallel builds and the
+// rasterising also run with the thread pool held to 1, 2, 4 and 8 workers
+// (`threads`), for the scaling.
 
 #include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "plinwark_doc/drawing.hpp"
@@ -123,6 +127,8 @@ void BM_BuildMixed(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items);
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["truncated"] = truncated ? 1.0 : 0.0;
+    state.counters["entities_per_s"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BuildMixed)
     ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
@@ -130,17 +136,35 @@ BENCHMARK(BM_BuildMixed)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The pool's worker count for the benchmark's run; 0 leaves it alone.
+std::optional<tbb::global_control> hold_threads(std::int64_t threads) {
+    if (threads <= 0) return std::nullopt;
+    return std::optional<tbb::global_control>(std::in_place, tbb::global_control::max_allowed_parallelism,
+                                              static_cast<std::size_t>(threads));
+}
+
 void BM_BuildLines(benchmark::State& state) {
     const Drawing& d = drawing(1'000'000, true);
     const plinwark_render::Options o = options();
     const bool parallel = state.range(0) != 0;
+    const auto hold = hold_threads(state.range(1));
     for (auto _ : state) {
         const auto list = parallel ? plinwark_render::build_space(d, std::nullopt, o, false)
                                    : plinwark_render::build_space_sequential(d, std::nullopt, o, false);
         benchmark::DoNotOptimize(list.items.data());
     }
+    state.counters["entities_per_s"] = benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_BuildLines)->Arg(0)->Arg(1)->ArgName("parallel")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildLines)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({1, 4})
+    ->Args({1, 8})
+    ->ArgNames({"parallel", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RasterLines(benchmark::State& state) {
     // 10^5 short lines scattered over the view, as a drawing at a normal zoom.
@@ -156,12 +180,21 @@ void BM_RasterLines(benchmark::State& state) {
     }
     const auto view = plinwark_render::raster::View::fit({{0, 0}, {1000, 625}}, 1920, 1200, 0.0);
     const auto style = plinwark_render::raster::RasterStyle::dark();
+    const auto hold = hold_threads(state.range(0));
     for (auto _ : state) {
         auto img = plinwark_render::raster::render(list, view, style);
         benchmark::DoNotOptimize(img->rgba.data());
     }
 }
-BENCHMARK(BM_RasterLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RasterLines)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -11,11 +11,46 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "folders.hpp"
 #include "ft.hpp"
 #include "plinwark_fonts/ttf.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "sfnt.hpp"
 #include "utf8.hpp"
+
+namespace plinwark_fonts::detail {
+
+// The font folders in reading order: the user's first, the system's last.
+// They are fontconfig's font folders (its <dir> entries), not the folders
+// its configuration files live in.
+std::vector<std::string> default_font_folders() {
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h != nullptr) home = h;
+    std::vector<std::string> user;
+    std::vector<std::string> system;
+    if (FcConfig* config = FcInitLoadConfig(); config != nullptr) {
+        if (FcStrList* list = FcConfigGetFontDirs(config); list != nullptr) {
+            while (FcChar8* dir = FcStrListNext(list)) {
+                std::string d(reinterpret_cast<const char*>(dir));
+                const bool is_user = !home.empty() && d.starts_with(home + "/");
+                (is_user ? user : system).push_back(std::move(d));
+            }
+            FcStrListDone(list);
+        }
+        FcConfigDestroy(config);
+    }
+    if (user.empty() && system.empty()) {
+        if (!home.empty()) {
+            user.push_back(home + "/.local/share/fonts");
+            user.push_back(home + "/.fonts");
+        }
+        system = {"/usr/local/share/fonts", "/usr/share/fonts"};
+    }
+    user.insert(user.end(), system.begin(), system.end());
+    return user;
+}
+
+}  // namespace plinwark_fonts::detail
 
 namespace plinwark_fonts::ttf {
 
@@ -68,41 +103,13 @@ std::optional<std::vector<std::string>>& folder_override() {
     return folders;
 }
 
-// The font folders in reading order: the user's first, the system's last.
-std::vector<std::string> default_folders() {
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h != nullptr) home = h;
-    std::vector<std::string> user;
-    std::vector<std::string> system;
-    if (FcConfig* config = FcInitLoadConfig(); config != nullptr) {
-        if (FcStrList* list = FcConfigGetConfigDirs(config); list != nullptr) {
-            while (FcChar8* dir = FcStrListNext(list)) {
-                std::string d(reinterpret_cast<const char*>(dir));
-                const bool is_user = !home.empty() && d.starts_with(home + "/");
-                (is_user ? user : system).push_back(std::move(d));
-            }
-            FcStrListDone(list);
-        }
-        FcConfigDestroy(config);
-    }
-    if (user.empty() && system.empty()) {
-        if (!home.empty()) {
-            user.push_back(home + "/.local/share/fonts");
-            user.push_back(home + "/.fonts");
-        }
-        system = {"/usr/local/share/fonts", "/usr/share/fonts"};
-    }
-    user.insert(user.end(), system.begin(), system.end());
-    return user;
-}
-
 std::string lossy(const std::string& native) { return detail::to_utf8(detail::to_chars(native)); }
 
 std::unordered_map<std::string, Source> scan_folders() {
     std::vector<std::string> order;
     {
         std::lock_guard guard(folders_mutex());
-        order = folder_override() ? *folder_override() : default_folders();
+        order = folder_override() ? *folder_override() : detail::default_font_folders();
     }
     // A stack: the folder read first is pushed last.
     std::vector<fs::path> stack(order.rbegin(), order.rend());

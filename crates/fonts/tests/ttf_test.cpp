@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
+#include "folders.hpp"
 #include "font_files.hpp"
 
 namespace pf = plinwark_fonts;
@@ -18,6 +21,18 @@ ttf::Face dejavu() {
     auto f = ttf::find("DejaVuSans");
     EXPECT_TRUE(f.has_value());
     return *f;
+}
+
+// Without folders set, the scan reads the folders fontconfig keeps fonts in
+// (not those of its configuration files), so the fonts of Debian's packages
+// are found.
+TEST(FontFolders, DefaultFoldersHoldTheInstalledFonts) {
+    const std::string installed = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(installed)) GTEST_SKIP() << installed << " is not installed";
+    const std::vector<std::string> folders = pf::detail::default_font_folders();
+    EXPECT_TRUE(std::any_of(folders.begin(), folders.end(),
+                            [&](const std::string& f) { return installed.starts_with(f + "/"); }));
+    for (const std::string& f : folders) EXPECT_FALSE(f.starts_with("/etc/fonts")) << f;
 }
 
 TEST(FontFind, NamesTheDatabaseDeclines) {

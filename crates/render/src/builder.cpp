@@ -77,7 +77,7 @@ DrawItem Builder::item_template(std::uint64_t owner, const Ink& ink, float width
     return item;
 }
 
-void Builder::polyline(const Ctx& ctx, const Ink& ink, const std::vector<Vec2>& pts, float width) {
+void Builder::polyline(const Ctx& ctx, const Ink& ink, std::span<const Vec2> pts, float width) {
     if (pts.size() < 2) return;
     if (!reserve(pts.size())) return;
     DrawItem item = item_template(ctx.owner, ink, width);
@@ -140,11 +140,7 @@ void Builder::shaped(const Ctx& ctx, const Ink& ink, const plinwark_fonts::Shape
     for (const auto& line : text.lines) polyline(ctx, ink, line, width);
     if (text.outlines.empty()) return;
     bool filled = options->fill;
-    if (filled) {
-        if (const auto* v = ctx.drawing->header.get("TEXTFILL")) {
-            if (auto i = v->as_i64(); i && *i == 0) filled = false;
-        }
-    }
+    if (filled) filled = header_values(ctx).text_fill;
     const double resolution = plot ? 0.0 : options->pixel_size * 0.5;
     if (!filled) {
         for (const auto& contours : text.outlines) {

@@ -19,6 +19,7 @@ Ink ink_of_index(std::uint8_t index) {
 
 bool name_eq(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         if (lower(a[i]) != lower(b[i])) return false;
@@ -34,6 +35,63 @@ const plinwark_doc::tables::Layer* find_layer(const Drawing& d, std::string_view
         }
     }
     return nullptr;
+}
+
+const plinwark_doc::tables::Layer* Lookups::find_layer(const Drawing& d, std::string_view name, std::size_t* index) {
+    if (!layer_known || layer_name != name) {
+        layer_index = 0;
+        layer = plinwark_render::find_layer(d, name, &layer_index);
+        layer_name.assign(name);
+        layer_known = true;
+    }
+    if (layer != nullptr && index != nullptr) *index = layer_index;
+    return layer;
+}
+
+const plinwark_doc::tables::Linetype* Lookups::find_linetype(const Drawing& d, std::string_view name) {
+    if (!linetype_known || linetype_name != name) {
+        linetype = nullptr;
+        for (const auto& lt : d.linetypes) {
+            if (name_eq(sv(lt.name), name)) {
+                linetype = &lt;
+                break;
+            }
+        }
+        linetype_name.assign(name);
+        linetype_known = true;
+    }
+    return linetype;
+}
+
+HeaderValues HeaderValues::read(const Drawing& d) {
+    HeaderValues h;
+    h.lineweight_default_mm = default_lineweight_mm(d);
+    h.ltscale = d.header.f64("LTSCALE", 1.0);
+    auto on = [&](std::string_view name) {
+        const auto* v = d.header.get(name);
+        if (v == nullptr) return true;
+        const auto i = v->as_i64();
+        return !i || *i != 0;
+    };
+    h.fill_mode = on("FILLMODE");
+    h.text_fill = on("TEXTFILL");
+    if (const auto* v = d.header.get("PDMODE")) h.pdmode = v->as_i64().value_or(0);
+    if (const auto* v = d.header.get("PDSIZE")) h.pdsize = v->as_f64();
+    if (const auto* v = d.header.get("WIPEOUTFRAME")) h.wipeout_frame = v->as_i64();
+    h.attmode = d.header.i64("ATTMODE", 1);
+    return h;
+}
+
+const HeaderValues& Lookups::header_of(const Drawing& d) {
+    if (!header_read) {
+        header = HeaderValues::read(d);
+        header_read = true;
+    }
+    return header;
+}
+
+HeaderValues header_values(const Ctx& ctx) {
+    return ctx.lookups != nullptr ? ctx.lookups->header_of(*ctx.drawing) : HeaderValues::read(*ctx.drawing);
 }
 
 float default_lineweight_mm(const Drawing& d) {
@@ -67,10 +125,17 @@ std::optional<Color> Ctx::layer_color(std::string_view layer) const {
 static float lineweight_value_mm(Lineweight lw) { return static_cast<float>(lw.mm100 / 100.0); }
 
 EntityProps resolve_common(const Ctx& ctx, const Common& common, bool plotting) {
+    if (ctx.lookups == nullptr) {
+        Lookups fresh;
+        Ctx with = ctx;
+        with.lookups = &fresh;
+        return resolve_common(with, common, plotting);
+    }
     const Drawing& d = *ctx.drawing;
+    Lookups& look = *ctx.lookups;
     EntityProps out;
     const std::string_view layer = ctx.effective_layer(sv(common.layer));
-    const plinwark_doc::tables::Layer* rec = find_layer(d, layer);
+    const plinwark_doc::tables::Layer* rec = look.find_layer(d, layer);
 
     // Visibility.
     bool visible = common.visible;
@@ -81,7 +146,16 @@ EntityProps resolve_common(const Ctx& ctx, const Common& common, bool plotting) 
     out.visible = visible;
 
     // Colour.
-    const Color layer_col = ctx.layer_color(layer).value_or(Color::index(7));
+    // The layer's colour as layer_color gives it, from the record found above.
+    std::optional<Color> seen;
+    for (const auto& [name, color] : ctx.layer_colors) {
+        if (name_eq(name, layer)) {
+            seen = color;
+            break;
+        }
+    }
+    if (!seen && rec != nullptr) seen = rec->color;
+    const Color layer_col = seen.value_or(Color::index(7));
     const plinwark_color::Rgb rgb = common.color.resolve(layer_col, ctx.block_color);
     Color used = common.color;
     if (used.kind() == Color::Kind::ByLayer) {
@@ -104,7 +178,8 @@ EntityProps resolve_common(const Ctx& ctx, const Common& common, bool plotting) 
     }
 
     // Lineweight.
-    const float lw_default = default_lineweight_mm(d);
+    const HeaderValues& header = look.header_of(d);
+    const float lw_default = header.lineweight_default_mm;
     switch (common.lineweight.kind) {
         case Lineweight::Kind::ByLayer:
             out.lineweight_mm = rec != nullptr && rec->lineweight.kind == Lineweight::Kind::Mm100
@@ -131,14 +206,9 @@ EntityProps resolve_common(const Ctx& ctx, const Common& common, bool plotting) 
     } else if (name_eq(lt_name, "ByBlock")) {
         lt_name = ctx.block_linetype;
     }
-    for (const auto& lt : d.linetypes) {
-        if (name_eq(sv(lt.name), lt_name)) {
-            if (!lt.pattern.empty()) out.linetype = lt;
-            break;
-        }
-    }
+    if (const auto* lt = look.find_linetype(d, lt_name); lt != nullptr && !lt->pattern.empty()) out.linetype = *lt;
 
-    double ltscale = d.header.f64("LTSCALE", 1.0);
+    double ltscale = header.ltscale;
     if (!std::isfinite(ltscale)) ltscale = 1.0;
     out.lt_scale = ltscale * common.ltscale * ctx.lt_factor;
     out.layer_transparency = rec != nullptr ? rec->transparency : 0;
@@ -173,7 +243,8 @@ Ctx sub_ctx(const Ctx& parent, const plinwark_doc::Entity& reference, const Mat3
         c.block_layer = std::string(ref_layer);
     }
     const std::string_view L = c.block_layer ? std::string_view(*c.block_layer) : std::string_view("0");
-    const plinwark_doc::tables::Layer* rec = find_layer(d, L);
+    const plinwark_doc::tables::Layer* rec =
+        parent.lookups != nullptr ? parent.lookups->find_layer(d, L) : find_layer(d, L);
 
     switch (rc.color.kind()) {
         case Color::Kind::ByLayer:
@@ -208,6 +279,7 @@ Ctx sub_ctx(const Ctx& parent, const plinwark_doc::Entity& reference, const Mat3
     c.xform = parent.xform.then_before(m);
     c.depth = parent.depth + 1;
     c.drawing = parent.drawing;
+    c.lookups = parent.lookups;
     c.frozen_layers = parent.frozen_layers;
     c.layer_colors = parent.layer_colors;
     c.owner = parent.owner;

@@ -4,14 +4,6 @@
 
 namespace plinwark_render {
 
-void DisplayList::extend_bounds(Vec2 p) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    if (p.x < bounds.min.x) bounds.min.x = p.x;
-    if (p.y < bounds.min.y) bounds.min.y = p.y;
-    if (p.x > bounds.max.x) bounds.max.x = p.x;
-    if (p.y > bounds.max.y) bounds.max.y = p.y;
-}
-
 void append(DisplayList& self, DisplayList other) {
     if (!other.pen_styles.empty()) {
         if (self.pen_styles.size() < self.items.size()) self.pen_styles.resize(self.items.size());

@@ -9,6 +9,7 @@
 #include "plinwark_doc/entity/prim.hpp"
 #include "plinwark_render/fill.hpp"
 #include "plinwark_render/linetype.hpp"
+#include "plinwark_render/linetype_text.hpp"
 #include "plinwark_render/point.hpp"
 #include "plinwark_render/text_entity.hpp"
 #include "plinwark_render/wide.hpp"
@@ -35,18 +36,23 @@ struct Prepared {
     double scale = 1.0;
 };
 
-// Draws a point list solid or through the linetype.
-void stroke(Builder& b, const Ctx& ctx, const std::vector<Vec2>& pts, const Prepared& p) {
+// Draws a point list solid, or through the linetype with its text elements.
+void stroke(Builder& b, const Ctx& ctx, std::span<const Vec2> pts, const Prepared& p) {
     if (p.linetype == nullptr) {
         b.polyline(ctx, p.ink, pts, p.lineweight);
         return;
     }
-    for (const auto& piece : linetype::apply(pts, *p.linetype, p.lt_scale, p.min_period)) {
+    const std::vector<Vec2> path(pts.begin(), pts.end());
+    for (const auto& piece : linetype::apply(path, *p.linetype, p.lt_scale, p.min_period)) {
         if (piece.size() == 1) {
             b.point(ctx, p.ink, piece.front());
         } else {
             b.polyline(ctx, p.ink, piece, p.lineweight);
         }
+    }
+    if (!b.options->text) return;
+    for (const auto& run : linetype_text::texts(*ctx.drawing, path, *p.linetype, p.lt_scale, p.min_period)) {
+        b.shaped(ctx, p.ink, run, p.lineweight);
     }
 }
 
@@ -67,17 +73,13 @@ std::vector<Vec2> circle_points(Vec2 c, double r, double tol) {
     return out;
 }
 
-bool fill_mode_on(const Drawing& d) {
-    const auto* v = d.header.get("FILLMODE");
-    if (v == nullptr) return true;
-    const auto i = v->as_i64();
-    return !i || *i != 0;
-}
+bool fill_mode_on(const Ctx& ctx) { return header_values(ctx).fill_mode; }
 
 void draw_prims(Builder& b, const Ctx& ctx, const Entity& e, const Prepared& p) {
     // The commonest kinds without building their primitive list.
     if (const auto* line = e.kind.get_if<KindId::Line>()) {
-        stroke(b, ctx, {{line->a.x, line->a.y}, {line->b.x, line->b.y}}, p);
+        const Vec2 ends[2] = {{line->a.x, line->a.y}, {line->b.x, line->b.y}};
+        stroke(b, ctx, ends, p);
         return;
     }
     if (const auto* circle = e.kind.get_if<KindId::Circle>()) {
@@ -108,9 +110,8 @@ void draw_prims(Builder& b, const Ctx& ctx, const Entity& e, const Prepared& p) 
 }
 
 void draw_point(Builder& b, const Ctx& ctx, const ent::Point& pt, const Prepared& p) {
-    const Drawing& d = *ctx.drawing;
-    std::optional<double> pdsize;
-    if (const auto* v = d.header.get("PDSIZE")) pdsize = v->as_f64();
+    const HeaderValues header = header_values(ctx);
+    const std::optional<double> pdsize = header.pdsize;
     const double view = b.options->view_height / p.scale;
     double size;
     if (pdsize && std::isfinite(*pdsize) && *pdsize > 0.0) {
@@ -120,8 +121,7 @@ void draw_point(Builder& b, const Ctx& ctx, const ent::Point& pt, const Prepared
     } else {
         size = 0.05 * view;
     }
-    long long mode = 0;
-    if (const auto* v = d.header.get("PDMODE")) mode = v->as_i64().value_or(0);
+    const long long mode = header.pdmode;
     const Vec2 c{pt.p.x, pt.p.y};
     const point::Figure f = point::figure(mode, size, c, pt.angle, p.tolerance);
     if (f.dot) b.point(ctx, p.ink, c);
@@ -132,7 +132,7 @@ void draw_lwpolyline(Builder& b, const Ctx& ctx, const ent::LwPolyline& pl, cons
     plinwark_geom::Polyline path{pl.vertices, pl.closed};
     bool wide = pl.const_width > 0.0;
     for (const auto& v : pl.vertices) wide = wide || v.start_width > 0.0 || v.end_width > 0.0;
-    if (wide && b.options->fill && fill_mode_on(*ctx.drawing)) {
+    if (wide && b.options->fill && fill_mode_on(ctx)) {
         if (!b.polyline_points(path, 6, p.tolerance)) return;
         if (p.linetype != nullptr) {
             const wide::DashedBand band = wide::dashed(pl, *p.linetype, p.tolerance, p.lt_scale, p.min_period);
@@ -167,7 +167,7 @@ void draw_solid(Builder& b, const Ctx& ctx, const ent::Solid& s, const Prepared&
     const Vec2 c2{s.corners[1].x, s.corners[1].y};
     const Vec2 c3{s.corners[2].x, s.corners[2].y};
     const Vec2 c4{s.corners[3].x, s.corners[3].y};
-    if (b.options->fill && fill_mode_on(*ctx.drawing)) {
+    if (b.options->fill && fill_mode_on(ctx)) {
         b.tris_at(ctx.owner, p.ink, {c1, c2, c4, c1, c4, c3}, ctx.xform);
     } else {
         b.polyline(ctx, p.ink, {c1, c2, c4, c3, c1}, p.lineweight);
@@ -196,9 +196,7 @@ void draw_wipeout(Builder& b, const Ctx& ctx, const ent::Wipeout& w, const Prepa
         }
     }
     bool frame = true;
-    if (const auto* v = ctx.drawing->header.get("WIPEOUTFRAME")) {
-        if (const auto i = v->as_i64()) frame = !(*i == 0 || (*i == 2 && b.plot));
-    }
+    if (const auto i = header_values(ctx).wipeout_frame) frame = !(*i == 0 || (*i == 2 && b.plot));
     if (frame && !w.boundary.empty()) {
         std::vector<Vec2> pts = w.boundary;
         pts.push_back(w.boundary.front());
@@ -221,6 +219,34 @@ void draw_dimension_block(Builder& b, const Ctx& ctx, const Entity& e, const pli
     for (const auto& child : blk.entities) {
         if (!block_entity(b, sub, *child)) return;
     }
+}
+
+// How an annotative entity of a viewport's content shows at the viewport's
+// scale: v = 1 / s drawing units per output unit. A scale of the entity
+// whose factor (drawing units per paper unit) equals v draws it scaled by v;
+// without one it is drawn at its first scale's factor, or hidden when
+// ANNOALLVISIBLE is 0.
+plinwark_doc::AnnoDraw viewport_anno_draw(const Ctx& ctx, const Entity& e) {
+    auto factor = [](const ent::AnnoScale& a) {
+        const double f = a.drawingUnits / a.paperUnits;
+        const bool ok = std::isfinite(a.drawingUnits) && a.drawingUnits > 0.0 && std::isfinite(a.paperUnits) &&
+                        a.paperUnits > 0.0 && std::isfinite(f) && f > 0.0;
+        return ok ? f : 1.0;
+    };
+    const double v = 1.0 / xform_scale(ctx.xform);
+    const auto& scales = e.common.annoScales();
+    for (const ent::AnnoScale& a : scales) {
+        const double f = factor(a);
+        if (std::abs(f - v) <= std::max({f, v, 1e-12}) * 1e-9) {
+            return plinwark_doc::AnnoDraw::scaled(std::isfinite(v) && v > 0.0 ? v : 1.0);
+        }
+    }
+    bool all_visible = true;
+    if (const auto* h = ctx.drawing->header.get("ANNOALLVISIBLE")) {
+        if (const auto i = h->as_i64()) all_visible = *i != 0;
+    }
+    if (!all_visible) return plinwark_doc::AnnoDraw::hidden();
+    return plinwark_doc::AnnoDraw::scaled(factor(scales.front()));
 }
 
 bool annotation_kind(KindId k) {
@@ -276,7 +302,7 @@ void insert(Builder& b, const Ctx& ctx, const Entity& reference, const ent::Inse
     }
 
     if (!b.options->text) return;
-    const std::int64_t mode = d.header.i64("ATTMODE", 1);
+    const std::int64_t mode = header_values(ctx).attmode;
     if (mode == 0) return;
     const std::uint8_t remembered = b.transparency;
     for (const ent::Attrib& a : ins.attribs) {
@@ -322,7 +348,7 @@ void insert(Builder& b, const Ctx& ctx, const Entity& reference, const ent::Inse
         if (auto ml = a.multiline_text()) {
             mtext(b, ctx, *ml, att_ink, lw);
         } else {
-            b.shaped(ctx, att_ink, place_text_entity(d, a.text, sv(a.text.value)), lw);
+            b.shaped(ctx, att_ink, place_text_entity(d, a.text, sv(a.text.value), ctx.lookups), lw);
         }
     }
     b.transparency = remembered;
@@ -343,8 +369,10 @@ void entity(Builder& b, const Ctx& ctx, const Entity& e) {
     if (b.plot) {
         std::size_t index = 0;
         std::uint32_t id = NO_LAYER;
-        if (find_layer(d, ctx.effective_layer(sv(e.common.layer)), &index) != nullptr && index < NO_LAYER)
-            id = static_cast<std::uint32_t>(index);
+        const std::string_view layer = ctx.effective_layer(sv(e.common.layer));
+        const auto* rec =
+            ctx.lookups != nullptr ? ctx.lookups->find_layer(d, layer, &index) : find_layer(d, layer, &index);
+        if (rec != nullptr && index < NO_LAYER) id = static_cast<std::uint32_t>(index);
         if (b.list.layer_ids.size() < first_item) b.list.layer_ids.resize(first_item, NO_LAYER);
         for (std::size_t i = b.list.layer_ids.size(); i < b.list.items.size(); ++i) {
             b.list.layer_ids.push_back(id);
@@ -356,8 +384,8 @@ void entity(Builder& b, const Ctx& ctx, const Entity& e) {
 void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
     const Drawing& d = *ctx.drawing;
     const KindId kind = e.kind.id();
-    if (ctx.depth == 0 && !e.common.annoScales().empty() && annotation_kind(kind) && ctx.owner != 0) {
-        const plinwark_doc::AnnoDraw ad = plinwark_doc::anno_draw(d, e);
+    if (ctx.depth == 0 && !e.common.annoScales().empty() && annotation_kind(kind)) {
+        const plinwark_doc::AnnoDraw ad = ctx.owner != 0 ? plinwark_doc::anno_draw(d, e) : viewport_anno_draw(ctx, e);
         if (ad.kind == plinwark_doc::AnnoDraw::Kind::Hidden) return;
         if (ad.kind == plinwark_doc::AnnoDraw::Kind::Scaled) {
             Entity copy = plinwark_doc::anno::anno_scaled(e, ad.factor);
@@ -393,6 +421,7 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::XLine:
         case KindId::Face3d:
         case KindId::Region:
+        case KindId::Viewport:
         case KindId::Unknown:
             draw_prims(b, ctx, e, p);
             break;
@@ -417,7 +446,7 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::Text:
             if (b.options->text) {
                 const auto* t = e.kind.get_if<KindId::Text>();
-                b.shaped(ctx, p.ink, place_text_entity(d, *t, sv(t->value)), p.lineweight);
+                b.shaped(ctx, p.ink, place_text_entity(d, *t, sv(t->value), ctx.lookups), p.lineweight);
             }
             break;
         case KindId::MText:
@@ -425,7 +454,7 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
             break;
         case KindId::AttDef: {
             const auto* a = e.kind.get_if<KindId::AttDef>();
-            b.shaped(ctx, p.ink, place_text_entity(d, a->text, sv(a->tag)), p.lineweight);
+            b.shaped(ctx, p.ink, place_text_entity(d, a->text, sv(a->tag), ctx.lookups), p.lineweight);
             break;
         }
         case KindId::Insert:
@@ -441,7 +470,6 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
             break;
         }
         // Drawn by their own kind drawings, which are not built yet.
-        case KindId::Viewport:
         case KindId::Leader:
         case KindId::MLeader:
         case KindId::MLine:

@@ -7,7 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <numbers>
+
+#include "prefault.hpp"
 
 namespace plinwark_render::raster {
 
@@ -137,36 +138,33 @@ public:
     }
 
     // Paints the accumulated path and clears it.
+    // The colour and opacity the next strokes and paint use.
+    void ink(Rgb8 c, std::uint8_t alpha) {
+        ink_ = c;
+        alpha_ = alpha / 255.0f;
+        const std::uint8_t bytes[4] = {c.r, c.g, c.b, 255};
+        std::uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        ink_even_ = word & 0x00FF00FFu;
+        ink_odd_ = (word >> 8) & 0x00FF00FFu;
+    }
+
+    // Paints the accumulated path and clears it.
     void paint(Rgb8 c, std::uint8_t alpha) {
+        ink(c, alpha);
         if (ymin_ <= ymax_) {
-            const float a = alpha / 255.0f;
             for (int y = ymin_; y <= ymax_; ++y) {
                 if (row_max_[y] < 0) continue;
                 float* row = acc_.data() + static_cast<std::size_t>(y) * stride_;
                 const int x0 = row_min_[y];
                 const int x1 = std::min(row_max_[y], static_cast<int>(w_) + 1);
                 float sum = 0.0f;
-                std::uint8_t* px = img_.rgba.data() + (static_cast<std::size_t>(y + oy_) * img_.width + ox_) * 4;
+                std::uint8_t* px = pixel_row(y);
                 for (int x = x0; x <= x1; ++x) {
-                    sum += row[x];
+                    sum = direct_ ? row[x] : sum + row[x];
                     row[x] = 0.0f;
                     if (x >= static_cast<int>(w_) || bad_) continue;
-                    float cov = std::min(std::abs(sum), 1.0f);
-                    if (!aa_) cov = cov >= 0.5f ? 1.0f : 0.0f;
-                    // Below half a level of one 8-bit channel nothing changes.
-                    if (cov < 1.0f / 512.0f) continue;
-                    const float k = cov * a;
-                    std::uint8_t* p = px + static_cast<std::size_t>(x) * 4;
-                    if (k >= 1.0f) {
-                        p[0] = c.r;
-                        p[1] = c.g;
-                        p[2] = c.b;
-                        continue;
-                    }
-                    const float keep = 1.0f - k;
-                    p[0] = static_cast<std::uint8_t>(c.r * k + p[0] * keep + 0.5f);
-                    p[1] = static_cast<std::uint8_t>(c.g * k + p[1] * keep + 0.5f);
-                    p[2] = static_cast<std::uint8_t>(c.b * k + p[2] * keep + 0.5f);
+                    put(px + static_cast<std::size_t>(x) * 4, std::abs(sum));
                 }
                 row_min_[y] = INT_MAX;
                 row_max_[y] = -1;
@@ -175,6 +173,7 @@ public:
         ymin_ = INT_MAX;
         ymax_ = -1;
         bad_ = false;
+        direct_ = false;
     }
 
     // A closed polygon.
@@ -182,16 +181,145 @@ public:
         for (std::size_t i = 0; i < n; ++i) edge(p[i], p[(i + 1) % n]);
     }
 
-    void disc(Pt c, double r) {
-        // Sides enough to keep within a tenth of a pixel of the circle.
-        const double step = r > 0.1 ? std::acos(1.0 - 0.1 / r) : std::numbers::pi / 4.0;
-        const int n = std::clamp(static_cast<int>(std::ceil(std::numbers::pi / step)), 4, 64);
-        const std::vector<Pt>& unit = unit_circle(n);
-        Pt prev{c.x + r, c.y};
-        for (int i = 1; i <= n; ++i) {
-            const Pt next{c.x + r * unit[i].x, c.y + r * unit[i].y};
-            edge(prev, next);
-            prev = next;
+    // The image pixels of row y of the box.
+    std::uint8_t* pixel_row(int y) const {
+        return img_.rgba.data() + (static_cast<std::size_t>(y + oy_) * img_.width + ox_) * 4;
+    }
+
+    // Blends the ink over one pixel at the given coverage (clamped to one).
+    void put(std::uint8_t* p, float cov) const {
+        cov = std::min(cov, 1.0f);
+        if (!aa_) cov = cov >= 0.5f ? 1.0f : 0.0f;
+        const float k = cov * alpha_;
+        // Below half a level of one 8-bit channel nothing changes.
+        if (k < 1.0f / 512.0f) return;
+        if (k >= 1.0f) {
+            p[0] = ink_.r;
+            p[1] = ink_.g;
+            p[2] = ink_.b;
+            return;
+        }
+        // (c k + p (1 - k)) rounded, in 8-bit fixed point, two channels at a
+        // time in the halves of one word. Alpha blends too: it is 255 on
+        // both sides and stays so.
+        const auto kk = static_cast<std::uint32_t>(k * 256.0f + 0.5f);
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        const std::uint32_t even =
+            ((ink_even_ * kk + (v & 0x00FF00FFu) * (256u - kk) + 0x00800080u) >> 8) & 0x00FF00FFu;
+        const std::uint32_t odd = (ink_odd_ * kk + ((v >> 8) & 0x00FF00FFu) * (256u - kk) + 0x00800080u) & 0xFF00FF00u;
+        v = even | odd;
+        std::memcpy(p, &v, 4);
+    }
+
+    // A segment stroked with round caps, `hw` pixels to either side. Strokes
+    // are not accumulated as edges: each pixel the stroke reaches keeps the
+    // largest coverage any segment of the path gives it, and a segment gives
+    // a pixel clamp(hw + 0.5 - d, 0, 1), d being the distance from the
+    // pixel's centre to the segment. That is the area a stroke covers of a
+    // pixel across a straight run, and taking the largest value makes the
+    // segments of a polyline join round without painting any pixel twice.
+    // Strokes thinner than a pixel keep their weight: the one-pixel profile
+    // scaled by their width. Paths of strokes are painted as they are, not
+    // as winding sums. A stroke of one segment (`Immediate`) has nothing to
+    // join and is blended into the image at once, in the ink set last.
+    template <bool Immediate>
+    void capsule(Pt a, Pt b, double hw) {
+        if (!Immediate) direct_ = true;
+        a.x -= ox_;
+        b.x -= ox_;
+        a.y -= oy_;
+        b.y -= oy_;
+        const double w = 2.0 * hw;
+        const double R = w >= 1.0 ? hw + 0.5 : 1.0;
+        const double gain = w >= 1.0 ? 1.0 : w;
+        if (std::max(a.x, b.x) + R <= 0.0 || std::min(a.x, b.x) - R >= w_ || std::max(a.y, b.y) + R <= 0.0 ||
+            std::min(a.y, b.y) - R >= h_) {
+            return;
+        }
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double len2 = dx * dx + dy * dy;
+        const bool point = !(len2 > 1e-18);
+        const double inv = point ? 0.0 : 1.0 / len2;
+        const double len = std::sqrt(len2);
+        const int ys = static_cast<int>(std::max(0.0, std::floor(std::min(a.y, b.y) - R)));
+        const int ye = static_cast<int>(std::min(static_cast<double>(h_), std::ceil(std::max(a.y, b.y) + R)));
+        const double right = static_cast<double>(w_) - 1.0;
+        // Along a row the band within R across the segment runs from
+        // a.x + ey dx/dy - R len/|dy| to that + 2 R len/|dy|, and the strip
+        // between the perpendiculars at the ends from a.x - ey dy/dx over
+        // len2/dx (ey being the row's height above a).
+        const bool slanted = !point && dy != 0.0;
+        const double band_slope = slanted ? dx / dy : 0.0;
+        const double band_half = slanted ? R * len / std::abs(dy) : 0.0;
+        const bool crossing = slanted && dx != 0.0;
+        const double strip_slope = crossing ? -dy / dx : 0.0;
+        const double strip_span = crossing ? len2 / dx : 0.0;
+        for (int y = ys; y < ye; ++y) {
+            const double yc = y + 0.5;
+            const double ey = yc - a.y;
+            // The centres of this row within R of the segment form one run
+            // (the stroke is convex): the union of what the two end discs
+            // and the band along the segment cut from the row.
+            double lo = INFINITY;
+            double hi = -INFINITY;
+            for (const Pt& c : {a, b}) {
+                const double e = yc - c.y;
+                const double q = R * R - e * e;
+                if (q >= 0.0) {
+                    const double h = std::sqrt(q);
+                    lo = std::min(lo, c.x - h);
+                    hi = std::max(hi, c.x + h);
+                }
+            }
+            if (slanted) {
+                const double mid = a.x + ey * band_slope;
+                double x1 = mid - band_half;
+                double x2 = mid + band_half;
+                if (crossing) {
+                    const double t1 = a.x + ey * strip_slope;
+                    const double t2 = t1 + strip_span;
+                    x1 = std::max(x1, std::min(t1, t2));
+                    x2 = std::min(x2, std::max(t1, t2));
+                } else if (ey * dy < 0.0 || ey * dy > len2) {
+                    x2 = -INFINITY;
+                }
+                if (x1 <= x2) {
+                    lo = std::min(lo, x1);
+                    hi = std::max(hi, x2);
+                }
+            } else if (!point && std::abs(ey) <= R) {
+                lo = std::min(lo, std::min(a.x, b.x));
+                hi = std::max(hi, std::max(a.x, b.x));
+            }
+            // The pixels whose centres x + 0.5 lie in [lo, hi].
+            const double l = lo - 0.5;
+            const double r = hi - 0.5;
+            if (!(l <= right && r >= 0.0 && l <= r)) continue;
+            int x0 = 0;
+            if (l > 0.0) {
+                x0 = static_cast<int>(l);
+                x0 += x0 < l ? 1 : 0;
+            }
+            const int x1 = r >= right ? static_cast<int>(right) : static_cast<int>(r);
+            if (x0 > x1) continue;
+            float* row = acc_.data() + static_cast<std::size_t>(y) * stride_;
+            std::uint8_t* px = Immediate ? pixel_row(y) : nullptr;
+            double ex = x0 + 0.5 - a.x;
+            for (int x = x0; x <= x1; ++x, ex += 1.0) {
+                const double t = std::clamp((ex * dx + ey * dy) * inv, 0.0, 1.0);
+                const double qx = ex - t * dx;
+                const double qy = ey - t * dy;
+                const double c = gain * std::min(R - std::sqrt(qx * qx + qy * qy), 1.0);
+                const float cf = static_cast<float>(c);
+                if (Immediate) {
+                    if (cf > 0.0f) put(px + static_cast<std::size_t>(x) * 4, cf);
+                } else if (cf > row[x]) {
+                    row[x] = cf;
+                }
+            }
+            if (!Immediate) touch(y, x0, x1);
         }
     }
 
@@ -268,21 +396,6 @@ private:
         }
     }
 
-    // Points of the unit circle at n equal steps, the first repeated last.
-    static const std::vector<Pt>& unit_circle(int n) {
-        static const std::vector<std::vector<Pt>> table = [] {
-            std::vector<std::vector<Pt>> t(65);
-            for (int k = 4; k <= 64; ++k) {
-                for (int i = 0; i <= k; ++i) {
-                    const double a = 2.0 * std::numbers::pi * i / k;
-                    t[k].push_back({std::cos(a), std::sin(a)});
-                }
-            }
-            return t;
-        }();
-        return table[n];
-    }
-
     Image& img_;
     bool aa_;
     int ox_ = 0;
@@ -295,6 +408,13 @@ private:
     int ymin_ = INT_MAX;
     int ymax_ = -1;
     bool bad_ = false;
+    // The path is a stroke whose coverage is kept per pixel, not summed.
+    bool direct_ = false;
+    Rgb8 ink_;
+    float alpha_ = 1.0f;
+    // The ink's bytes 0 and 2, and 1 and 3, spread over the halves of a word.
+    std::uint32_t ink_even_ = 0;
+    std::uint32_t ink_odd_ = 0;
 };
 
 }  // namespace
@@ -323,12 +443,27 @@ std::optional<Image> render(const DisplayList& list, const View& view, const Ras
     Image img;
     img.width = view.width;
     img.height = view.height;
-    img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+    const std::size_t size = static_cast<std::size_t>(img.width) * img.height * 4;
+    img.rgba.reserve(size);
+    detail::prefault(img.rgba);
+    img.rgba.resize(size);
     const std::uint8_t bg[4] = {style.background.r, style.background.g, style.background.b, 255};
     std::uint32_t bg_word;
     std::memcpy(&bg_word, bg, 4);
-    std::uint8_t* px = img.rgba.data();
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) std::memcpy(px + i, &bg_word, 4);
+    // The background, in bands of rows on the workers for a large image.
+    constexpr std::size_t BAND = 64;
+    const std::size_t row_bytes = static_cast<std::size_t>(img.width) * 4;
+    auto fill_rows = [&](std::size_t band) {
+        std::uint8_t* from = img.rgba.data() + band * BAND * row_bytes;
+        const std::size_t bytes = std::min(BAND * row_bytes, img.rgba.size() - band * BAND * row_bytes);
+        for (std::size_t i = 0; i < bytes; i += 4) std::memcpy(from + i, &bg_word, 4);
+    };
+    const std::size_t bands = (img.height + BAND - 1) / BAND;
+    if (img.rgba.size() < (std::size_t{1} << 22)) {
+        for (std::size_t k = 0; k < bands; ++k) fill_rows(k);
+    } else {
+        tbb::parallel_for(std::size_t{0}, bands, fill_rows);
+    }
     if (list.items.empty()) return img;
 
     const double W = view.width;
@@ -488,8 +623,12 @@ std::optional<Image> render(const DisplayList& list, const View& view, const Ras
                 case DrawKind::Polyline:
                     path.clear();
                     for (std::size_t i = 0; i < n; ++i) path.push_back(map(v[i]));
-                    for (std::size_t i = 0; i + 1 < n; ++i) ras.bar(path[i], path[i + 1], pr.half_width);
-                    for (const Pt& p : path) ras.disc(p, pr.half_width);
+                    if (n == 2) {
+                        ras.ink(pr.color, pr.alpha);
+                        ras.capsule<true>(path[0], path[1], pr.half_width);
+                    } else {
+                        for (std::size_t i = 0; i + 1 < n; ++i) ras.capsule<false>(path[i], path[i + 1], pr.half_width);
+                    }
                     break;
                 case DrawKind::XLine:
                 case DrawKind::Ray:

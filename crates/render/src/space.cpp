@@ -1,10 +1,14 @@
 #include "plinwark_render/space.hpp"
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+
+#include <algorithm>
 
 #include "plinwark_doc/layer_stack.hpp"
 #include "plinwark_render/builder.hpp"
 #include "plinwark_render/entity.hpp"
+#include "prefault.hpp"
 
 namespace plinwark_render {
 
@@ -14,39 +18,55 @@ using plinwark_doc::Drawing;
 using plinwark_doc::Entity;
 using plinwark_support::Shared;
 
-void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents) {
-    for (const Entity* e : ents) entity(b, Ctx::top(d, e->handle.value), *e);
+// Draws the entities in order. The viewports of a layout are not drawn as
+// entities: they belong to the viewport handling (their frames, clipped
+// content and plot texts), which is not part of the renderer yet, so they
+// show nothing for now.
+void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents, bool layout) {
+    for (const Entity* e : ents) {
+        if (layout && e->kind.id() == plinwark_doc::entity::KindId::Viewport) continue;
+        entity(b, b.top(d, e->handle.value), *e);
+    }
 }
 
 // Joins the chunk lists in order, as appending them one after the other
-// would, with the final sizes reserved first so that the buffers grow once.
+// would: the buffers are sized once, then each chunk is copied to its place
+// (its vertex ranges moved by the vertices before it) in parallel.
 DisplayList join(std::vector<DisplayList>& lists) {
     const std::size_t n = lists.size();
     std::vector<std::size_t> item_at(n + 1, 0);
-    std::size_t points = 0, tris = 0;
+    std::vector<std::size_t> point_at(n + 1, 0);
+    std::vector<std::size_t> tri_at(n + 1, 0);
     for (std::size_t c = 0; c < n; ++c) {
         item_at[c + 1] = item_at[c] + lists[c].items.size();
-        points += lists[c].points.size();
-        tris += lists[c].tri_points.size();
+        point_at[c + 1] = point_at[c] + lists[c].points.size();
+        tri_at[c + 1] = tri_at[c] + lists[c].tri_points.size();
     }
     DisplayList out;
     out.items.reserve(item_at[n]);
-    out.points.reserve(points);
-    out.tri_points.reserve(tris);
-    for (std::size_t c = 0; c < n; ++c) {
+    out.points.reserve(point_at[n]);
+    out.tri_points.reserve(tri_at[n]);
+    tbb::parallel_invoke([&] { detail::prefault(out.items); }, [&] { detail::prefault(out.points); },
+                         [&] { detail::prefault(out.tri_points); });
+    out.items.resize(item_at[n]);
+    out.points.resize(point_at[n]);
+    out.tri_points.resize(tri_at[n]);
+    tbb::parallel_for(std::size_t{0}, n, [&](std::size_t c) {
         DisplayList& l = lists[c];
-        const auto base_points = static_cast<std::uint32_t>(out.points.size());
-        const auto base_tris = static_cast<std::uint32_t>(out.tri_points.size());
+        const auto base_points = static_cast<std::uint32_t>(point_at[c]);
+        const auto base_tris = static_cast<std::uint32_t>(tri_at[c]);
+        DrawItem* to = out.items.data() + item_at[c];
         for (DrawItem item : l.items) {
             item.start += uses_tri_points(item.kind) ? base_tris : base_points;
-            out.items.push_back(item);
+            *to++ = item;
         }
-        out.points.insert(out.points.end(), l.points.begin(), l.points.end());
-        out.tri_points.insert(out.tri_points.end(), l.tri_points.begin(), l.tri_points.end());
+        std::copy(l.points.begin(), l.points.end(), out.points.begin() + static_cast<std::ptrdiff_t>(point_at[c]));
+        std::copy(l.tri_points.begin(), l.tri_points.end(),
+                  out.tri_points.begin() + static_cast<std::ptrdiff_t>(tri_at[c]));
         l.items = {};
         l.points = {};
         l.tri_points = {};
-    }
+    });
     for (std::size_t c = 0; c < n; ++c) {
         DisplayList& l = lists[c];
         const auto base_items = static_cast<std::uint32_t>(item_at[c]);
@@ -77,7 +97,7 @@ DisplayList draw_parallel(const Drawing& d, const std::vector<const Entity*>& en
         b.list.items.reserve(PARALLEL_CHUNK);
         b.list.points.reserve(2 * PARALLEL_CHUNK);
         const std::size_t end = std::min(ents.size(), (c + 1) * PARALLEL_CHUNK);
-        for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) entity(b, Ctx::top(d, ents[i]->handle.value), *ents[i]);
+        for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) entity(b, b.top(d, ents[i]->handle.value), *ents[i]);
         b.release_allowance();
         lists[c] = std::move(b.list);
     });
@@ -122,7 +142,7 @@ DisplayList build(const Drawing& d, const SpaceSel& space, const Options& option
     // spares the buffers their regrowth.
     b.list.items.reserve(ents.size());
     b.list.points.reserve(2 * ents.size());
-    draw_sequential(b, d, ents);
+    draw_sequential(b, d, ents, space.has_value());
     return std::move(b.list);
 }
 
@@ -142,7 +162,7 @@ DisplayList build_entities(const Drawing& d, std::span<const Entity* const> enti
     const Options o = any_point ? with_point_view(d, std::nullopt, options) : options;
     PointBudget budget;
     Builder b(o, budget);
-    for (const Entity* e : entities) entity(b, Ctx::top(d, e->handle.value), *e);
+    for (const Entity* e : entities) entity(b, b.top(d, e->handle.value), *e);
     return std::move(b.list);
 }
 

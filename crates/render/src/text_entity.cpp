@@ -16,8 +16,24 @@ plinwark_doc::tables::TextStyle text_style(const plinwark_doc::Drawing& d, std::
 
 plinwark_fonts::Shaped place_text_entity(const plinwark_doc::Drawing& d, const plinwark_doc::entity::Text& t,
                                          std::string_view value) {
-    const auto style = text_style(d, sv(t.style));
-    const auto font = plinwark_fonts::TextFont::resolve(sv(style.font));
+    return place_text_entity(d, t, value, nullptr);
+}
+
+plinwark_fonts::Shaped place_text_entity(const plinwark_doc::Drawing& d, const plinwark_doc::entity::Text& t,
+                                         std::string_view value, Lookups* lookups) {
+    if (lookups == nullptr) {
+        Lookups fresh;
+        return place_text_entity(d, t, value, &fresh);
+    }
+    Lookups& look = *lookups;
+    if (!look.text_style_known || look.text_style_name != sv(t.style)) {
+        look.text_style = text_style(d, sv(t.style));
+        look.text_font = plinwark_fonts::TextFont::resolve(sv(look.text_style.font));
+        look.text_style_name.assign(sv(t.style));
+        look.text_style_known = true;
+    }
+    const auto& style = look.text_style;
+    const auto& font = look.text_font;
     plinwark_fonts::TextParams p;
     if (t.alignPt) p.align_pt = Vec2{t.alignPt->x, t.alignPt->y};
     p.insert = {t.insert.x, t.insert.y};

@@ -297,3 +297,54 @@ TEST(Build, EveryKindPassesTheDispatch) {
         EXPECT_LE(l.items.size(), 4 * ent::KIND_COUNT);
     }
 }
+
+// Annotative entities of a viewport's content (no owner) show at the
+// viewport's scale when they support it, else at their first scale or, with
+// ANNOALLVISIBLE 0, not at all.
+TEST(Build, AnnotativeTextInViewportContent) {
+    ent::Text t;
+    t.height = 1.0;
+    t.value = "H";
+    ent::Common com;
+    com.set_annoScales({{"1:1", 1.0, 1.0}, {"1:50", 1.0, 50.0}});
+    const Entity annotative = make_entity(t, com, 0);
+    auto width_in = [](const Drawing& d, const Entity& e, double s) {
+        PointBudget budget;
+        const Options o;
+        Builder b(o, budget);
+        Ctx ctx = Ctx::top(d, 0);
+        ctx.xform = Mat3{s, 0, 0, s, 0, 0};
+        entity(b, ctx, e);
+        return b.list.items.empty() ? 0.0 : b.list.bounds.max.x - b.list.bounds.min.x;
+    };
+    Drawing d = Drawing::bare();
+    const double plain = width_in(d, make_entity(t, {}, 0), 1.0);
+    ASSERT_GT(plain, 0.0);
+    // At 1:50 the text is drawn 50 times larger, which the viewport's scale
+    // brings back to its stored size on paper.
+    EXPECT_NEAR(width_in(d, annotative, 1.0 / 50.0), plain, 1e-9 * plain);
+    // At 1:20 it has no scale of its own: drawn at 1:1, 20 times smaller.
+    EXPECT_NEAR(width_in(d, annotative, 1.0 / 20.0), plain / 20.0, 1e-9 * plain);
+    d.header.set("ANNOALLVISIBLE", plinwark_doc::header::HVal::integer(0));
+    EXPECT_EQ(width_in(d, annotative, 1.0 / 20.0), 0.0);
+    EXPECT_NEAR(width_in(d, annotative, 1.0 / 50.0), plain, 1e-9 * plain);
+}
+
+// A viewport entity drawn on its own shows its frame; in a layout it is left
+// to the viewport handling and draws nothing as an entity.
+TEST(Build, ViewportFrames) {
+    Drawing d = Drawing::bare();
+    ent::Viewport vp;
+    vp.center = {5, 5, 0};
+    vp.width = 4;
+    vp.height = 2;
+    const Entity e = make_entity(vp, {}, 7);
+    const Entity* list[] = {&e};
+    const DisplayList alone = build_entities(d, list, Options{});
+    ASSERT_EQ(alone.items.size(), 4u);
+    EXPECT_EQ(alone.bounds.min, (Vec2{3, 4}));
+    EXPECT_EQ(alone.bounds.max, (Vec2{7, 6}));
+    d.layouts.push_back(plinwark_doc::tables::Layout::make("Sheet", 1));
+    d.layouts.back().entities.push(e);
+    EXPECT_TRUE(build_space(d, std::string("Sheet"), Options{}, false).items.empty());
+}

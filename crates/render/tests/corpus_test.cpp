@@ -83,5 +83,7 @@ TEST(Corpus, MatchesTheSvgReferences) {
         EXPECT_LT(diff.mean_abs, 3.0) << name;
         EXPECT_GT(diff.lit, 100u) << name;
         EXPECT_LE(diff.unmatched, diff.lit / 200) << name;
+        RecordProperty(std::string("mean_abs_difference_") + name, std::to_string(diff.mean_abs));
+        RecordProperty(std::string("unmatched_") + name, std::to_string(diff.unmatched));
     }
 }

@@ -105,6 +105,29 @@ TEST(Raster, TransparencyBlends) {
     }
 }
 
+// A transparent polyline paints every pixel once, its corners included: the
+// segments of a path join, they do not overlap. Pixel centres on the path
+// are fully covered, those a pixel away not at all.
+TEST(Raster, StrokesPaintEachPixelOnce) {
+    DisplayList l;
+    // In pixels of a 40 x 40 view at scale 1: (10.5, 29.5), (30.5, 29.5),
+    // (30.5, 9.5), a corner turning up.
+    push_raw(l, item({255, 0, 0}, false, 50), DrawKind::Polyline, {{10.5, 10.5}, {30.5, 10.5}, {30.5, 30.5}});
+    const View view{{20, 20}, 1.0, 40, 40};
+    const auto img = raster::render(l, view, raster::RasterStyle::white(0));
+    const struct {
+        std::uint32_t x, y;
+        int green;
+    } cases[] = {
+        {20, 29, 127},  // along the first segment
+        {30, 29, 127},  // the corner
+        {30, 20, 127},  // along the second segment
+        {20, 28, 255},  // a pixel beside the path
+        {20, 30, 255}, {31, 20, 255},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(img->pixel(c.x, c.y)[1], c.green, 1) << c.x << ',' << c.y;
+}
+
 TEST(Raster, CullingInfiniteLinesAndTriangles) {
     const Rgb8 white{255, 255, 255};
     DisplayList outside;
@@ -224,4 +247,5 @@ TEST(Raster, MatchesTheSvgReference) {
     EXPECT_GT(diff.lit, 500u);
     EXPECT_EQ(diff.unmatched, 0u);
     RecordProperty("mean_abs_difference", std::to_string(diff.mean_abs));
+    RecordProperty("unmatched", std::to_string(diff.unmatched));
 }

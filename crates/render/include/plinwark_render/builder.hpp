@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "plinwark_fonts/shaped.hpp"
@@ -40,6 +41,8 @@ struct Builder {
     // to a block already on this stack draws nothing, so a block that
     // refers to itself is drawn once.
     std::vector<const void*> block_stack;
+    // Look-ups shared by the contexts this builder makes.
+    Lookups lookups;
 
     Builder(const Options& o, PointBudget& b, bool plot_build = false, std::atomic<std::uint64_t>* shared = nullptr)
         : options(&o), budget(&b), shared_count(shared), plot(plot_build) {}
@@ -47,6 +50,14 @@ struct Builder {
     Builder& operator=(const Builder&) = delete;
     // Gives back the points taken ahead of use.
     ~Builder() { release_allowance(); }
+
+    // The starting context of an entity of a space drawn directly, with
+    // this builder's look-up memory.
+    [[nodiscard]] Ctx top(const plinwark_doc::Drawing& d, std::uint64_t owner) {
+        Ctx c = Ctx::top(d, owner);
+        c.lookups = &lookups;
+        return c;
+    }
 
     // Returns the points taken ahead of use to the shared budget (unless it
     // is already exhausted).
@@ -61,7 +72,10 @@ struct Builder {
     // reached (the builder is then over budget).
     [[nodiscard]] bool count_entity();
 
-    void polyline(const Ctx& ctx, const Ink& ink, const std::vector<Vec2>& pts, float width);
+    void polyline(const Ctx& ctx, const Ink& ink, std::span<const Vec2> pts, float width);
+    void polyline(const Ctx& ctx, const Ink& ink, const std::vector<Vec2>& pts, float width) {
+        polyline(ctx, ink, std::span<const Vec2>(pts), width);
+    }
     void point(const Ctx& ctx, const Ink& ink, Vec2 p);
     // Adds a Fill item; returns whether an item was added.
     bool tris_at(std::uint64_t owner, const Ink& ink, const std::vector<Vec2>& tris, const Mat3& xform);

@@ -12,6 +12,7 @@
 
 #include "plinwark_color/color.hpp"
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_fonts/shaped.hpp"
 #include "plinwark_geom/mat.hpp"
 
 namespace plinwark_render {
@@ -35,11 +36,64 @@ struct Ink {
 // The ink of a palette index: index 7 carries the contrast flag.
 [[nodiscard]] Ink ink_of_index(std::uint8_t index);
 
+// The header variables drawing reads, with their defaults.
+struct HeaderValues {
+    // LWDEFAULT in millimetres, LTSCALE.
+    float lineweight_default_mm = 0.25f;
+    double ltscale = 1.0;
+    // FILLMODE and TEXTFILL not 0 (absent or not an integer counts as on).
+    bool fill_mode = true;
+    bool text_fill = true;
+    // PDMODE as an integer (0 when absent or not one), PDSIZE as a real.
+    std::int64_t pdmode = 0;
+    std::optional<double> pdsize;
+    // WIPEOUTFRAME as an integer, when it is one.
+    std::optional<std::int64_t> wipeout_frame;
+    // ATTMODE as an integer, 1 when absent or not one.
+    std::int64_t attmode = 1;
+
+    [[nodiscard]] static HeaderValues read(const plinwark_doc::Drawing& d);
+};
+
+// What drawing looks up again and again within one build: the header
+// values, and the layer, linetype and text style of the last names asked
+// for (consecutive entities mostly share them). A builder owns one and its
+// contexts point at it; the drawing must not change while it is in use.
+struct Lookups {
+    bool header_read = false;
+    HeaderValues header;
+
+    bool layer_known = false;
+    std::string layer_name;
+    const plinwark_doc::tables::Layer* layer = nullptr;
+    std::size_t layer_index = 0;
+
+    bool linetype_known = false;
+    std::string linetype_name;
+    const plinwark_doc::tables::Linetype* linetype = nullptr;
+
+    // The text style of the last style name asked for and its resolved font.
+    bool text_style_known = false;
+    std::string text_style_name;
+    plinwark_doc::tables::TextStyle text_style;
+    plinwark_fonts::TextFont text_font;
+
+    // The first layer record matching the name ignoring ASCII case.
+    const plinwark_doc::tables::Layer* find_layer(const plinwark_doc::Drawing& d, std::string_view name,
+                                                  std::size_t* index = nullptr);
+    // The first linetype record matching the name ignoring ASCII case.
+    const plinwark_doc::tables::Linetype* find_linetype(const plinwark_doc::Drawing& d, std::string_view name);
+    // The header values, read on first use.
+    const HeaderValues& header_of(const plinwark_doc::Drawing& d);
+};
+
 struct Ctx {
     std::optional<std::size_t> block_plot_style;
     std::string block_linetype = "Continuous";
     std::optional<std::string> block_layer;
     const plinwark_doc::Drawing* drawing = nullptr;
+    // The build's look-up memory; none looks every name up afresh.
+    Lookups* lookups = nullptr;
     std::span<const std::string> frozen_layers;
     std::span<const std::pair<std::string, Color>> layer_colors;
     Mat3 xform;
@@ -59,6 +113,10 @@ struct Ctx {
     // The effective layer name of an entity on `layer` in this context.
     [[nodiscard]] std::string_view effective_layer(std::string_view layer) const;
 };
+
+// The build's header values: those of the context's look-ups (read once per
+// builder), else read afresh.
+[[nodiscard]] HeaderValues header_values(const Ctx& ctx);
 
 struct EntityProps {
     std::optional<plinwark_doc::tables::Linetype> linetype;

@@ -3,6 +3,7 @@
 // looks like, reduced to coloured primitives over two flat vertex buffers.
 // Every output (canvas, plotters, raster images, hit tests) draws from it.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -126,7 +127,13 @@ struct DisplayList {
     // Vertices held in both buffers.
     [[nodiscard]] std::uint64_t vertex_count() const { return points.size() + tri_points.size(); }
     // Grows the bounds by a point whose coordinates are finite.
-    void extend_bounds(Vec2 p);
+    void extend_bounds(Vec2 p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        if (p.x < bounds.min.x) bounds.min.x = p.x;
+        if (p.y < bounds.min.y) bounds.min.y = p.y;
+        if (p.x > bounds.max.x) bounds.max.x = p.x;
+        if (p.y > bounds.max.y) bounds.max.y = p.y;
+    }
 };
 
 // Appends `other` after `self`; other's sheet is dropped.

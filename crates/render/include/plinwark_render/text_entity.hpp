@@ -19,6 +19,11 @@ namespace plinwark_render {
 // definition's tag), in drawing coordinates.
 [[nodiscard]] plinwark_fonts::Shaped place_text_entity(const plinwark_doc::Drawing& d,
                                                        const plinwark_doc::entity::Text& t, std::string_view value);
+// The same, finding the style and its font through a build's look-ups
+// (none looks them up afresh).
+[[nodiscard]] plinwark_fonts::Shaped place_text_entity(const plinwark_doc::Drawing& d,
+                                                       const plinwark_doc::entity::Text& t, std::string_view value,
+                                                       Lookups* lookups);
 
 [[nodiscard]] plinwark_fonts::mtext::MTextLayout layout_mtext_entity(const plinwark_doc::Drawing& d,
                                                                      const plinwark_doc::entity::MText& m);
