@@ -1,0 +1,301 @@
+// The DXF writer: the handle plan, the HEADER, CLASSES and OBJECTS frame of a
+// new drawing in every release, the forms of the entity records, and what
+// our reader reads back from what the writer wrote.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dxf_write/emit.hpp"
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_dxf/writer.hpp"
+#include "plinwark_io/dxf_read.hpp"
+#include "plinwark_io/dxf_write.hpp"
+
+namespace {
+
+namespace dw = plinwark_io::dxf_write;
+namespace ent = plinwark_doc::entity;
+using plinwark_doc::Drawing;
+using plinwark_dxf::Tag;
+using Tags = std::vector<Tag>;
+
+// The value of the first tag with this code after the tag (9, $name).
+std::optional<Tag> header_value(const Tags& tags, std::string_view name, int code) {
+    for (std::size_t k = 0; k + 1 < tags.size(); ++k) {
+        if (tags[k].code == 9 && tags[k].str() == name) {
+            for (std::size_t j = k + 1; j < tags.size() && tags[j].code != 9 && tags[j].code != 0; ++j) {
+                if (tags[j].code == code) return tags[j];
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The tags of each record of this type, in order.
+std::vector<Tags> records_of(const Tags& tags, std::string_view type) {
+    std::vector<Tags> out;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k].code != 0 || tags[k].str() != type) continue;
+        Tags rec;
+        for (std::size_t j = k + 1; j < tags.size() && tags[j].code != 0; ++j) rec.push_back(tags[j]);
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+// The values of every tag of this code in a record.
+std::vector<std::string> values(const Tags& rec, int code) {
+    std::vector<std::string> out;
+    for (const auto& t : rec) {
+        if (t.code == code) out.push_back(t.str());
+    }
+    return out;
+}
+
+std::string first(const Tags& rec, int code) {
+    const auto v = values(rec, code);
+    return v.empty() ? std::string("<none>") : v.front();
+}
+
+// The first record whose group 2 has this name.
+Tags named(const Tags& tags, std::string_view type, std::string_view name) {
+    for (auto& r : records_of(tags, type)) {
+        if (first(r, 2) == name) return r;
+    }
+    return {};
+}
+
+// Reads back the bytes of a written file.
+Drawing read_back(const std::string& bytes) {
+    auto d = plinwark_io::dxf::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(d.has_value()) << (d ? "" : d.error().message());
+    return d ? std::move(*d) : Drawing{};
+}
+
+Drawing with_entity(ent::EntityKind kind, ent::Common common = {}) {
+    Drawing d = Drawing::new_metric();
+    EXPECT_TRUE(d.add(plinwark_doc::Space::model(), std::move(common), std::move(kind)).has_value());
+    return d;
+}
+
+TEST(DxfWriteEmit, RealsThatAreNotFiniteAreWrittenAsZero) {
+    dw::W w;
+    w.p(10, plinwark_geom::Vec3{1.0, std::nan(""), std::numeric_limits<double>::infinity()});
+    ASSERT_EQ(w.tags.size(), 3u);
+    EXPECT_EQ(w.tags[0].value.get_if<plinwark_dxf::Value::Real>()->value, 1.0);
+    EXPECT_EQ(w.tags[1].value.get_if<plinwark_dxf::Value::Real>()->value, 0.0);
+    EXPECT_EQ(w.tags[2].value.get_if<plinwark_dxf::Value::Real>()->value, 0.0);
+    EXPECT_EQ(w.tags[2].code, 30);
+}
+
+TEST(DxfWriteEmit, CounterStopsAtItsLargestValue) {
+    dw::W w;
+    w.next_handle = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(w.new_handle(), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(w.new_handle(), "FFFFFFFFFFFFFFFF");
+}
+
+TEST(DxfWriteEmit, NamedFallsBackToTheFirstPairThenZero) {
+    const std::vector<dw::Named> list{{"Standard", "2A"}, {"Fancy", "2B"}};
+    EXPECT_EQ(dw::Ctx::named(list, "fancy"), "2B");
+    EXPECT_EQ(dw::Ctx::named(list, "other"), "2A");
+    EXPECT_EQ(dw::Ctx::named({}, "fancy"), "0");
+}
+
+TEST(DxfWriteHandles, TheCounterStartsAboveTheSeedAndEveryStoredHandle) {
+    struct Case {
+        std::uint64_t seed;
+        std::string model_space;
+    };
+    for (const Case& c : {Case{300, "112C"}, Case{5, "1100"}}) {
+        Drawing d = Drawing::new_metric();
+        d.handseed = c.seed;
+        const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+        const Tags rec = named(tags, "BLOCK_RECORD", "*Model_Space");
+        EXPECT_EQ(first(rec, 5), c.model_space) << c.seed;
+        // $HANDSEED is the first handle not given out.
+        std::uint64_t largest = 0;
+        for (std::size_t k = 1; k < tags.size(); ++k) {
+            const Tag& t = tags[k];
+            if (tags[k - 1].str() == "$HANDSEED") continue;
+            if (t.code == 5 || t.code == 105)
+                largest = std::max<std::uint64_t>(largest, std::stoull(t.str(), nullptr, 16));
+        }
+        EXPECT_EQ(std::stoull(header_value(tags, "$HANDSEED", 5)->str(), nullptr, 16), largest + 1);
+    }
+    Drawing d = Drawing::new_metric();
+    d.handseed = 300;
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const auto xrecords = records_of(tags, "XRECORD");
+    ASSERT_FALSE(xrecords.empty());
+    EXPECT_EQ(values(xrecords.front(), 1), std::vector<std::string>{"12C"});
+}
+
+TEST(DxfWriteHandles, AStaleSeedBelowStoredHandlesGivesNoDuplicateHandles) {
+    Drawing d = Drawing::new_metric();
+    for (int k = 0; k < 3; ++k) {
+        ent::Polyline3d p;
+        p.points = {{0, 0, 0}, {1, 1, 1}};
+        d.model.push(ent::Entity{ent::Handle{0x1100u + static_cast<unsigned>(k) * 2}, {}, ent::EntityKind{p}});
+    }
+    d.handseed = 5;
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    std::set<std::string> seen;
+    for (const auto& t : tags) {
+        if (t.code == 5 || t.code == 105) {
+            EXPECT_TRUE(seen.insert(t.str()).second) << "duplicate handle " << t.str();
+        }
+    }
+}
+
+TEST(DxfWriteFile, ANewDrawingInEveryReleaseHasTheFrameAndReadsBack) {
+    for (const bool metric : {true, false}) {
+        const Drawing d = metric ? Drawing::new_metric() : Drawing::new_imperial();
+        for (std::uint8_t v = dw::R2000; v <= dw::R2018; ++v) {
+            const Tags tags = dw::tags_for(d, v, v);
+            EXPECT_EQ(header_value(tags, "$ACADVER", 1)->str(), dw::version_text(v));
+            EXPECT_EQ(header_value(tags, "$DWGCODEPAGE", 3)->str(), "ANSI_1252");
+            EXPECT_FALSE(header_value(tags, "$EXTMIN", 10).has_value());
+            std::vector<std::string> classes;
+            for (const auto& c : records_of(tags, "CLASS")) classes.push_back(first(c, 1));
+            EXPECT_EQ(classes, (std::vector<std::string>{"TABLESTYLE", "MLEADERSTYLE", "ACDBDICTIONARYWDFLT",
+                                                         "ACDBPLACEHOLDER", "SCALE"}));
+            const Tags root = records_of(tags, "DICTIONARY").front();
+            // The new drawing's header names a current multileader style,
+            // which travels in a record of its own.
+            ASSERT_NE(d.header.get("CMLEADERSTYLE"), nullptr);
+            EXPECT_EQ(values(root, 3),
+                      (std::vector<std::string>{"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_MLEADERSTYLE", "ACAD_MLINESTYLE",
+                                                "ACAD_PLOTSTYLENAME", "ACAD_TABLESTYLE", "PLINWARK_HANDSEED",
+                                                "PLINWARK_MLEADERSTYLE", "ACAD_SCALELIST"}));
+            EXPECT_EQ(tags.back().str(), "EOF");
+            for (const bool binary : {false, true}) {
+                const std::string bytes = binary ? plinwark_dxf::write_binary(tags, v >= dw::R2007)
+                                                 : plinwark_dxf::write_ascii_as(tags, v >= dw::R2007);
+                const Drawing back = read_back(bytes);
+                EXPECT_EQ(back.layers, d.layers);
+                EXPECT_EQ(back.text_styles, d.text_styles);
+                EXPECT_EQ(back.dim_styles, d.dim_styles);
+                EXPECT_EQ(back.handseed, d.handseed);
+                ASSERT_EQ(back.layouts.size(), d.layouts.size());
+                for (std::size_t k = 0; k < d.layouts.size(); ++k) EXPECT_EQ(back.layouts[k].name, d.layouts[k].name);
+            }
+        }
+    }
+}
+
+TEST(DxfWriteHeader, CodePageFollowsTheHeaderVersion) {
+    Drawing d = Drawing::new_metric();
+    d.header.set_str("DWGCODEPAGE", " ANSI_1251 ");
+    EXPECT_EQ(header_value(dw::tags_for(d, dw::R2004, dw::R2004), "$DWGCODEPAGE", 3)->str(), "ANSI_1251");
+    EXPECT_EQ(header_value(dw::tags_for(d, dw::R2007, dw::R2007), "$DWGCODEPAGE", 3)->str(), "ANSI_1252");
+    d.header.set_str("DWGCODEPAGE", "NO_SUCH_PAGE");
+    EXPECT_EQ(header_value(dw::tags_for(d, dw::R2000, dw::R2000), "$DWGCODEPAGE", 3)->str(), "ANSI_1252");
+}
+
+TEST(DxfWriteHeader, VariablesAreWrittenByTheirCode) {
+    Drawing d = Drawing::new_metric();
+    d.header.set("CECOLOR", plinwark_doc::header::HVal::real(3.6));
+    d.header.set_str("LTSCALE", " 2.5");
+    d.header.set("LIMMAX", plinwark_doc::header::HVal::point({4, 5, 6}));
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    EXPECT_EQ(header_value(tags, "$CECOLOR", 62)->value.as_i64(), 4);
+    EXPECT_EQ(header_value(tags, "$LTSCALE", 40)->f64(), 2.5);
+    EXPECT_FALSE(header_value(tags, "$LIMMAX", 30).has_value());
+    d.header.set("CECOLOR", plinwark_doc::header::HVal::point({1, 2, 3}));
+    EXPECT_FALSE(header_value(dw::tags_for(d, dw::R2018, dw::R2018), "$CECOLOR", 62).has_value());
+}
+
+TEST(DxfWriteTables, LayerColourTransparencyAndFlags) {
+    Drawing d = Drawing::new_metric();
+    auto layer = plinwark_doc::tables::Layer::make("Orange");
+    layer.color = plinwark_color::Color::true_color({255, 128, 0});
+    layer.transparency = 50;
+    layer.on = false;
+    layer.frozen = true;
+    layer.locked = true;
+    d.layers.push_back(layer);
+    const Tags rec = named(dw::tags_for(d, dw::R2018, dw::R2018), "LAYER", "Orange");
+    EXPECT_EQ(first(rec, 420), "16744448");
+    EXPECT_EQ(first(rec, 1071), "33554559");
+    EXPECT_EQ(first(rec, 70), "5");
+    EXPECT_LT(std::stoi(first(rec, 62)), 0);
+}
+
+TEST(DxfWriteEntities, RecordForms) {
+    {
+        ent::LwPolyline p;
+        p.vertices = {{{0, 0}}, {{1, 0}}, {{1, 1}}};
+        p.closed = true;
+        p.plinegen = true;
+        const auto recs = records_of(dw::tags_for(with_entity(ent::EntityKind{p}), dw::R2018, dw::R2018), "LWPOLYLINE");
+        ASSERT_EQ(recs.size(), 1u);
+        EXPECT_EQ(first(recs[0], 70), "129");
+    }
+    {
+        ent::MText m;
+        m.contents = std::string(251, 'x');
+        const auto recs = records_of(dw::tags_for(with_entity(ent::EntityKind{m}), dw::R2018, dw::R2018), "MTEXT");
+        ASSERT_EQ(recs.size(), 1u);
+        const auto threes = values(recs[0], 3);
+        ASSERT_EQ(threes.size(), 1u);
+        EXPECT_EQ(threes[0].size(), 250u);
+        EXPECT_EQ(values(recs[0], 1), std::vector<std::string>{"x"});
+    }
+    {
+        ent::Insert ins;
+        ins.block = "B";
+        ent::Attrib a;
+        a.tag = "T1";
+        ins.attribs = {a, a};
+        Drawing d = with_entity(ent::EntityKind{ins});
+        const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+        std::vector<std::string> seq;
+        bool in = false;
+        for (const auto& t : tags) {
+            if (t.code != 0) continue;
+            if (t.str() == "INSERT") in = true;
+            if (in) seq.push_back(t.str());
+            if (t.str() == "SEQEND") break;
+        }
+        EXPECT_EQ(seq, (std::vector<std::string>{"INSERT", "ATTRIB", "ATTRIB", "SEQEND"}));
+        EXPECT_EQ(first(records_of(tags, "INSERT").front(), 66), "1");
+    }
+}
+
+TEST(DxfWriteEntities, WrittenKindsReadBackAndTheOthersAreCounted) {
+    Drawing d = Drawing::new_metric();
+    const auto add = [&d](ent::EntityKind k) { ASSERT_TRUE(d.add(plinwark_doc::Space::model(), {}, std::move(k))); };
+    add(ent::EntityKind{ent::Line{{0, 0, 0}, {10, 10, 0}}});
+    add(ent::EntityKind::make<ent::KindId::Ray>(ent::RayLine{{1, 2, 0}, {1, 0, 0}}));
+    add(ent::EntityKind{ent::Circle{{5, 5, 0}, 2.0}});
+    add(ent::EntityKind{ent::Arc{{5, 5, 0}, 2.0, 0.0, 1.0}});
+    add(ent::EntityKind{ent::Ellipse{{0, 0, 0}, {2, 0, 0}, 0.5, 0.0, 6.0}});
+    ent::Text t;
+    t.value = "hello";
+    t.height = 2.5;
+    add(ent::EntityKind{t});
+    add(ent::EntityKind::make<ent::KindId::Solid>(ent::Solid{{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}}));
+    add(ent::EntityKind{ent::Face3d{{{{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 1}}}, 3}});
+    add(ent::EntityKind{ent::Tolerance{}});
+    EXPECT_EQ(dw::left_out(d), (std::vector<dw::LeftOut>{{"tolerance", 1}}));
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const Drawing back = read_back(plinwark_dxf::write_ascii_as(tags, true));
+    std::vector<ent::Entity> written;
+    for (const auto& e : d.model) {
+        if (e->kind.id() != ent::KindId::Tolerance) written.push_back(*e);
+    }
+    std::vector<ent::Entity> read;
+    for (const auto& e : back.model) read.push_back(*e);
+    EXPECT_EQ(read, written);
+}
+
+}  // namespace
