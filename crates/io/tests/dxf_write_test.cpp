@@ -299,3 +299,78 @@ TEST(DxfWriteEntities, WrittenKindsReadBackAndTheOthersAreCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the drawing as 2018 ASCII and reads it back.
+Drawing round_trip(const Drawing& d) {
+    return read_back(plinwark_dxf::write_ascii_as(dw::tags_for(d, dw::R2018, dw::R2018), true));
+}
+
+std::string xrecord_json(const Tags& tags, std::string_view name) {
+    const Tags root = records_of(tags, "DICTIONARY").front();
+    const auto names = values(root, 3);
+    const auto handles = values(root, 350);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (names[k] != name) continue;
+        for (const auto& x : records_of(tags, "XRECORD")) {
+            if (first(x, 5) != handles[k]) continue;
+            std::string text;
+            for (const auto& v : values(x, 1)) text += v;
+            return text;
+        }
+    }
+    return "<none>";
+}
+
+TEST(DxfWriteRecords, AnnotationRecordOnlyWhenItHoldsSomething) {
+    Drawing d = Drawing::new_metric();
+    d.header.set_str("CANNOSCALE", "1:1");
+    d.header.set("ANNOALLVISIBLE", plinwark_doc::header::HVal::integer(1));
+    EXPECT_EQ(xrecord_json(dw::tags_for(d, dw::R2018, dw::R2018), "PLINWARK_ANNOTATION"), "<none>");
+    d.header.set("ANNOALLVISIBLE", plinwark_doc::header::HVal::integer(0));
+    EXPECT_EQ(xrecord_json(dw::tags_for(d, dw::R2018, dw::R2018), "PLINWARK_ANNOTATION"),
+              R"({"version":1,"cannoscale":"1:1","annoallvisible":0,"blocks":[],"objects":[]})");
+    EXPECT_EQ(round_trip(d).header.get("ANNOALLVISIBLE")->as_i64(), 0);
+}
+
+TEST(DxfWriteRecords, DrawingWideRecordsComeBackFromOurRead) {
+    Drawing d = Drawing::new_metric();
+    plinwark_doc::tables::LayerState state;
+    state.name = "Saved";
+    state.layers = d.layers;
+    d.layer_states = {state};
+    plinwark_doc::plotstyle::PlotStyleTable table;
+    table.name = "mono";
+    d.plot_style_tables = {table.sanitized()};
+    d.parametric.settings.distance_tolerance = 0.25;
+    d.header.set_str("CMLEADERSTYLE", "  Arrows  ");
+    ent::Text t;
+    t.value = "scaled";
+    auto h = d.add(plinwark_doc::Space::model(), {}, ent::EntityKind{t});
+    ASSERT_TRUE(h);
+    d.model.modify(*h, [](ent::Entity& e) {
+        e.common.set_annoScales(
+            {plinwark_doc::anno::make_scale("1:1", 1, 1), plinwark_doc::anno::make_scale("1:2", 1, 2)});
+    });
+    const Drawing back = round_trip(d);
+    EXPECT_EQ(back.layer_states, d.layer_states);
+    EXPECT_EQ(back.plot_style_tables, d.plot_style_tables);
+    EXPECT_EQ(back.parametric, d.parametric);
+    EXPECT_EQ(back.constraints, d.constraints);
+    EXPECT_EQ(back.header.get("CMLEADERSTYLE")->if_str() != nullptr, true);
+    EXPECT_EQ(*back.header.get("CMLEADERSTYLE")->if_str(), "  Arrows  ");
+    EXPECT_EQ((*back.model.get(*h))->common.annoScales(), (*d.model.get(*h))->common.annoScales());
+}
+
+TEST(DxfWriteRecords, OverLimitPlotStyleRecordsAreIgnored) {
+    Drawing d = Drawing::new_metric();
+    plinwark_doc::plotstyle::PlotStyleTable table;
+    table.name = "t";
+    for (const std::size_t n : {std::size_t{1000}, std::size_t{1001}}) {
+        d.plot_style_tables.assign(n, table.sanitized());
+        EXPECT_EQ(round_trip(d).plot_style_tables.size(), n == 1000 ? 1000u : 0u) << n;
+    }
+}
+
+}  // namespace
