@@ -47,6 +47,9 @@ inline constexpr std::uint8_t R2018 = 5;
 [[nodiscard]] std::pair<std::string, std::vector<plinwark_dxf::Tag>> entity_groups(
     const plinwark_doc::Drawing& drawing, const plinwark_doc::entity::Entity& entity);
 
+// Whether entities of this kind are written; the others are left out.
+[[nodiscard]] bool writes_kind(plinwark_doc::entity::KindId id);
+
 // Entities a file of this drawing leaves out, by kind (the stored kind name,
 // such as "dimension"), in kind order; kinds with none are not listed.
 struct LeftOut {

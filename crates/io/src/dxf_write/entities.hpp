@@ -7,11 +7,9 @@
 
 #include "emit.hpp"
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_io/dxf_write.hpp"
 
 namespace plinwark_io::dxf_write {
-
-// Whether the writer writes entities of this kind.
-[[nodiscard]] bool writes_kind(plinwark_doc::entity::KindId id);
 
 // Appends the records of the entity, owned by `owner`; `paper` marks an
 // entity of a layout's paper space written in the ENTITIES section. Kinds the
