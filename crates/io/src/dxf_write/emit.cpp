@@ -1,14 +1,21 @@
 #include "emit.hpp"
 
-#include <fmt/format.h>
-
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_write {
 
 namespace unicode = plinwark_support::unicode;
 
-std::string hex(std::uint64_t value) { return fmt::format("{:X}", value); }
+std::string hex(std::uint64_t value) {
+    char buf[16];
+    std::size_t n = 0;
+    do {
+        buf[15 - n] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+        ++n;
+    } while (value != 0);
+    return std::string(buf + 16 - n, n);
+}
 
 std::string upper(std::string_view text) { return unicode::ascii_upper(text); }
 

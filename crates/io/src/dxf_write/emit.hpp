@@ -69,6 +69,9 @@ struct W {
     // Entity handle -> handles of the objects holding a reactor on it.
     std::unordered_map<std::uint64_t, std::vector<std::string>> reactors;
     std::uint64_t next_handle = 0;
+    // Interned plot style name of an entity -> its placeholder handle, or
+    // null when it has none: entities share a few names.
+    std::unordered_map<const std::string*, const std::string*> plot_style_of;
 
     void f(std::int32_t code, double v) { tags.push_back(real_tag(code, finite(v))); }
     void i(std::int32_t code, std::int64_t v) { tags.push_back(int_tag(code, v)); }

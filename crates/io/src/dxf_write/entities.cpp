@@ -93,14 +93,19 @@ void head(W& w, std::string_view type, const Entity& e, std::string_view handle,
         w.i(440, transparency_value(c.transparency.percent));
     }
     if (!w.plot_style_handles.empty()) {
-        const auto it = w.plot_style_handles.find(upper(unicode::trim(c.plotStyle.view())));
-        if (it != w.plot_style_handles.end()) w.s(390, it->second);
+        const std::string* key = &c.plotStyle.str();
+        auto cached = w.plot_style_of.find(key);
+        if (cached == w.plot_style_of.end()) {
+            const auto it = w.plot_style_handles.find(upper(unicode::trim(c.plotStyle.view())));
+            cached = w.plot_style_of.emplace(key, it == w.plot_style_handles.end() ? nullptr : &it->second).first;
+        }
+        if (cached->second != nullptr) w.s(390, *cached->second);
     }
     w.s(100, subclass);
 }
 
 void head(W& w, std::string_view type, const Entity& e, std::string_view owner, bool paper, std::string_view subclass) {
-    head(w, type, e, e.handle.hex(), owner, paper, subclass);
+    head(w, type, e, hex(e.handle.value), owner, paper, subclass);
 }
 
 void spline_body(W& w, const ent::Spline& s) {

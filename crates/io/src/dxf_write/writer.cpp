@@ -235,6 +235,8 @@ void plan_arrows(const Drawing& d, const Plan& plan, W& w, Ctx& ctx, std::vector
 std::vector<std::string> plot_style_names(const Drawing& d, const std::vector<const Entity*>& entities) {
     std::vector<std::string> names{"Normal"};
     std::unordered_set<std::string> seen{"NORMAL"};
+    // Entities share a few interned names: each distinct text is looked at once.
+    std::unordered_set<const std::string*> looked_at;
     const auto add = [&](std::string_view raw) {
         if (names.size() >= MAX_PLOT_STYLE_NAMES) return;
         const auto name = unicode::trim(raw);
@@ -245,7 +247,9 @@ std::vector<std::string> plot_style_names(const Drawing& d, const std::vector<co
         if (seen.insert(upper(name)).second) names.emplace_back(name);
     };
     for (const auto& l : d.layers) add(l.plotStyle);
-    for (const Entity* e : entities) add(e->common.plotStyle.view());
+    for (const Entity* e : entities) {
+        if (looked_at.insert(&e->common.plotStyle.str()).second) add(e->common.plotStyle.view());
+    }
     return names;
 }
 
@@ -380,6 +384,8 @@ void classes(W& w, const Plan& plan, const Ctx& ctx) {
         w.s(2, c.name);
         w.s(3, "ObjectDBX Classes");
         w.i(90, c.flags);
+        // The instance count, filled in when the file is complete.
+        w.i(91, 0);
         w.i(280, 0);
         w.i(281, c.entity ? 1 : 0);
     }
@@ -955,10 +961,13 @@ bool unit_scale(const plinwark_doc::anno::AnnoScale& s) {
 }
 
 void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
-    // The handles written so far, for the group members.
+    // The handles written so far, for the group members; gathered only when
+    // some group has members.
     std::unordered_set<std::string> written;
-    for (const auto& t : w.tags) {
-        if (t.code == 5) written.insert(t.str());
+    if (std::any_of(d.groups.begin(), d.groups.end(), [](const auto& g) { return !g.members.empty(); })) {
+        for (const auto& t : w.tags) {
+            if (t.code == 5) written.insert(t.str());
+        }
     }
     std::vector<std::pair<const plinwark_doc::tables::Group*, std::string>> groups;
     for (const auto& g : d.groups) {
@@ -1150,15 +1159,21 @@ void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
 // ------------------------------------------------------------ completion
 
 void class_counts(std::vector<Tag>& tags) {
-    std::unordered_map<std::string, std::int64_t> counts;
+    // Counted by the record type as written, then folded to upper case.
+    std::unordered_map<std::string_view, std::int64_t> raw;
     for (const auto& t : tags) {
         if (t.code != 0) continue;
         const auto* s = t.value.get_if<plinwark_dxf::Value::Str>();
         if (s == nullptr || s->text == "CLASS") continue;
-        ++counts[upper(s->text)];
+        ++raw[s->text];
     }
+    std::unordered_map<std::string, std::int64_t> counts;
+    for (const auto& [type, n] : raw) counts[upper(type)] += n;
+    std::vector<std::pair<std::size_t, Tag>> inserts;
     for (std::size_t k = 0; k < tags.size(); ++k) {
-        if (tags[k].code != 0 || tags[k].str() != "CLASS") continue;
+        if (tags[k].code != 0) continue;
+        const auto* s = tags[k].value.get_if<plinwark_dxf::Value::Str>();
+        if (s == nullptr || s->text != "CLASS") continue;
         std::size_t end = k + 1;
         while (end < tags.size() && tags[end].code != 0) ++end;
         std::int64_t count = 0;
@@ -1175,8 +1190,13 @@ void class_counts(std::vector<Tag>& tags) {
         if (at91) {
             tags[*at91] = int_tag(91, count);
         } else if (at90) {
-            tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(*at90 + 1), int_tag(91, count));
+            inserts.emplace_back(*at90 + 1, int_tag(91, count));
         }
+    }
+    // Insertions (none for the records written here) from the back, so that
+    // earlier positions stay valid.
+    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) {
+        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(it->first), std::move(it->second));
     }
 }
 
@@ -1233,6 +1253,11 @@ std::vector<Tag> tags_for(const Drawing& drawing, std::uint8_t header_version, s
     W w;
     w.next_handle = first_handle(cd);
     reactor_map(cd, w);
+    // About 30 tags an entity, and the tables and objects around them.
+    std::uint64_t count = cd.model.len();
+    for (const auto& l : cd.layouts) count += l.entities.len();
+    for (const auto& [name, b] : cd.blocks) count += b->entities.len();
+    w.tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count * 30 + 4096, 1u << 28)));
     std::vector<const plinwark_doc::tables::Layout*> layouts;
     for (const auto& l : cd.layouts) layouts.push_back(&l);
     std::stable_sort(layouts.begin(), layouts.end(),
