@@ -374,3 +374,81 @@ TEST(DxfWriteRecords, OverLimitPlotStyleRecordsAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfWriteFile, DwgBridgeIsA2000TextWhateverTheTarget) {
+    const std::string text = dw::dwg_bridge(Drawing::new_metric(), dw::R2018);
+    EXPECT_NE(text.find("$ACADVER\r\n  1\r\nAC1015\r\n"), std::string::npos);
+}
+
+TEST(DxfWriteBlocks, AnonymousDimensionBlocksAreKeptOnlyWhenNamed) {
+    struct Case {
+        bool raw_reference;
+        bool written;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        Drawing d = Drawing::new_metric();
+        d.blocks.emplace("*D1", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(
+                                    plinwark_doc::tables::Block::make("*D1")));
+        if (c.raw_reference) {
+            // A dimension the model keeps raw still names its block.
+            ent::Unknown raw{"DIMENSION", {{2, "*D1"}}};
+            ASSERT_TRUE(d.add(plinwark_doc::Space::model(), {}, ent::EntityKind{raw}));
+        }
+        const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+        EXPECT_EQ(named(tags, "BLOCK", "*D1").empty(), !c.written) << c.raw_reference;
+    }
+}
+
+TEST(DxfWriteObjects, GroupsLayoutsAndScales) {
+    Drawing d = Drawing::new_metric();
+    auto h = d.add(plinwark_doc::Space::model(), {}, ent::EntityKind{ent::Line{{0, 0, 0}, {1, 1, 0}}});
+    ASSERT_TRUE(h);
+    d.groups = {plinwark_doc::tables::Group{"*A1", "", true, {*h, ent::Handle{0xDEAD}}},
+                plinwark_doc::tables::Group{"", "", false, {*h}}, plinwark_doc::tables::Group{"A1", "d", false, {}}};
+    d.layouts[0].tabOrder = 2;
+    d.layouts[1].tabOrder = 1;
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const auto groups = records_of(tags, "GROUP");
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(first(groups[0], 70), "1");
+    EXPECT_EQ(values(groups[0], 340), std::vector<std::string>{h->hex()});
+    EXPECT_EQ(first(groups[1], 70), "0");
+    std::vector<std::string> layouts;
+    for (const auto& l : records_of(tags, "LAYOUT")) layouts.push_back(values(l, 1).back());
+    EXPECT_EQ(layouts, (std::vector<std::string>{"Model", "Layout2", "Layout1"}));
+    EXPECT_EQ(records_of(tags, "SCALE").size(), d.scales.size());
+    const Drawing back = read_back(plinwark_dxf::write_ascii_as(tags, true));
+    ASSERT_EQ(back.groups.size(), 2u);
+    EXPECT_EQ(back.groups[0].members, std::vector<ent::Handle>{*h});
+    EXPECT_EQ(back.scales, d.scales);
+}
+
+TEST(DxfWriteTables, DimensionVariablesOf2007GoToExtendedDataIn2000) {
+    Drawing d = Drawing::new_metric();
+    d.dim_styles.front().jogAngle = 30.0;
+    const auto group50 = [](const Tags& rec) { return values(rec, 50); };
+    const Tags r2018 = named(dw::tags_for(d, dw::R2018, dw::R2018), "DIMSTYLE", "Standard");
+    ASSERT_EQ(group50(r2018).size(), 1u);
+    EXPECT_NEAR(std::stod(group50(r2018)[0]), 30.0 * 3.141592653589793 / 180.0, 1e-12);
+    const Tags r2000 = named(dw::tags_for(d, dw::R2000, dw::R2000), "DIMSTYLE", "Standard");
+    EXPECT_TRUE(group50(r2000).empty());
+    EXPECT_EQ(first(r2000, 1000), "DIMVARS");
+    // Read back, the 2000 file keeps the angle.
+    const Drawing back = read_back(plinwark_dxf::write_ascii_as(dw::tags_for(d, dw::R2000, dw::R2000), false));
+    EXPECT_EQ(back.dim_styles.front().jogAngle, 30.0);
+}
+
+TEST(DxfWriteBlocks, ExternalReferenceBlocksGetTheirPathAndFlags) {
+    Drawing d = Drawing::new_metric();
+    auto b = plinwark_doc::tables::Block::make("PART");
+    b.xrefPath = "part.dwg";
+    b.xrefOverlay = true;
+    d.blocks.emplace("PART", plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(b)));
+    const Tags rec = named(dw::tags_for(d, dw::R2018, dw::R2018), "BLOCK", "PART");
+    EXPECT_EQ(first(rec, 70), "12");
+    EXPECT_EQ(first(rec, 1), "part.dwg");
+}
+
+}  // namespace

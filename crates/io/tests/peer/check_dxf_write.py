@@ -75,6 +75,22 @@ def check(path, ours):
     theirs = sorted(b.name for b in doc.blocks)
     if theirs != ours["blocks"]:
         problems.append("blocks: %s, ours %s" % (theirs[:20], ours["blocks"][:20]))
+    for want in ours.get("expect", []):
+        found = [e for e in doc.modelspace() if e.dxf.handle == want["handle"]]
+        if len(found) != 1 or found[0].dxftype() != want["type"]:
+            problems.append("no %s with handle %s" % (want["type"], want["handle"]))
+            continue
+        e = found[0]
+        if want["type"] == "LINE":
+            a, b = e.dxf.start, e.dxf.end
+        else:
+            a, b = e.dxf.start, e.dxf.unit_vector
+        got = [a.x, a.y, b.x, b.y]
+        exp = want["a"] + want["b"]
+        if any(abs(g - x) > 1e-9 for g, x in zip(got, exp)):
+            problems.append("%s %s: %s, ours %s" % (want["type"], want["handle"], got, exp))
+    if "expect" in ours and len(doc.modelspace()) != len(ours["expect"]):
+        problems.append("model space holds %d entities, ours %d" % (len(doc.modelspace()), len(ours["expect"])))
     theirs = list(doc.layouts.names_in_taborder())
     if theirs != ours["layouts"]:
         problems.append("layouts: %s, ours %s" % (theirs, ours["layouts"]))

@@ -19,6 +19,7 @@
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_dxf/writer.hpp"
+#include "plinwark_engine/session.hpp"
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
 #include "plinwark_support/json.hpp"
@@ -194,6 +195,40 @@ Drawing every_kind() {
     return d;
 }
 
+// A line and a ray typed into a session, written as 2018 ASCII; the
+// manifest entry says which entities ezdxf must find, with their handles
+// and points.
+void session_file(const fs::path& dir, json::Value::Array& manifest) {
+    plinwark_engine::Session session = plinwark_engine::Session::empty();
+    session.new_drawing(true);
+    if (!session.cmdline("line 0,0 10,10 \r\n") || !session.cmdline("ray 1,1 4,5 \r\n")) {
+        std::fprintf(stderr, "the session did not draw the line and the ray\n");
+        std::exit(1);
+    }
+    const Drawing& d = *session.drawing();
+    const auto tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const std::string name = "session_line_ray_AC1032_ascii.dxf";
+    std::ofstream(dir / name, std::ios::binary) << plinwark_dxf::write_ascii_as(tags, true);
+    json::Value entry = summary(tags, name);
+    json::Value::Array expect;
+    for (const auto& e : d.model) {
+        json::Value::Object o;
+        o.emplace_back("handle", json::Value(e->handle.hex()));
+        if (const auto* l = e->kind.get_if<ent::KindId::Line>()) {
+            o.emplace_back("type", json::Value("LINE"));
+            o.emplace_back("a", json::Value(json::Value::Array{json::Value(l->a.x), json::Value(l->a.y)}));
+            o.emplace_back("b", json::Value(json::Value::Array{json::Value(l->b.x), json::Value(l->b.y)}));
+        } else if (const auto* r = e->kind.get_if<ent::KindId::Ray>()) {
+            o.emplace_back("type", json::Value("RAY"));
+            o.emplace_back("a", json::Value(json::Value::Array{json::Value(r->base.x), json::Value(r->base.y)}));
+            o.emplace_back("b", json::Value(json::Value::Array{json::Value(r->dir.x), json::Value(r->dir.y)}));
+        }
+        expect.emplace_back(std::move(o));
+    }
+    entry.as_object().emplace_back("expect", json::Value(std::move(expect)));
+    manifest.push_back(std::move(entry));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +246,7 @@ int main(int argc, char** argv) {
             write(dir, "every_kind", every_kind(), v, binary, manifest);
         }
     }
+    session_file(dir, manifest);
     if (argc >= 3 && fs::is_directory(argv[2])) {
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(argv[2])) {
