@@ -27,6 +27,10 @@ constexpr std::size_t REGION_HOLE_BUDGET = 300;
 // "Non-zero": written unless exactly zero (NaN counts as non-zero).
 bool nonzero(double v) { return !(v == 0.0); }
 
+// Whether a linetype name is "bylayer" in any letter case; the stored
+// spelling is tried first.
+bool is_by_layer(std::string_view name) { return name == "ByLayer" || unicode::eq_ignore_ascii_case(name, "bylayer"); }
+
 std::int64_t transparency_value(std::uint8_t percent) {
     const std::int64_t p = std::min<std::int64_t>(percent, 90);
     return 33554432 + (100 - p) * 255 / 100;
@@ -35,8 +39,8 @@ std::int64_t transparency_value(std::uint8_t percent) {
 // Groups 8, 6, 62, 420 and 370, against an optional base.
 void layer_and_props(W& w, const Common& c, const Common* base) {
     w.s(8, c.layer.view());
-    const bool by_layer_lt = unicode::eq_ignore_ascii_case(c.linetype.view(), "bylayer");
-    const bool base_by_layer_lt = base == nullptr || unicode::eq_ignore_ascii_case(base->linetype.view(), "bylayer");
+    const bool by_layer_lt = is_by_layer(c.linetype.view());
+    const bool base_by_layer_lt = base == nullptr || is_by_layer(base->linetype.view());
     if (!(by_layer_lt && base_by_layer_lt)) w.s(6, c.linetype.view());
     using K = plinwark_color::Color::Kind;
     switch (c.color.kind()) {

@@ -294,14 +294,13 @@ std::string code_page(const Drawing& d, std::uint8_t header_version) {
     return std::string(t);
 }
 
-void header(W& w, const Drawing& d, std::uint8_t hv, Plan& plan) {
+void header(W& w, const Drawing& d, std::uint8_t hv, Plan& plan, const plinwark_geom::Bounds2& ext) {
     w.s(0, "SECTION");
     w.s(2, "HEADER");
     w.s(9, "$ACADVER");
     w.s(1, version_text(hv));
     w.s(9, "$DWGCODEPAGE");
     w.s(3, code_page(d, hv));
-    const auto ext = d.extents(plinwark_doc::Space::model());
     if (ext.min.x <= ext.max.x && ext.min.y <= ext.max.y) {
         w.s(9, "$EXTMIN");
         w.p(10, Vec3{ext.min.x, ext.min.y, 0.0});
@@ -417,7 +416,7 @@ std::string record_head(W& w, std::string_view type, const std::string& owner, s
 
 bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
-void vport_table(W& w, const Drawing& d) {
+void vport_table(W& w, const Drawing& d, const plinwark_geom::Bounds2& ext) {
     using plinwark_doc::tables::VportTile;
     std::vector<std::pair<std::string, VportTile>> records;
     const auto is_active = [](std::string_view n) {
@@ -437,7 +436,6 @@ void vport_table(W& w, const Drawing& d) {
         t.min = {0.0, 0.0};
         t.max = {1.0, 1.0};
         t.aspect = 1.6;
-        const auto ext = d.extents(plinwark_doc::Space::model());
         if (ext.min.x <= ext.max.x && ext.min.y <= ext.max.y) {
             const auto mid = [](double a, double b) { return (a < 0) == (b < 0) ? a + (b - a) / 2 : a / 2 + b / 2; };
             t.center = {mid(ext.min.x, ext.max.x), mid(ext.min.y, ext.max.y)};
@@ -1319,11 +1317,13 @@ std::vector<Tag> tags_for(const Drawing& drawing, std::uint8_t header_version, s
     for (std::size_t k = 0; k < plan.paper.size(); ++k) plan.layout_handles.push_back(w.new_handle());
 
     // Sections.
-    header(w, d, header_version, plan);
+    // The extents of model space, for the header and the active viewport.
+    const plinwark_geom::Bounds2 ext = d.extents(plinwark_doc::Space::model());
+    header(w, d, header_version, plan, ext);
     classes(w, plan, ctx);
     w.s(0, "SECTION");
     w.s(2, "TABLES");
-    vport_table(w, d);
+    vport_table(w, d, ext);
     std::vector<StylePatch> patches;
     ltype_table(w, d, ctx, patches);
     layer_table(w, d);
