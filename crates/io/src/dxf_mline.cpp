@@ -1,6 +1,9 @@
 #include "dxf_mline.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "plinwark_support/unicode.hpp"
 
@@ -145,6 +148,135 @@ std::vector<Tag> objects(const Plan& plan, std::string_view owner) {
         }
     }
     return out;
+}
+
+namespace {
+
+plinwark_color::Color read_color(std::int64_t n) {
+    if (n < -32768 || n > 32767) return plinwark_color::Color::by_layer();
+    if (n == 0) return plinwark_color::Color::by_block();
+    if (n >= 1 && n <= 255) return plinwark_color::Color::index(static_cast<std::uint8_t>(n));
+    return plinwark_color::Color::by_layer();
+}
+
+std::optional<MLineStyle> read_style(std::span<const Tag> tags) {
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k].code == 100 && tags[k].str() == "AcDbMlineStyle") {
+            start = k;
+            break;
+        }
+    }
+    MLineStyle style;
+    style.elements.clear();
+    plinwark_color::Color fill = plinwark_color::Color::by_layer();
+    std::int64_t flags = 0;
+    constexpr double RADIANS = 0.017453292519943295;
+    for (std::size_t k = start; k < tags.size(); ++k) {
+        const Tag& t = tags[k];
+        switch (t.code) {
+            case 2:
+                style.name = t.str();
+                break;
+            case 3:
+                style.description = t.str();
+                break;
+            case 6:
+                if (!style.elements.empty()) style.elements.back().linetype = t.str();
+                break;
+            case 49:
+                if (style.elements.size() < MAX_ELEMENTS) {
+                    style.elements.push_back(
+                        plinwark_doc::entity::MLineElement{t.f64(), plinwark_color::Color::by_layer(), "ByLayer"});
+                }
+                break;
+            case 51:
+                style.startCaps.angle = t.f64() * RADIANS;
+                break;
+            case 52:
+                style.endCaps.angle = t.f64() * RADIANS;
+                break;
+            case 62:
+                if (style.elements.empty()) {
+                    fill = read_color(t.value.as_i64());
+                } else {
+                    style.elements.back().color = read_color(t.value.as_i64());
+                }
+                break;
+            case 70:
+                flags = t.value.as_i64();
+                break;
+            default:
+                break;
+        }
+    }
+    if (unicode::trim(style.name).empty()) return std::nullopt;
+    for (auto& el : style.elements) {
+        if (unicode::trim(el.linetype).empty() || unicode::eq_ignore_ascii_case(el.linetype, "bylayer")) {
+            el.linetype = "ByLayer";
+        } else if (unicode::eq_ignore_ascii_case(el.linetype, "byblock")) {
+            el.linetype = "ByBlock";
+        }
+    }
+    if ((flags & 1) != 0) style.fill = fill;
+    style.joints = (flags & 2) != 0;
+    style.startCaps.line = (flags & 16) != 0;
+    style.startCaps.innerArcs = (flags & 32) != 0;
+    style.startCaps.outerArc = (flags & 64) != 0;
+    style.endCaps.line = (flags & 256) != 0;
+    style.endCaps.innerArcs = (flags & 512) != 0;
+    style.endCaps.outerArc = (flags & 1024) != 0;
+    return std::move(style).sanitized();
+}
+
+std::string key_of(std::string_view name) { return unicode::ascii_upper(unicode::trim(name)); }
+
+void bind_multilines(plinwark_doc::store::EntityStore& store, const std::map<std::string, const MLineStyle*>& styles) {
+    std::vector<plinwark_doc::entity::Handle> handles;
+    for (const auto& e : store) {
+        if (e->kind.id() == plinwark_doc::entity::KindId::MLine) handles.push_back(e->handle);
+    }
+    for (const auto h : handles) {
+        store.modify(h, [&styles](plinwark_doc::entity::Entity& e) {
+            auto* ml = e.kind.get_if<plinwark_doc::entity::KindId::MLine>();
+            const auto it = styles.find(key_of(ml->style));
+            if (it != styles.end() && it->second->elements.size() == ml->def.elements.size()) ml->def = *it->second;
+        });
+    }
+}
+
+}  // namespace
+
+void resolve(std::span<const plinwark_dxf::SectionView> sections, plinwark_doc::Drawing& drawing) {
+    std::vector<MLineStyle> parsed;
+    for (const auto& section : sections) {
+        if (section.name != "OBJECTS") continue;
+        for (const auto& record : plinwark_dxf::record_views(section.tags)) {
+            if (record.name != "MLINESTYLE") continue;
+            if (parsed.size() >= MAX_STYLES) break;
+            if (auto style = read_style(record.tags)) parsed.push_back(std::move(*style));
+        }
+    }
+    for (auto& style : parsed) {
+        bool replaced = false;
+        for (auto& mine : drawing.mline_styles) {
+            if (unicode::eq_ignore_ascii_case(mine.name, style.name)) {
+                mine = style;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) drawing.mline_styles.push_back(std::move(style));
+    }
+    std::map<std::string, const MLineStyle*> by_name;
+    for (const auto& s : drawing.mline_styles) by_name[key_of(s.name)] = &s;
+    bind_multilines(drawing.model, by_name);
+    for (auto& layout : drawing.layouts) bind_multilines(layout.entities, by_name);
+    for (auto& [name, block] : drawing.blocks) {
+        const bool has = std::any_of(block->entities.begin(), block->entities.end(),
+                                     [](const auto& e) { return e->kind.id() == plinwark_doc::entity::KindId::MLine; });
+        if (has) bind_multilines(block.make_mut().entities, by_name);
+    }
 }
 
 }  // namespace plinwark_io::dxf_mline

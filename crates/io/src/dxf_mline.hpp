@@ -37,4 +37,15 @@ struct Plan {
 // objects.
 [[nodiscard]] std::vector<plinwark_dxf::Tag> objects(const Plan& plan, std::string_view owner);
 
+// The most MLINESTYLE objects read, and elements read per style.
+inline constexpr std::size_t MAX_STYLES = 10'000;
+inline constexpr std::size_t MAX_ELEMENTS = 16;
+
+// Reads the MLINESTYLE objects of the sections named "OBJECTS" into the
+// drawing: a style named like one of the drawing's (ASCII case ignored)
+// replaces it whole, any other is appended; then every multiline of the
+// drawing whose style is now known with as many elements takes a copy of
+// it. A style with a blank name is dropped. Reports nothing.
+void resolve(std::span<const plinwark_dxf::SectionView> sections, plinwark_doc::Drawing& drawing);
+
 }  // namespace plinwark_io::dxf_mline

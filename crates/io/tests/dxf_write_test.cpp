@@ -452,3 +452,46 @@ TEST(DxfWriteBlocks, ExternalReferenceBlocksGetTheirPathAndFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfWriteTables, TableRecordsAndStylesComeBackFromOurRead) {
+    Drawing d = Drawing::new_metric();
+    plinwark_doc::tables::DashElement dash;
+    dash.length = 0.5;
+    plinwark_doc::tables::DashElement text;
+    text.text = "GAS";
+    text.style = "Standard";
+    text.scale = 0.1;
+    text.offset = {-0.1, -0.05};
+    plinwark_doc::tables::DashElement gap;
+    gap.length = -0.25;
+    d.linetypes.push_back(plinwark_doc::tables::Linetype{"GASLINE", "Gas", {dash, text, gap}});
+    auto layer = plinwark_doc::tables::Layer::make("Walls");
+    layer.color = plinwark_color::Color::true_color({255, 128, 0});
+    layer.transparency = 50;
+    layer.description = "outer walls";
+    layer.linetype = "GASLINE";
+    layer.plot = false;
+    d.layers.push_back(layer);
+    d.views.push_back(
+        plinwark_doc::tables::NamedView{"Front", {5, 5}, 10, 16, std::string("state"), 0.0, std::string("Layout1")});
+    d.ucss.push_back(plinwark_doc::tables::Ucs{"Tilted", {1, 2, 0}, {1, 0, 0}, {0, 1, 0}});
+    d.dim_styles.front().arrowBlock = "_Dot";
+    plinwark_doc::entity::MLineStyle wall;
+    wall.name = "Wall";
+    wall.fill = plinwark_color::Color::index(3);
+    wall.joints = true;
+    d.mline_styles.push_back(wall.sanitized());
+    for (std::uint8_t v : {dw::R2000, dw::R2018}) {
+        const Drawing back = read_back(plinwark_dxf::write_ascii_as(dw::tags_for(d, v, v), v >= dw::R2007));
+        EXPECT_EQ(back.linetypes, d.linetypes);
+        EXPECT_EQ(back.layers, d.layers);
+        EXPECT_EQ(back.views, d.views);
+        EXPECT_EQ(back.ucss, d.ucss);
+        EXPECT_EQ(back.dim_styles, d.dim_styles);
+        EXPECT_EQ(back.mline_styles, d.mline_styles);
+    }
+}
+
+}  // namespace

@@ -189,9 +189,44 @@ Drawing every_kind() {
     a.text.value = "value";
     ins.attribs = {a};
     add(ent::EntityKind{ins});
+    // Tables and objects beyond the defaults: a complex linetype, a view, a
+    // coordinate system, a group, a named arrowhead, a layer with a true
+    // colour and transparency, a table style with its own cell style.
+    plinwark_doc::tables::DashElement text_el;
+    text_el.length = 0.0;
+    text_el.text = "GAS";
+    text_el.style = "Standard";
+    text_el.scale = 0.1;
+    text_el.offset = {-0.1, -0.05};
+    plinwark_doc::tables::DashElement dash;
+    dash.length = 0.5;
+    plinwark_doc::tables::DashElement gap;
+    gap.length = -0.25;
+    d.linetypes.push_back(plinwark_doc::tables::Linetype{"GASLINE", "Gas ----GAS----", {dash, text_el, gap}});
+    auto layer = plinwark_doc::tables::Layer::make("Colours");
+    layer.color = plinwark_color::Color::true_color({255, 128, 0});
+    layer.transparency = 50;
+    layer.description = "layer with a description";
+    layer.linetype = "GASLINE";
+    d.layers.push_back(layer);
+    d.views.push_back(plinwark_doc::tables::NamedView{"Front", {5, 5}, 10, 16, std::nullopt, 0.0, std::nullopt});
+    d.ucss.push_back(plinwark_doc::tables::Ucs{"Tilted", {1, 2, 0}, {1, 0, 0}, {0, 1, 0}});
+    d.dim_styles.front().arrowBlock = "_Dot";
+    d.dim_styles.front().arrowBlock1 = "Oblique";
+    auto cell = plinwark_doc::tables::TableStyle{}.cell_style("Data");
+    cell.name = "Notes";
+    d.table_styles.front().cellStyles.push_back(cell);
+    auto style = plinwark_doc::entity::MLineStyle{};
+    style.name = "Wall";
+    style.fill = plinwark_color::Color::index(3);
+    d.mline_styles.push_back(style);
     // Paper space entities in both layouts.
     (void)d.add(plinwark_doc::Space::paper("Layout1"), {}, ent::EntityKind{ent::Line{{0, 0, 0}, {1, 1, 0}}});
     (void)d.add(plinwark_doc::Space::paper("Layout2"), {}, ent::EntityKind{ent::Circle{{1, 1, 0}, 0.5}});
+    std::vector<ent::Handle> members;
+    for (const auto& e : d.model) members.push_back(e->handle);
+    members.resize(3);
+    d.groups.push_back(plinwark_doc::tables::Group{"Three", "the first three", true, members});
     return d;
 }
 
