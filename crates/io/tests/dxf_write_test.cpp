@@ -495,3 +495,60 @@ TEST(DxfWriteTables, TableRecordsAndStylesComeBackFromOurRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfWriteEmit, GroupsAndDimensionValuesInBothForms) {
+    dw::W w;
+    w.group("ACAD_REACTORS", 330, {});
+    ASSERT_EQ(w.tags.size(), 2u);
+    EXPECT_EQ(w.tags[0].str(), "{ACAD_REACTORS");
+    EXPECT_EQ(w.tags[1].str(), "}");
+    struct Case {
+        plinwark_io::dxf_dimvars::Encoded value;
+        bool as_xdata;
+        std::vector<std::pair<int, std::string>> tags;
+    };
+    const std::vector<Case> cases{
+        {std::string(), false, {}},
+        {std::string(), true, {{1000, ""}}},
+        {plinwark_io::dxf_dimvars::HandleText{"0"}, false, {}},
+        {plinwark_io::dxf_dimvars::HandleText{"0"}, true, {{1005, "0"}}},
+        {std::int64_t{3}, true, {{1070, "3"}}},
+        {2.5, false, {{40, "2.5"}}},
+    };
+    for (const auto& c : cases) {
+        dw::W one;
+        one.dimval(40, c.value, c.as_xdata);
+        std::vector<std::pair<int, std::string>> got;
+        for (const auto& t : one.tags) got.emplace_back(t.code, t.str());
+        EXPECT_EQ(got, c.tags);
+    }
+}
+
+TEST(DxfWriteEmit, DimensionIntegersOutsideSixteenBitsAreLeftOut) {
+    const dw::Ctx ctx;
+    EXPECT_FALSE(ctx.encode(plinwark_io::dxf_dimvars::DimKind::Integer, plinwark_support::json::Value(40000)));
+    EXPECT_TRUE(ctx.encode(plinwark_io::dxf_dimvars::DimKind::Integer, plinwark_support::json::Value(300)));
+}
+
+TEST(DxfWriteEntities, EntityGroupsAreTheRecordsOwnGroupsWithoutOwners) {
+    ent::Insert ins;
+    ins.block = "B";
+    ent::Attrib a;
+    a.tag = "T";
+    ins.attribs = {a};
+    Drawing d = Drawing::new_metric();
+    const auto h = d.add(plinwark_doc::Space::paper("Layout1"), {}, ent::EntityKind{ins});
+    ASSERT_TRUE(h);
+    const auto [type, groups] = dw::entity_groups(d, **d.entity(*h));
+    EXPECT_EQ(type, "INSERT");
+    std::vector<int> codes;
+    for (const auto& t : groups) codes.push_back(t.code);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 330), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 67), 1);
+    EXPECT_EQ(codes.back(), 50);
+}
+
+}  // namespace
