@@ -552,3 +552,24 @@ TEST(DxfWriteEntities, EntityGroupsAreTheRecordsOwnGroupsWithoutOwners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfWriteTables, AnnotativeStylesCarryTheAnnotativeData) {
+    Tags tags;
+    dw::annotative_xdata(tags);
+    std::vector<std::pair<int, std::string>> got;
+    for (const auto& t : tags) got.emplace_back(t.code, t.str());
+    EXPECT_EQ(
+        got,
+        (std::vector<std::pair<int, std::string>>{
+            {1001, "AcadAnnotative"}, {1000, "AnnotativeData"}, {1002, "{"}, {1070, "1"}, {1070, "1"}, {1002, "}"}}));
+    Drawing d = Drawing::new_metric();
+    d.text_styles.front().annotative = true;
+    d.dim_styles.front().annotative = true;
+    const Drawing back = read_back(plinwark_dxf::write_ascii_as(dw::tags_for(d, dw::R2018, dw::R2018), true));
+    EXPECT_EQ(back.text_styles, d.text_styles);
+    EXPECT_EQ(back.dim_styles, d.dim_styles);
+}
+
+}  // namespace

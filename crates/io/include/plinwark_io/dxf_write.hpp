@@ -47,6 +47,11 @@ inline constexpr std::uint8_t R2018 = 5;
 [[nodiscard]] std::pair<std::string, std::vector<plinwark_dxf::Tag>> entity_groups(
     const plinwark_doc::Drawing& drawing, const plinwark_doc::entity::Entity& entity);
 
+// Appends the six extended-data tags that mark a style record annotative:
+// 1001 "AcadAnnotative", 1000 "AnnotativeData", 1002 "{", 1070 1, 1070 1,
+// 1002 "}".
+void annotative_xdata(std::vector<plinwark_dxf::Tag>& tags);
+
 // Whether entities of this kind are written; the others are left out.
 [[nodiscard]] bool writes_kind(plinwark_doc::entity::KindId id);
 

@@ -586,14 +586,7 @@ void layer_table(W& w, const Drawing& d) {
     w.s(0, "ENDTAB");
 }
 
-void annotative_xdata(W& w) {
-    w.s(1001, "AcadAnnotative");
-    w.s(1000, "AnnotativeData");
-    w.s(1002, "{");
-    w.i(1070, 1);
-    w.i(1070, 1);
-    w.s(1002, "}");
-}
+void annotative_xdata(W& w) { dxf_write::annotative_xdata(w.tags); }
 
 void style_table(W& w, const Drawing& d, Ctx& ctx, const std::vector<StylePatch>& patches) {
     std::vector<std::string> shapes;
@@ -1239,6 +1232,15 @@ std::vector<const Entity*> writer_entities(const Drawing& d) {
 }
 
 }  // namespace
+
+void annotative_xdata(std::vector<Tag>& tags) {
+    tags.push_back(str_tag(1001, "AcadAnnotative"));
+    tags.push_back(str_tag(1000, "AnnotativeData"));
+    tags.push_back(str_tag(1002, "{"));
+    tags.push_back(int_tag(1070, 1));
+    tags.push_back(int_tag(1070, 1));
+    tags.push_back(str_tag(1002, "}"));
+}
 
 std::string_view version_text(std::uint8_t version) { return VERSION_TEXTS[std::min<std::uint8_t>(version, 5)]; }
 
