@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -25,6 +27,14 @@ constexpr std::size_t BINARY_BYTES_PER_TAG = 12;
 constexpr std::int32_t ESCAPE_CODE = 255;
 
 void append_text(std::string_view text, bool utf8, std::string& out) {
+    // Plain ASCII without line breaks, the common case, goes over whole.
+    const bool plain = std::all_of(text.begin(), text.end(), [utf8](char c) {
+        return c != '\r' && c != '\n' && (utf8 || static_cast<unsigned char>(c) < 0x80);
+    });
+    if (plain) {
+        out.append(text);
+        return;
+    }
     if (!utf8) {
         escape_unicode(text, out);
         return;
@@ -69,6 +79,53 @@ std::string hex_bytes(std::string_view text) {
     return out;
 }
 
+// The group code right-aligned in three places, then CR LF.
+void append_code_line(std::string& out, std::int32_t code) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, code);
+    const auto n = static_cast<std::size_t>(r.ptr - buf);
+    if (n < 3) out.append(3 - n, ' ');
+    out.append(buf, n);
+    out.append("\r\n");
+}
+
+// format_real's text appended in place: the shortest round-trip digits laid
+// out positionally, ".0" added when there is no fraction.
+void append_real(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out.append("0.0");
+        return;
+    }
+    char sci[64];
+    const auto r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const std::string_view text(sci, static_cast<std::size_t>(r.ptr - sci));
+    const bool negative = text.front() == '-';
+    const std::size_t e_pos = text.find('e');
+    char digits[32];
+    std::size_t n = 0;
+    for (std::size_t k = negative ? 1 : 0; k < e_pos; ++k) {
+        if (text[k] != '.') digits[n++] = text[k];
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e_pos + (text[e_pos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    const long point = static_cast<long>(exponent) + 1;
+    const auto count = static_cast<long>(n);
+    if (negative) out.push_back('-');
+    if (point <= 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-point), '0');
+        out.append(digits, n);
+    } else if (point >= count) {
+        out.append(digits, n);
+        out.append(static_cast<std::size_t>(point - count), '0');
+        out.append(".0");
+    } else {
+        out.append(digits, static_cast<std::size_t>(point));
+        out.push_back('.');
+        out.append(digits + point, n - static_cast<std::size_t>(point));
+    }
+}
+
 }  // namespace
 
 void escape_unicode(std::string_view text, std::string& out) {
@@ -103,10 +160,16 @@ std::string write_ascii_as(std::span<const Tag> tags, bool utf8) {
     std::string out;
     out.reserve(tags.size() * ASCII_BYTES_PER_TAG);
     for (const Tag& tag : tags) {
-        fmt::format_to(std::back_inserter(out), "{:>3}\r\n", tag.code);
+        append_code_line(out, tag.code);
         const Value& v = tag.value;
         if (const auto* s = v.get_if<Value::Str>()) {
             append_text(s->text, utf8, out);
+        } else if (const auto* r = v.get_if<Value::Real>()) {
+            append_real(out, r->value);
+        } else if (const auto* i = v.get_if<Value::Int>()) {
+            char buf[24];
+            const auto res = std::to_chars(buf, buf + sizeof buf, i->value);
+            out.append(buf, static_cast<std::size_t>(res.ptr - buf));
         } else if (const auto* b = v.get_if<Value::Binary>()) {
             out.append(b->hex);
         } else {

@@ -1,5 +1,7 @@
 #include "dxf_objects.hpp"
 
+#include "dxf_ext.hpp"
+
 #include <cmath>
 #include <utility>
 
@@ -250,6 +252,9 @@ void collect(std::span<const Tag> tags, Objects& objects) {
 }
 
 void apply(Objects objects, plinwark_doc::Drawing& drawing) {
+    // The program's current multileader style record.
+    dxf_ext::apply_mleader_style(objects.xrecord_text(dxf_ext::MLEADERSTYLE_RECORD), drawing);
+
     if (!objects.scales.empty()) {
         drawing.scales = objects.scales;
     } else if (const auto* m = drawing.header.get("MEASUREMENT"); m != nullptr && m->as_i64() == 1) {
@@ -266,6 +271,12 @@ void apply(Objects objects, plinwark_doc::Drawing& drawing) {
     }
 
     if (!objects.dict_entries.empty()) apply_groups(objects, drawing);
+
+    // The program's drawing-wide records.
+    dxf_ext::apply_constraints(objects.xrecord_text(dxf_ext::CONSTRAINTS_RECORD), drawing);
+    dxf_ext::apply_annotation(objects.xrecord_text(dxf_ext::ANNOTATION_RECORD), drawing);
+    dxf_ext::apply_layer_states(objects.xrecord_text(dxf_ext::LAYERSTATES_RECORD), drawing);
+    dxf_ext::apply_plot_styles(objects.xrecord_text(dxf_ext::PLOTSTYLES_RECORD), drawing);
 }
 
 }  // namespace plinwark_io::dxf_objects

@@ -147,7 +147,10 @@ void collect(std::span<const Tag> tags, Objects& objects);
 // - layout views: each sets the view of the first layout named exactly so;
 // - groups (only when some dictionary entry was collected): each group the
 //   dictionaries name replaces the drawing's group of that name (ASCII case
-//   ignored) in place, or is appended.
+//   ignored) in place, or is appended;
+// - the program's records: the current multileader style first, then, after
+//   the groups, the constraints, the annotation scales, the layer states and
+//   the plot style tables (see dxf_ext.hpp).
 void apply(Objects objects, plinwark_doc::Drawing& drawing);
 
 }  // namespace plinwark_io::dxf_objects

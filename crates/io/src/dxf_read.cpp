@@ -15,6 +15,7 @@
 #include "dxf_blocks.hpp"
 #include "dxf_header.hpp"
 #include "dxf_layouts.hpp"
+#include "dxf_mline.hpp"
 #include "dxf_objects.hpp"
 #include "dxf_stream.hpp"
 #include "dxf_tables.hpp"
@@ -350,9 +351,10 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
     // 11. Draw orders.
     dxf_layouts::apply_draw_orders(work.objects.sort_tables, drawing, layout_map, rx.tables.block_names);
 
-    // 12. The collected objects. (Raster images would be bound to their
-    // definitions and multilines tied to their styles after this.)
+    // 12. The collected objects, then the multiline styles. (Raster images
+    // would be bound to their definitions here too.)
     dxf_objects::apply(std::move(work.objects), drawing);
+    dxf_mline::resolve(objects, drawing);
 
     // 13. Final handle seed.
     drawing.handseed = dxf_header::settle_seed(drawing.handseed, seed_record, drawing.header);

@@ -1,0 +1,138 @@
+// DXF writing throughput on a drawing of about 100 MB of ASCII DXF: the
+// entity mix of dxf_read_bench (300,000 lines, 100,000 circles, 100,000
+// light-weight polylines of ten vertices and 50,000 texts, each on one of
+// a few layers with a colour), scaled by the argument in per cent.
+//
+// Three steps are measured: the writer alone (drawing to tags), the writer
+// with the ASCII text (tags_for and write_ascii_as), and the writer with the
+// binary form (tags_for and write_binary). Each reports MB/s of the file it
+// makes and the peak resident memory of one pass above what the drawing
+// holds. dxf_write_ezdxf.py writes the same mix with ezdxf for comparison.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_dxf/writer.hpp"
+#include "plinwark_io/dxf_write.hpp"
+
+namespace {
+
+namespace ent = plinwark_doc::entity;
+namespace dw = plinwark_io::dxf_write;
+using plinwark_doc::Drawing;
+
+Drawing mix(std::int64_t percent) {
+    Drawing d = Drawing::new_metric();
+    for (int k = 0; k < 8; ++k) d.layers.push_back(plinwark_doc::tables::Layer::make("L" + std::to_string(k)));
+    const auto scaled = [percent](std::int64_t n) { return n * percent / 100; };
+    std::uint64_t h = 0x1000;
+    const auto common = [](std::uint64_t k) {
+        ent::Common c;
+        c.layer = "L" + std::to_string(k % 8);
+        c.color = plinwark_color::Color::index(static_cast<std::uint8_t>(1 + k % 7));
+        return c;
+    };
+    for (std::int64_t k = 0; k < scaled(300'000); ++k, ++h) {
+        const double x = static_cast<double>(k % 1000) * 3.25;
+        const double y = static_cast<double>(k / 1000) * 2.5;
+        d.model.push(
+            ent::Entity{ent::Handle{h}, common(h), ent::EntityKind{ent::Line{{x, y, 0}, {x + 1.125, y + 0.75, 0}}}});
+    }
+    for (std::int64_t k = 0; k < scaled(100'000); ++k, ++h) {
+        const double x = static_cast<double>(k % 500) * 7.5;
+        d.model.push(ent::Entity{
+            ent::Handle{h}, common(h),
+            ent::EntityKind{ent::Circle{{x, static_cast<double>(k / 500) * 4.0, 0}, 1.5 + (k % 7) * 0.25}}});
+    }
+    for (std::int64_t k = 0; k < scaled(100'000); ++k, ++h) {
+        ent::LwPolyline p;
+        for (int v = 0; v < 10; ++v) {
+            p.vertices.push_back(plinwark_geom::PolyVertex{
+                {static_cast<double>(k % 300) * 9.0 + v * 0.875, static_cast<double>(k / 300) * 3.0 + (v % 2) * 0.625},
+                v == 4 ? 0.41421356237309503 : 0.0});
+        }
+        p.closed = k % 2 == 0;
+        d.model.push(ent::Entity{ent::Handle{h}, common(h), ent::EntityKind{std::move(p)}});
+    }
+    for (std::int64_t k = 0; k < scaled(50'000); ++k, ++h) {
+        ent::Text t;
+        t.insert = {static_cast<double>(k % 200) * 11.0, static_cast<double>(k / 200) * 5.0, 0.0};
+        t.height = 2.5;
+        t.value = "Note " + std::to_string(k);
+        d.model.push(ent::Entity{ent::Handle{h}, common(h), ent::EntityKind{std::move(t)}});
+    }
+    d.handseed = h;
+    return d;
+}
+
+const Drawing& drawing(std::int64_t percent) {
+    static std::int64_t made = -1;
+    static Drawing d;
+    if (made != percent) {
+        d = mix(percent);
+        made = percent;
+    }
+    return d;
+}
+
+std::uint64_t status_bytes(std::string_view field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with(field)) return std::stoull(line.substr(field.size())) * 1024;
+    }
+    return 0;
+}
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+enum class Form { Tags, Ascii, Binary };
+
+void run(benchmark::State& state, Form form) {
+    const Drawing& d = drawing(state.range(0));
+    std::size_t bytes = 0;
+    double extra = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::uint64_t before = status_bytes("VmRSS:");
+        reset_peak();
+        state.ResumeTiming();
+        auto tags = dw::tags_for(d, dw::R2018, dw::R2018);
+        if (form == Form::Tags) {
+            benchmark::DoNotOptimize(tags.data());
+            state.PauseTiming();
+            bytes = plinwark_dxf::write_ascii_as(tags, true).size();
+            state.ResumeTiming();
+        } else {
+            const std::string out =
+                form == Form::Ascii ? plinwark_dxf::write_ascii_as(tags, true) : plinwark_dxf::write_binary(tags, true);
+            bytes = out.size();
+            benchmark::DoNotOptimize(out.data());
+        }
+        state.PauseTiming();
+        extra = static_cast<double>(status_bytes("VmHWM:") - before);
+        tags.clear();
+        tags.shrink_to_fit();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_extra_MB"] = extra / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+}
+
+void BM_DxfWriteTags(benchmark::State& state) { run(state, Form::Tags); }
+void BM_DxfWriteAscii(benchmark::State& state) { run(state, Form::Ascii); }
+void BM_DxfWriteBinary(benchmark::State& state) { run(state, Form::Binary); }
+
+// 18 per cent is the 99,000 entities dxf_write_ezdxf.py writes by default.
+BENCHMARK(BM_DxfWriteTags)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfWriteAscii)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfWriteBinary)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,68 @@
+#pragma once
+// The DXF writer: turns a drawing into the complete group-code tag list of a
+// DXF file of release 2000 to 2018 (HEADER, CLASSES, TABLES, BLOCKS,
+// ENTITIES, OBJECTS), which the tag layer writes as ASCII or binary DXF.
+//
+// Versions are numbered 0 AC1015 (2000), 1 AC1018 (2004), 2 AC1021 (2007),
+// 3 AC1024 (2010), 4 AC1027 (2013), 5 AC1032 (2018). The header version
+// decides $ACADVER and the header-dependent forms; the target version what
+// the records are written for. A DXF save passes the same version twice.
+//
+// Nothing here fails. Entities of the kinds the writer does not write yet are
+// left out of the file, and `left_out` says which and how many, so that a
+// save can tell the user or refuse.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_dxf/tag.hpp"
+
+namespace plinwark_io::dxf_write {
+
+inline constexpr std::uint8_t R2000 = 0;
+inline constexpr std::uint8_t R2004 = 1;
+inline constexpr std::uint8_t R2007 = 2;
+inline constexpr std::uint8_t R2010 = 3;
+inline constexpr std::uint8_t R2013 = 4;
+inline constexpr std::uint8_t R2018 = 5;
+
+// The $ACADVER text of a version ("AC1015" ... "AC1032"); versions above 5
+// count as 5.
+[[nodiscard]] std::string_view version_text(std::uint8_t version);
+
+// The tag list of the file, from (0, "SECTION") to (0, "EOF").
+[[nodiscard]] std::vector<plinwark_dxf::Tag> tags_for(const plinwark_doc::Drawing& drawing, std::uint8_t header_version,
+                                                      std::uint8_t target_version);
+
+// The DXF text from which a DWG file of that version is made: written with
+// header version 2000 and the DWG version as target, in the text form of
+// files before 2007.
+[[nodiscard]] std::string dwg_bridge(const plinwark_doc::Drawing& drawing, std::uint8_t dwg_version);
+
+// An entity's DXF type name and its own groups (without owner and reactor
+// groups, without subordinate records), as a 2018 file would write them.
+[[nodiscard]] std::pair<std::string, std::vector<plinwark_dxf::Tag>> entity_groups(
+    const plinwark_doc::Drawing& drawing, const plinwark_doc::entity::Entity& entity);
+
+// Appends the six extended-data tags that mark a style record annotative:
+// 1001 "AcadAnnotative", 1000 "AnnotativeData", 1002 "{", 1070 1, 1070 1,
+// 1002 "}".
+void annotative_xdata(std::vector<plinwark_dxf::Tag>& tags);
+
+// Whether entities of this kind are written; the others are left out.
+[[nodiscard]] bool writes_kind(plinwark_doc::entity::KindId id);
+
+// Entities a file of this drawing leaves out, by kind (the stored kind name,
+// such as "dimension"), in kind order; kinds with none are not listed.
+struct LeftOut {
+    std::string kind;
+    std::uint64_t count = 0;
+
+    friend bool operator==(const LeftOut&, const LeftOut&) = default;
+};
+[[nodiscard]] std::vector<LeftOut> left_out(const plinwark_doc::Drawing& drawing);
+
+}  // namespace plinwark_io::dxf_write

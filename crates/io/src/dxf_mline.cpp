@@ -1,0 +1,282 @@
+#include "dxf_mline.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "plinwark_support/unicode.hpp"
+
+namespace plinwark_io::dxf_mline {
+
+namespace {
+
+namespace unicode = plinwark_support::unicode;
+using plinwark_doc::entity::MLineStyle;
+using plinwark_dxf::Tag;
+using plinwark_dxf::Value;
+
+constexpr double DEGREES = 57.29577951308232;
+
+Tag str(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str{std::move(text)}}}; }
+Tag num(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
+Tag real(std::int32_t code, double v) { return Tag{code, Value{Value::Real{std::isfinite(v) ? v : 0.0}}}; }
+
+// The palette index nearest to a true colour; the lowest index on a tie.
+std::int64_t nearest(plinwark_color::Rgb rgb) {
+    const auto& pal = plinwark_color::palette();
+    std::int64_t best = 1;
+    std::int64_t best_d = -1;
+    for (int k = 1; k < 256; ++k) {
+        const auto dr = static_cast<std::int64_t>(pal[k].r) - rgb.r;
+        const auto dg = static_cast<std::int64_t>(pal[k].g) - rgb.g;
+        const auto db = static_cast<std::int64_t>(pal[k].b) - rgb.b;
+        const std::int64_t d = dr * dr + dg * dg + db * db;
+        if (best_d < 0 || d < best_d) {
+            best_d = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+std::int64_t color_number(const plinwark_color::Color& c) {
+    using K = plinwark_color::Color::Kind;
+    switch (c.kind()) {
+        case K::ByLayer:
+            return 256;
+        case K::ByBlock:
+            return 0;
+        case K::Index:
+            return *c.as_index();
+        case K::True:
+            return nearest(*c.as_true());
+    }
+    return 256;
+}
+
+std::string element_linetype(std::string_view name) {
+    const auto t = unicode::trim(name);
+    if (t.empty()) return "BYLAYER";
+    if (unicode::eq_ignore_ascii_case(name, "BYLAYER") || unicode::eq_ignore_ascii_case(name, "BYBLOCK")) {
+        return unicode::ascii_upper(name);
+    }
+    return std::string(name);
+}
+
+}  // namespace
+
+std::string Plan::handle(std::string_view name) const {
+    const auto t = unicode::trim(name);
+    for (const auto& [style, h] : styles) {
+        if (unicode::eq_ignore_ascii_case(style.name, t)) return h;
+    }
+    for (const auto& [style, h] : styles) {
+        if (unicode::eq_ignore_ascii_case(style.name, "STANDARD")) return h;
+    }
+    return "0";
+}
+
+Plan plan(const plinwark_doc::Drawing& drawing, std::span<const plinwark_doc::entity::Entity* const> entities,
+          const std::function<std::string()>& new_handle) {
+    std::vector<MLineStyle> list = drawing.mline_styles;
+    const auto has = [&list](std::string_view name) {
+        for (const auto& s : list) {
+            if (unicode::eq_ignore_ascii_case(s.name, name)) return true;
+        }
+        return false;
+    };
+    if (!has("STANDARD")) list.insert(list.begin(), MLineStyle{});
+    for (const auto* e : entities) {
+        const auto* ml = e->kind.get_if<plinwark_doc::entity::KindId::MLine>();
+        if (ml == nullptr) continue;
+        const std::string name(unicode::trim(ml->style));
+        if (has(name)) continue;
+        MLineStyle copy = ml->def;
+        copy.name = name;
+        list.push_back(std::move(copy));
+    }
+    Plan out;
+    out.dictionary = new_handle();
+    out.styles.reserve(list.size());
+    for (auto& s : list) {
+        std::string h = new_handle();
+        out.styles.emplace_back(std::move(s), std::move(h));
+    }
+    return out;
+}
+
+std::vector<Tag> objects(const Plan& plan, std::string_view owner) {
+    std::vector<Tag> out;
+    out.push_back(str(0, "DICTIONARY"));
+    out.push_back(str(5, plan.dictionary));
+    out.push_back(str(330, std::string(owner)));
+    out.push_back(str(100, "AcDbDictionary"));
+    out.push_back(num(281, 1));
+    for (const auto& [style, h] : plan.styles) {
+        out.push_back(str(3, std::string(unicode::trim(style.name))));
+        out.push_back(str(350, h));
+    }
+    for (const auto& [style, h] : plan.styles) {
+        out.push_back(str(0, "MLINESTYLE"));
+        out.push_back(str(5, h));
+        out.push_back(str(102, "{ACAD_REACTORS"));
+        out.push_back(str(330, plan.dictionary));
+        out.push_back(str(102, "}"));
+        out.push_back(str(330, plan.dictionary));
+        out.push_back(str(100, "AcDbMlineStyle"));
+        out.push_back(str(2, std::string(unicode::trim(style.name))));
+        std::int64_t flags = 0;
+        if (style.fill) flags |= 1;
+        if (style.joints) flags |= 2;
+        if (style.startCaps.line) flags |= 16;
+        if (style.startCaps.innerArcs) flags |= 32;
+        if (style.startCaps.outerArc) flags |= 64;
+        if (style.endCaps.line) flags |= 256;
+        if (style.endCaps.innerArcs) flags |= 512;
+        if (style.endCaps.outerArc) flags |= 1024;
+        out.push_back(num(70, flags));
+        out.push_back(str(3, style.description));
+        out.push_back(num(62, style.fill ? color_number(*style.fill) : 256));
+        out.push_back(real(51, style.startCaps.angle * DEGREES));
+        out.push_back(real(52, style.endCaps.angle * DEGREES));
+        out.push_back(num(71, static_cast<std::int64_t>(style.elements.size())));
+        for (const auto& el : style.elements) {
+            out.push_back(real(49, el.offset));
+            out.push_back(num(62, color_number(el.color)));
+            out.push_back(str(6, element_linetype(el.linetype)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+plinwark_color::Color read_color(std::int64_t n) {
+    if (n < -32768 || n > 32767) return plinwark_color::Color::by_layer();
+    if (n == 0) return plinwark_color::Color::by_block();
+    if (n >= 1 && n <= 255) return plinwark_color::Color::index(static_cast<std::uint8_t>(n));
+    return plinwark_color::Color::by_layer();
+}
+
+std::optional<MLineStyle> read_style(std::span<const Tag> tags) {
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k].code == 100 && tags[k].str() == "AcDbMlineStyle") {
+            start = k;
+            break;
+        }
+    }
+    MLineStyle style;
+    style.elements.clear();
+    plinwark_color::Color fill = plinwark_color::Color::by_layer();
+    std::int64_t flags = 0;
+    constexpr double RADIANS = 0.017453292519943295;
+    for (std::size_t k = start; k < tags.size(); ++k) {
+        const Tag& t = tags[k];
+        switch (t.code) {
+            case 2:
+                style.name = t.str();
+                break;
+            case 3:
+                style.description = t.str();
+                break;
+            case 6:
+                if (!style.elements.empty()) style.elements.back().linetype = t.str();
+                break;
+            case 49:
+                if (style.elements.size() < MAX_ELEMENTS) {
+                    style.elements.push_back(
+                        plinwark_doc::entity::MLineElement{t.f64(), plinwark_color::Color::by_layer(), "ByLayer"});
+                }
+                break;
+            case 51:
+                style.startCaps.angle = t.f64() * RADIANS;
+                break;
+            case 52:
+                style.endCaps.angle = t.f64() * RADIANS;
+                break;
+            case 62:
+                if (style.elements.empty()) {
+                    fill = read_color(t.value.as_i64());
+                } else {
+                    style.elements.back().color = read_color(t.value.as_i64());
+                }
+                break;
+            case 70:
+                flags = t.value.as_i64();
+                break;
+            default:
+                break;
+        }
+    }
+    if (unicode::trim(style.name).empty()) return std::nullopt;
+    for (auto& el : style.elements) {
+        if (unicode::trim(el.linetype).empty() || unicode::eq_ignore_ascii_case(el.linetype, "bylayer")) {
+            el.linetype = "ByLayer";
+        } else if (unicode::eq_ignore_ascii_case(el.linetype, "byblock")) {
+            el.linetype = "ByBlock";
+        }
+    }
+    if ((flags & 1) != 0) style.fill = fill;
+    style.joints = (flags & 2) != 0;
+    style.startCaps.line = (flags & 16) != 0;
+    style.startCaps.innerArcs = (flags & 32) != 0;
+    style.startCaps.outerArc = (flags & 64) != 0;
+    style.endCaps.line = (flags & 256) != 0;
+    style.endCaps.innerArcs = (flags & 512) != 0;
+    style.endCaps.outerArc = (flags & 1024) != 0;
+    return std::move(style).sanitized();
+}
+
+std::string key_of(std::string_view name) { return unicode::ascii_upper(unicode::trim(name)); }
+
+void bind_multilines(plinwark_doc::store::EntityStore& store, const std::map<std::string, const MLineStyle*>& styles) {
+    std::vector<plinwark_doc::entity::Handle> handles;
+    for (const auto& e : store) {
+        if (e->kind.id() == plinwark_doc::entity::KindId::MLine) handles.push_back(e->handle);
+    }
+    for (const auto h : handles) {
+        store.modify(h, [&styles](plinwark_doc::entity::Entity& e) {
+            auto* ml = e.kind.get_if<plinwark_doc::entity::KindId::MLine>();
+            const auto it = styles.find(key_of(ml->style));
+            if (it != styles.end() && it->second->elements.size() == ml->def.elements.size()) ml->def = *it->second;
+        });
+    }
+}
+
+}  // namespace
+
+void resolve(std::span<const plinwark_dxf::SectionView> sections, plinwark_doc::Drawing& drawing) {
+    std::vector<MLineStyle> parsed;
+    for (const auto& section : sections) {
+        if (section.name != "OBJECTS") continue;
+        for (const auto& record : plinwark_dxf::record_views(section.tags)) {
+            if (record.name != "MLINESTYLE") continue;
+            if (parsed.size() >= MAX_STYLES) break;
+            if (auto style = read_style(record.tags)) parsed.push_back(std::move(*style));
+        }
+    }
+    for (auto& style : parsed) {
+        bool replaced = false;
+        for (auto& mine : drawing.mline_styles) {
+            if (unicode::eq_ignore_ascii_case(mine.name, style.name)) {
+                mine = style;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) drawing.mline_styles.push_back(std::move(style));
+    }
+    std::map<std::string, const MLineStyle*> by_name;
+    for (const auto& s : drawing.mline_styles) by_name[key_of(s.name)] = &s;
+    bind_multilines(drawing.model, by_name);
+    for (auto& layout : drawing.layouts) bind_multilines(layout.entities, by_name);
+    for (auto& [name, block] : drawing.blocks) {
+        const bool has = std::any_of(block->entities.begin(), block->entities.end(),
+                                     [](const auto& e) { return e->kind.id() == plinwark_doc::entity::KindId::MLine; });
+        if (has) bind_multilines(block.make_mut().entities, by_name);
+    }
+}
+
+}  // namespace plinwark_io::dxf_mline

@@ -1,0 +1,51 @@
+#pragma once
+// Multiline styles in DXF, writing side: which MLINESTYLE objects a file
+// must carry (the drawing's styles, STANDARD first when the drawing lacks
+// it, and one style for every multiline whose style the drawing does not
+// hold), the handle each gets, and the tags of the ACAD_MLINESTYLE
+// dictionary with its objects.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_dxf/tag.hpp"
+
+namespace plinwark_io::dxf_mline {
+
+// The styles to write, each with its handle, and the dictionary's handle.
+struct Plan {
+    std::string dictionary;
+    std::vector<std::pair<plinwark_doc::entity::MLineStyle, std::string>> styles;
+
+    // The handle for a multiline's style name (trimmed, ASCII case ignored),
+    // else the STANDARD style's, else "0".
+    [[nodiscard]] std::string handle(std::string_view name) const;
+};
+
+// Plans the styles over the drawing and the entities about to be written,
+// drawing the dictionary's handle and then one per style from `new_handle`.
+[[nodiscard]] Plan plan(const plinwark_doc::Drawing& drawing,
+                        std::span<const plinwark_doc::entity::Entity* const> entities,
+                        const std::function<std::string()>& new_handle);
+
+// The ACAD_MLINESTYLE dictionary, owned by `owner`, and its MLINESTYLE
+// objects.
+[[nodiscard]] std::vector<plinwark_dxf::Tag> objects(const Plan& plan, std::string_view owner);
+
+// The most MLINESTYLE objects read, and elements read per style.
+inline constexpr std::size_t MAX_STYLES = 10'000;
+inline constexpr std::size_t MAX_ELEMENTS = 16;
+
+// Reads the MLINESTYLE objects of the sections named "OBJECTS" into the
+// drawing: a style named like one of the drawing's (ASCII case ignored)
+// replaces it whole, any other is appended; then every multiline of the
+// drawing whose style is now known with as many elements takes a copy of
+// it. A style with a blank name is dropped. Reports nothing.
+void resolve(std::span<const plinwark_dxf::SectionView> sections, plinwark_doc::Drawing& drawing);
+
+}  // namespace plinwark_io::dxf_mline

@@ -1,0 +1,162 @@
+// Every DXF file of the sample corpus read, written as 2000 and 2018, ASCII
+// and binary, and read again: the drawing read back equals, as native JSON,
+// the drawing first read without the entities of the kinds the writer does
+// not write yet (which the writer reports as left out).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "corpus.hpp"
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_doc/drawing_json.hpp"
+#include "plinwark_dxf/writer.hpp"
+#include "plinwark_io/dxf_read.hpp"
+#include "plinwark_io/dxf_write.hpp"
+#include "plinwark_support/json.hpp"
+#include "plinwark_support/unicode.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace dw = plinwark_io::dxf_write;
+using plinwark_doc::Drawing;
+
+std::optional<Drawing> read_bytes(const std::string& bytes) {
+    auto d = plinwark_io::dxf::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!d) return std::nullopt;
+    return std::move(*d);
+}
+
+// The store without the entities the writer leaves out, and with the
+// extrusion direction, which no record carries, at its default.
+plinwark_doc::store::EntityStore written_part(const plinwark_doc::store::EntityStore& store) {
+    plinwark_doc::store::EntityStore out;
+    for (const auto& e : store) {
+        if (!dw::writes_kind(e->kind.id())) continue;
+        if (e->common.extrusion() == plinwark_geom::Vec3{0.0, 0.0, 1.0}) {
+            out.push_shared(e);
+        } else {
+            plinwark_doc::entity::Entity copy = *e;
+            copy.common.set_extrusion({0.0, 0.0, 1.0});
+            out.push(std::move(copy));
+        }
+    }
+    return out;
+}
+
+// The header variables a file carries besides $ACADVER, $DWGCODEPAGE, the
+// extents and $HANDSEED.
+constexpr std::string_view WRITTEN_VARS[] = {
+    "INSBASE",   "LIMMIN",        "LIMMAX",     "SNAPUNIT",      "GRIDUNIT",  "ORTHOMODE", "FILLMODE", "MIRRTEXT",
+    "LTSCALE",   "ATTMODE",       "TEXTSIZE",   "TRACEWID",      "CMLSTYLE",  "CMLJUST",   "CMLSCALE", "TEXTSTYLE",
+    "CLAYER",    "CELTYPE",       "CECOLOR",    "CELTSCALE",     "DIMSCALE",  "DIMSTYLE",  "LUNITS",   "LUPREC",
+    "AUNITS",    "AUPREC",        "ELEVATION",  "THICKNESS",     "FILLETRAD", "CHAMFERA",  "CHAMFERB", "ANGBASE",
+    "ANGDIR",    "PDMODE",        "PDSIZE",     "PLINEWID",      "CELWEIGHT", "LWDISPLAY", "INSUNITS", "MEASUREMENT",
+    "PSLTSCALE", "CMLEADERSTYLE", "CANNOSCALE", "ANNOALLVISIBLE"};
+
+plinwark_doc::header::Header written_vars(const plinwark_doc::header::Header& h) {
+    plinwark_doc::header::Header out;
+    for (const auto name : WRITTEN_VARS) {
+        if (const auto* v = h.get(name)) out.set(name, *v);
+    }
+    return out;
+}
+
+// Upper-cased names of the blocks that block references name, and that raw
+// records name in their group 2.
+std::set<std::string> referenced(const Drawing& d) {
+    std::set<std::string> out;
+    const auto visit = [&out](const plinwark_doc::store::EntityStore& s) {
+        for (const auto& e : s) {
+            if (const auto* i = e->kind.get_if<plinwark_doc::entity::KindId::Insert>()) {
+                out.insert(plinwark_support::unicode::ascii_upper(i->block));
+            }
+            if (const auto* u = e->kind.get_if<plinwark_doc::entity::KindId::Unknown>()) {
+                for (const auto& t : u->tags) {
+                    if (t.code == 2) {
+                        out.insert(plinwark_support::unicode::ascii_upper(plinwark_support::unicode::trim(t.value)));
+                        break;
+                    }
+                }
+            }
+        }
+    };
+    visit(d.model);
+    for (const auto& l : d.layouts) visit(l.entities);
+    for (const auto& [name, b] : d.blocks) visit(b->entities);
+    return out;
+}
+
+Drawing written_part(const Drawing& d) {
+    Drawing out = d;
+    // Anonymous dimension blocks that nothing names are not written.
+    const auto names = referenced(d);
+    std::erase_if(out.blocks, [&names](const auto& kv) {
+        const std::string& n = kv.second->name;
+        return n.size() >= 2 && n[0] == '*' && (n[1] == 'D' || n[1] == 'd') &&
+               !names.contains(plinwark_support::unicode::ascii_upper(n));
+    });
+    out.header = written_vars(d.header);
+    // A dimension style names its text style by handle, so it comes back
+    // with the letter case of the text style's own name.
+    for (auto& ds : out.dim_styles) {
+        if (const auto* ts = d.text_style(ds.textStyle)) ds.textStyle = ts->name;
+    }
+    out.model = written_part(d.model);
+    for (auto& l : out.layouts) l.entities = written_part(l.entities);
+    for (auto& [name, block] : out.blocks) block.make_mut().entities = written_part(block->entities);
+    return out;
+}
+
+// Where two texts first differ, with some context.
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::size_t k = 0;
+    while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+    const std::size_t from = k > 120 ? k - 120 : 0;
+    return "at " + std::to_string(k) + "\n  first: ..." + a.substr(from, 240) + "\n  again: ..." + b.substr(from, 240);
+}
+
+TEST(DxfWriteCorpus, EveryFileWrittenAndReadAgainKeepsWhatIsWritten) {
+    SKIP_WITHOUT_CORPUS();
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(CORPUS_DIR)) {
+        if (e.path().extension() == ".dxf") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto first = read_bytes(bytes);
+        ASSERT_TRUE(first.has_value()) << path;
+        std::string left;
+        for (const auto& l : dw::left_out(*first)) left += " " + l.kind + " " + std::to_string(l.count);
+        const std::string expected = plinwark_support::json::to_text(written_part(*first));
+        for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
+            const auto tags = dw::tags_for(*first, v, v);
+            for (const bool binary : {false, true}) {
+                const std::string out = binary ? plinwark_dxf::write_binary(tags, v >= dw::R2007)
+                                               : plinwark_dxf::write_ascii_as(tags, v >= dw::R2007);
+                const auto again = read_bytes(out);
+                ASSERT_TRUE(again.has_value()) << path;
+                Drawing back = std::move(*again);
+                back.header = written_vars(back.header);
+                const std::string got = plinwark_support::json::to_text(back);
+                if (got != expected)
+                    ADD_FAILURE() << path.filename() << " as " << dw::version_text(v) << (binary ? " binary" : " ASCII")
+                                  << " (left out:" << left << ") " << first_difference(expected, got);
+                if (got != expected) break;
+            }
+        }
+    }
+}
+
+}  // namespace
