@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "cmd/draw.hpp"
+#include "cmd/draw/circle.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -198,6 +199,12 @@ Records draw_module() {
     return {
         drawing("line", "Line", {"Draw", "Line"}, {"l"}, "{points: [[x,y],...], closed?: bool}", &draw::make_line,
                 &draw::run_line),
+        drawing("circle", "Circle", {"Draw", "Circle", "Center, Radius"}, {"c"},
+                "{center, radius} | {center, diameter} | {p1, p2} | {p1, p2, p3}", &draw::make_circle,
+                &draw::run_circle),
+        drawing("arc", "Arc", {"Draw", "Arc", "3 Points"}, {"a"},
+                "{p1, p2, p3} | {center, radius, start, end (degrees)} | {start, center, end}", &draw::make_arc,
+                &draw::run_arc),
         drawing("ray", "Ray", {"Draw", "Ray"}, {}, "{base, through}", &draw::make_ray, &draw::run_ray),
     };
 }
