@@ -8,6 +8,7 @@
 
 #include "cmd/draw.hpp"
 #include "cmd/draw/circle.hpp"
+#include "cmd/draw/pline.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -199,6 +200,13 @@ Records draw_module() {
     return {
         drawing("line", "Line", {"Draw", "Line"}, {"l"}, "{points: [[x,y],...], closed?: bool}", &draw::make_line,
                 &draw::run_line),
+        drawing("pline", "Polyline", {"Draw", "Polyline"}, {"pl"},
+                "{vertices: [[x,y] | {p:[x,y], bulge, startWidth, endWidth}], closed?, width?}", &draw::make_pline,
+                &draw::run_pline),
+        drawing("sketch.pen", "Polyline", {}, {},
+                "{points:[[x,y],...],closed?:bool}; simple Pen uses private point staging and Enter/double-click to "
+                "finish",
+                &draw::make_pen, &draw::run_pline),
         drawing("circle", "Circle", {"Draw", "Circle", "Center, Radius"}, {"c"},
                 "{center, radius} | {center, diameter} | {p1, p2} | {p1, p2, p3}", &draw::make_circle,
                 &draw::run_circle),
