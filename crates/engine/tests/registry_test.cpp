@@ -47,14 +47,23 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
     // the system-variable listing written out in the registry. Commands of
     // modules not yet part of the program have no records.
     const std::vector<std::string_view> want{
-        "line",       "pline",
-        "sketch.pen", "circle",
-        "arc",        "ray",
-        "ortho",      "grid",
-        "snap",       "polar",
-        "otrack",     "dynmode",
-        "lwdisplay",  "transparencydisplay",
-        "qpmode",     "selectioncycling",
+        "line",
+        "pline",
+        "sketch.pen",
+        "circle",
+        "arc",
+        "ellipse",
+        "ray",
+        "ortho",
+        "grid",
+        "snap",
+        "polar",
+        "otrack",
+        "dynmode",
+        "lwdisplay",
+        "transparencydisplay",
+        "qpmode",
+        "selectioncycling",
         "sysvars",
     };
     EXPECT_EQ(names(), want);

@@ -8,6 +8,7 @@
 
 #include "cmd/draw.hpp"
 #include "cmd/draw/circle.hpp"
+#include "cmd/draw/ellipse.hpp"
 #include "cmd/draw/pline.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
@@ -213,6 +214,10 @@ Records draw_module() {
         drawing("arc", "Arc", {"Draw", "Arc", "3 Points"}, {"a"},
                 "{p1, p2, p3} | {center, radius, start, end (degrees)} | {start, center, end}", &draw::make_arc,
                 &draw::run_arc),
+        drawing("ellipse", "Ellipse", {"Draw", "Ellipse", "Center"}, {"el"},
+                "{center, major: [dx,dy], ratio, start?, end? (degrees)} | {isocircle: {center, radius | diameter, "
+                "plane?}}",
+                &draw::make_ellipse, &draw::run_ellipse),
         drawing("ray", "Ray", {"Draw", "Ray"}, {}, "{base, through}", &draw::make_ray, &draw::run_ray),
     };
 }

@@ -7,7 +7,7 @@
 import json
 import math
 
-from ezdxf.math import ConstructionArc, bulge_3_points
+from ezdxf.math import ConstructionArc, ConstructionEllipse, bulge_3_points
 from ezdxf.render import forms
 
 
@@ -28,7 +28,7 @@ POINTS = [
     ((-7.0, 2.0), (5.0, -3.0)),
 ]
 
-out = {"sea": [], "ser": [], "three_point": [], "bulge": [], "ngon": []}
+out = {"sea": [], "ser": [], "three_point": [], "bulge": [], "ngon": [], "ellipse": []}
 
 # Start, end and included angle: a positive angle runs counter-clockwise
 # from the start, a negative one clockwise.
@@ -71,6 +71,33 @@ for count in (3, 4, 5, 6, 7, 12, 100):
     for radius, rotation in ((1.0, 0.0), (2.5, 0.3), (10.0, -1.2)):
         corners = [[v.x, v.y] for v in forms.ngon(count, radius=radius, rotation=rotation)]
         out["ngon"].append({"count": count, "radius": radius, "rotation": rotation, "corners": corners})
+
+# Ellipses from two axis end points and a pick giving the other half axis
+# (its distance from the axis line): ezdxf swaps the axes when the ratio
+# exceeds 1. Points at a few parameters check the record's geometry.
+AXES = [
+    ((0.0, 0.0), (4.0, 0.0), (1.0, 1.0)),
+    ((0.0, 0.0), (4.0, 0.0), (1.0, 3.0)),
+    ((1.0, 2.0), (-3.0, 5.0), (4.0, 4.0)),
+    ((-2.0, -2.0), (6.0, 2.0), (0.0, 9.0)),
+]
+for p1, p2, q in AXES:
+    c = ((p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2)
+    e = (p2[0] - c[0], p2[1] - c[1])
+    length = math.hypot(*e)
+    h = abs((q[1] - c[1]) * e[0] / length - (q[0] - c[0]) * e[1] / length)
+    ell = ConstructionEllipse(center=(c[0], c[1]), major_axis=(e[0], e[1]), ratio=h / length)
+    if ell.ratio > 1:
+        ell.swap_axis()
+    params = [0.0, 0.7, 2.0, 3.5, 5.9]
+    out["ellipse"].append({
+        "p1": list(p1), "p2": list(p2), "pick": list(q),
+        "center": [ell.center.x, ell.center.y],
+        "major": [ell.major_axis.x, ell.major_axis.y],
+        "ratio": ell.ratio,
+        "params": params,
+        "points": [[v.x, v.y] for v in ell.vertices(params)],
+    })
 
 # One record per line.
 lines = []
