@@ -10,6 +10,7 @@
 #include "cmd/draw/circle.hpp"
 #include "cmd/draw/ellipse.hpp"
 #include "cmd/draw/pline.hpp"
+#include "cmd/draw/shapes.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -214,11 +215,21 @@ Records draw_module() {
         drawing("arc", "Arc", {"Draw", "Arc", "3 Points"}, {"a"},
                 "{p1, p2, p3} | {center, radius, start, end (degrees)} | {start, center, end}", &draw::make_arc,
                 &draw::run_arc),
+        drawing("polygon", "Polygon", {"Draw", "Polygon"}, {"pol"},
+                "{sides, center, radius, inscribed?: bool, angle?: deg to a vertex (inscribed) or edge midpoint "
+                "(default: bottom edge horizontal)} | {sides, edge: [[x,y],[x,y]]}",
+                &draw::make_polygon, &draw::run_polygon),
         drawing("ellipse", "Ellipse", {"Draw", "Ellipse", "Center"}, {"el"},
                 "{center, major: [dx,dy], ratio, start?, end? (degrees)} | {isocircle: {center, radius | diameter, "
                 "plane?}}",
                 &draw::make_ellipse, &draw::run_ellipse),
+        drawing("point", "Point", {"Draw", "Point", "Single Point"}, {"po"}, "{at: [x,y]} | {points: [...]}",
+                &draw::make_point, &draw::run_point),
+        drawing("point.multiple", "Multiple Point", {"Draw", "Point", "Multiple Point"}, {}, "{points: [...]}",
+                &draw::make_point_multiple, &draw::run_point),
         drawing("ray", "Ray", {"Draw", "Ray"}, {}, "{base, through}", &draw::make_ray, &draw::run_ray),
+        drawing("donut", "Donut", {"Draw", "Donut"}, {"do", "doughnut"}, "{center, inside, outside}", &draw::make_donut,
+                &draw::run_donut),
     };
 }
 
