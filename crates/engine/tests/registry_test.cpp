@@ -57,6 +57,7 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "point",
         "point.multiple",
         "ray",
+        "spline",
         "donut",
         "ortho",
         "grid",

@@ -11,6 +11,7 @@
 #include "cmd/draw/ellipse.hpp"
 #include "cmd/draw/pline.hpp"
 #include "cmd/draw/shapes.hpp"
+#include "cmd/draw/spline.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -228,6 +229,10 @@ Records draw_module() {
         drawing("point.multiple", "Multiple Point", {"Draw", "Point", "Multiple Point"}, {}, "{points: [...]}",
                 &draw::make_point_multiple, &draw::run_point),
         drawing("ray", "Ray", {"Draw", "Ray"}, {}, "{base, through}", &draw::make_ray, &draw::run_ray),
+        drawing("spline", "Spline", {"Draw", "Spline", "Fit Points"}, {"spl"},
+                "{fit: [[x,y],...], closed?, knots?: chord|sqrt|uniform, startTangent?, endTangent? ([dx,dy]), "
+                "tolerance?} | {control: [...], degree?} | {object: handle|true, handles?} (polyline to spline)",
+                &draw::make_spline, &draw::run_spline),
         drawing("donut", "Donut", {"Draw", "Donut"}, {"do", "doughnut"}, "{center, inside, outside}", &draw::make_donut,
                 &draw::run_donut),
     };
