@@ -59,6 +59,7 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "ray",
         "spline",
         "donut",
+        "text",
         "ortho",
         "grid",
         "snap",

@@ -12,6 +12,7 @@
 #include "cmd/draw/pline.hpp"
 #include "cmd/draw/shapes.hpp"
 #include "cmd/draw/spline.hpp"
+#include "cmd/draw/text.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -235,6 +236,9 @@ Records draw_module() {
                 &draw::make_spline, &draw::run_spline),
         drawing("donut", "Donut", {"Draw", "Donut"}, {"do", "doughnut"}, "{center, inside, outside}", &draw::make_donut,
                 &draw::run_donut),
+        drawing("text", "Single Line Text", {"Draw", "Text", "Single Line Text"}, {"dt", "dtext"},
+                "{at, text, height?, rotation? (degrees), justify?: L|C|R|M|TL|TC|TR|ML|MC|MR|BL|BC|BR}",
+                &draw::make_text_machine, &draw::run_text),
     };
 }
 
