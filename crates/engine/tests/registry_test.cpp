@@ -60,6 +60,7 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "spline",
         "donut",
         "text",
+        "mtext",
         "ortho",
         "grid",
         "snap",

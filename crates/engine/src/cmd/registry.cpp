@@ -9,6 +9,7 @@
 #include "cmd/draw.hpp"
 #include "cmd/draw/circle.hpp"
 #include "cmd/draw/ellipse.hpp"
+#include "cmd/draw/mtext.hpp"
 #include "cmd/draw/pline.hpp"
 #include "cmd/draw/shapes.hpp"
 #include "cmd/draw/spline.hpp"
@@ -239,6 +240,12 @@ Records draw_module() {
         drawing("text", "Single Line Text", {"Draw", "Text", "Single Line Text"}, {"dt", "dtext"},
                 "{at, text, height?, rotation? (degrees), justify?: L|C|R|M|TL|TC|TR|ML|MC|MR|BL|BC|BR}",
                 &draw::make_text_machine, &draw::run_text),
+        drawing("mtext", "Multiline Text", {"Draw", "Text", "Multiline Text..."}, {"t", "mt"},
+                "{at, text, height?, width?, attach?: 1..9 | justify?: TL..BR, rotation?, style?, lineSpacing?, "
+                "lineSpacingExact?, list?: bullet|number|lower|upper, indent?, firstIndent?, rightIndent?, tabs?: "
+                "[..], align?: left|center|right|justify|distributed, columns?: {type: static|dynamic, count?, "
+                "gutter?, height, heights?, reversed?}} (indents and tabs in text heights; width = one column)",
+                &draw::make_mtext, &draw::run_mtext),
     };
 }
 
