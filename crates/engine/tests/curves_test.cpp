@@ -405,3 +405,19 @@ TEST(ShapeVertices, PolygonsAndRectangles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Curves, PickAtUsesTheViewAperture) {
+    pe::Session s = pe::testing::isolated_session();
+    EXPECT_FALSE(curves::pick_at(s, {0, 0}).has_value());
+    s.new_drawing(true);
+    const auto h = s.add_entity(ent::EntityKind{ent::Line{{0, 0, 0}, {10, 0, 0}}});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(curves::pick_at(s, {5.0, 0.0}), *h);
+    const double height = s.active_doc()->view().height;
+    const double aperture = 1.5 * 3.0 * height / 800.0;
+    EXPECT_FALSE(curves::pick_at(s, {5.0, aperture * 3.0}).has_value());
+}
+
+}  // namespace

@@ -244,3 +244,50 @@ TEST(SketchDrafts, StaleWhenTheDrawingMovesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A build whose drawings hold a material workspace: the workspace makes its
+// own records of the elements.
+class MaterialRecords final : public ra::RecordAccess {
+public:
+    mutable std::vector<std::string> names;
+
+    bool material_claims(const pd::Drawing&) const override { return true; }
+    std::expected<std::pair<pd::Drawing, std::vector<pd::Handle>>, std::string> create_material_roles(
+        const pd::Drawing& d, const std::vector<SketchElement>& elements, const pd::Common& current) const override {
+        pd::Drawing out = d;
+        std::vector<pd::Handle> handles;
+        for (const SketchElement& e : elements) {
+            names.push_back(e.name);
+            auto h = out.add(pd::Space::model(), current, e.kind);
+            if (!h) return std::unexpected(h.error().message());
+            handles.push_back(*h);
+        }
+        return std::pair{std::move(out), std::move(handles)};
+    }
+};
+
+TEST(SketchElements, OrdinaryAndMaterialDrawings) {
+    pe::Session s = pe::testing::isolated_session();
+    s.new_drawing(true);
+    auto ring = s.add_sketch_ring(circle(2), circle(1));
+    ASSERT_TRUE(ring);
+    ASSERT_EQ(ring->size(), 2U);
+    EXPECT_EQ((*s.drawing()->model.begin())->kind, circle(2));
+    std::vector<SketchElement> three;
+    for (double r : {1.0, 2.0, 3.0}) three.push_back({circle(r), SketchRole::profile(), "Circle"});
+    auto many = s.add_sketch_roles(std::move(three));
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->size(), 3U);
+
+    MaterialRecords material;
+    s.environment().set_record_access(&material);
+    auto made = s.execute("circle", *plinwark_support::json::parse(R"({"center":[0,0],"radius":4})"));
+    s.environment().set_record_access(nullptr);
+    ASSERT_TRUE(made) << made.error().message();
+    EXPECT_EQ(material.names, (std::vector<std::string>{"Circle"}));
+    EXPECT_EQ(s.drawing()->model.len(), 6U);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -47,10 +48,10 @@ void type(pe::Session& s, std::initializer_list<std::string_view> lines) {
 
 TEST(PlineTyped, ArcSegmentThroughTheSessionIsOneLivePolylineAndOneUndoStep) {
     pe::Session s = drawing_session();
-    type(s, {"pline 0,0 10,0"});
-    EXPECT_EQ(s.history()[s.history().size() - 1], "Current line-width is 0");
+    type(s, {"pline 0,0 10,0 a 20,10"});
+    EXPECT_NE(std::find(s.history().begin(), s.history().end(), "Current line-width is 0"), s.history().end());
     ASSERT_EQ(plines(s).size(), 1U);
-    type(s, {"a 20,10", ""});
+    type(s, {""});
     EXPECT_EQ(s.running(), nullptr);
     const auto all = plines(s);
     ASSERT_EQ(all.size(), 1U);
