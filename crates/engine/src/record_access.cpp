@@ -30,7 +30,17 @@ std::expected<IssuedIds, std::string> RecordAccess::union_issued(const IssuedIds
     return out;
 }
 
+std::expected<std::unique_ptr<identity::Lifecycle>, identity::LifecycleError> RecordAccess::begin_lifecycle(
+    const pd::Drawing&) const {
+    return std::unexpected(identity::LifecycleError{"identified drawings are not supported by this build", false});
+}
+
 bool RecordAccess::material_claims(const pd::Drawing&) const { return false; }
+
+std::expected<std::pair<pd::Drawing, std::vector<pd::Handle>>, std::string> RecordAccess::create_material_roles(
+    const pd::Drawing&, const std::vector<SketchElement>&, const pd::Common&) const {
+    return std::unexpected(std::string("material workspaces are not supported by this build"));
+}
 
 std::expected<std::optional<pd::Drawing>, std::string> RecordAccess::retain_material_history(const pd::Drawing&,
                                                                                              const pd::Drawing&) const {

@@ -344,6 +344,12 @@ std::expected<void, EngineError> Session::start(std::string_view word) {
     if (transparent) {
         suspended_ = std::move(running_);
         running_.reset();
+    } else if (name == "sketch.pen" ||
+               (identified_sketch_command(name) && record_access::is_identified(*doc.drawing))) {
+        // The tool's draft: the drawing must not change under it.
+        sketch_draft_ = SketchDraft{name, doc.uid, doc.revision, doc.drawing};
+    } else {
+        sketch_draft_.reset();
     }
     running_ = std::move(run);
     window_corner_.reset();
@@ -361,6 +367,23 @@ std::expected<void, EngineError> Session::feed(std::optional<Input> given) {
     if (!running_) return {};
     Running run = std::move(*running_);
     running_.reset();
+
+    // A tool whose drawing changed under it ends without touching it.
+    if (stale_sketch_draft(run.name)) {
+        const bool admitted = text_admission(run).has_value();
+        if (admitted) text_admission_.reset();
+        sketch_draft_.reset();
+        window_corner_.reset();
+        if (run.name == "text" && record_access::is_identified(*run.drawing)) {
+            return std::unexpected(
+                EngineError::message(admitted ? "Drawing changed. Start Text again. No more text was added."
+                                              : "Drawing changed. Start Text again. Nothing was added."));
+        }
+        return std::unexpected(EngineError::message(
+            "Sketch draft is stale because the drawing changed; start this tool again. Nothing was added."));
+    }
+    text_step_.reset();
+    const bool text_in_identified = run.name == "text" && record_access::is_identified(*run.drawing);
 
     // The state before this step, to return to when the persistence gate
     // refuses what the step did.
@@ -410,8 +433,46 @@ std::expected<void, EngineError> Session::feed(std::optional<Input> given) {
         }
     }
 
-    if (active_ < documents_.size() && !ptr_eq(documents_[active_].drawing, run.drawing)) {
-        documents_[active_].revision += 1;
+    // A text line in an identified drawing leaves its step; it is kept only
+    // when it is this step's own change on the document of its draft.
+    std::optional<TextStepOutput> step_output = std::exchange(text_step_, std::nullopt);
+    if (step_output) {
+        const DocState* doc = active_doc();
+        const bool kept =
+            text_in_identified && answer.has_value() && before && ptr_eq(step_output->before, before->drawing) &&
+            !ptr_eq(step_output->before, step_output->after) && doc != nullptr && doc->uid == step_output->uid &&
+            doc->revision == step_output->revision && ptr_eq(doc->drawing, step_output->after) && sketch_draft_ &&
+            sketch_draft_->command == "text" && sketch_draft_->uid == step_output->uid &&
+            sketch_draft_->revision == step_output->revision && ptr_eq(sketch_draft_->drawing, step_output->before);
+        if (!kept) step_output.reset();
+    }
+
+    {
+        // Every step after the command's first change counts as a change; a
+        // text step in an identified drawing only when it changed the drawing.
+        const plinwark_support::Shared<plinwark_doc::Drawing>* reference = &run.drawing;
+        if (text_in_identified && before) reference = &before->drawing;
+        if (active_ < documents_.size() && !ptr_eq(documents_[active_].drawing, *reference)) {
+            documents_[active_].revision += 1;
+        }
+    }
+
+    if (step_output) {
+        if (active_ >= documents_.size()) return std::unexpected(EngineError::no_document());
+        DocState& doc = documents_[active_];
+        if (doc.uid == step_output->uid && doc.revision == step_output->revision + 1) {
+            if (!text_admission(run)) {
+                bool pushed = false;
+                if (!suspended_ && !lisp_running_) {
+                    const cmd::CommandSpec* spec = commands().find_command(run.name);
+                    push_undo(doc, Snapshot{spec != nullptr ? std::string(spec->title) : std::string("Text"),
+                                            run.selection, run.drawing});
+                    pushed = true;
+                }
+                text_admission_ = TextAdmission{run.drawing, doc.uid, pushed};
+            }
+            sketch_draft_ = SketchDraft{"text", doc.uid, doc.revision, doc.drawing};
+        }
     }
 
     if (!answer) {
@@ -447,7 +508,7 @@ std::expected<void, EngineError> Session::feed(std::optional<Input> given) {
 
 // A cancelled command is finished like a completed one: it keeps what it
 // already changed.
-std::expected<void, EngineError> Session::finish(Running run, bool /*cancelled*/) {
+std::expected<void, EngineError> Session::finish(Running run, bool cancelled) {
     // A text command committing its texts one by one may already have pushed
     // the undo step of this command.
     bool already_pushed = false;
@@ -457,6 +518,15 @@ std::expected<void, EngineError> Session::finish(Running run, bool /*cancelled*/
     }
     // Texts in an identified drawing raise the revision text by text.
     const bool text_in_identified = run.name == "text" && record_access::is_identified(*run.drawing);
+    if (text_in_identified) text_step_.reset();
+    if (sketch_draft_ && sketch_draft_->command == run.name) {
+        const bool stale = cancelled && stale_sketch_draft(run.name);
+        sketch_draft_.reset();
+        if (stale) {
+            return std::unexpected(
+                EngineError::message("Stale sketch draft discarded without changing the current drawing"));
+        }
+    }
 
     select_mode_.reset();
     single_selection_ = false;

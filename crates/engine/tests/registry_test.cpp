@@ -43,16 +43,34 @@ std::vector<std::string_view> names() {
 }
 
 TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
-    // The basic drawing module's line and ray, then the drafting toggles and
+    // The basic drawing module's commands, then the drafting toggles and
     // the system-variable listing written out in the registry. Commands of
     // modules not yet part of the program have no records.
     const std::vector<std::string_view> want{
-        "line",      "ray",
-        "ortho",     "grid",
-        "snap",      "polar",
-        "otrack",    "dynmode",
-        "lwdisplay", "transparencydisplay",
-        "qpmode",    "selectioncycling",
+        "line",
+        "pline",
+        "sketch.pen",
+        "circle",
+        "arc",
+        "polygon",
+        "ellipse",
+        "point",
+        "point.multiple",
+        "ray",
+        "spline",
+        "donut",
+        "text",
+        "mtext",
+        "ortho",
+        "grid",
+        "snap",
+        "polar",
+        "otrack",
+        "dynmode",
+        "lwdisplay",
+        "transparencydisplay",
+        "qpmode",
+        "selectioncycling",
         "sysvars",
     };
     EXPECT_EQ(names(), want);

@@ -11,13 +11,17 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/continuity.hpp"
+#include "plinwark_engine/sketch.hpp"
 
 namespace plinwark_engine::record_access {
 
@@ -65,8 +69,21 @@ public:
     [[nodiscard]] virtual std::expected<IssuedIds, std::string> union_issued(const IssuedIds& a,
                                                                              const IssuedIds& b) const;
 
+    // The identity lifecycle of an identified drawing, begun for one
+    // creation; the default answers that identified drawings are not
+    // supported by this build.
+    [[nodiscard]] virtual std::expected<std::unique_ptr<identity::Lifecycle>, identity::LifecycleError> begin_lifecycle(
+        const plinwark_doc::Drawing& drawing) const;
+
     // ---- material workspace
     [[nodiscard]] virtual bool material_claims(const plinwark_doc::Drawing& drawing) const;
+    // The drawing with the sketch elements added as the workspace's own role
+    // records (with `current` as the properties of new objects), and their
+    // handles in element order.
+    [[nodiscard]] virtual std::expected<std::pair<plinwark_doc::Drawing, std::vector<plinwark_doc::Handle>>,
+                                        std::string>
+    create_material_roles(const plinwark_doc::Drawing& drawing, const std::vector<SketchElement>& elements,
+                          const plinwark_doc::Common& current) const;
     // The target with the current drawing's material snapshot history kept;
     // nothing when the target already carries it unchanged.
     [[nodiscard]] virtual std::expected<std::optional<plinwark_doc::Drawing>, std::string> retain_material_history(

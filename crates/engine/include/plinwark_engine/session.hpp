@@ -46,12 +46,16 @@
 #include "plinwark_engine/view.hpp"
 #include "plinwark_geom/bounds.hpp"
 #include "plinwark_geom/vec.hpp"
-#include "plinwark_support/shared.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_engine {
 
 using plinwark_doc::Handle;
+
+// sketch.hpp
+struct SketchRole;
+struct SketchElement;
 
 // The captured-scan delivery in progress. Only the three parts the capture
 // gate observes are kept until deliveries are wired up: a delivery running,
@@ -91,6 +95,27 @@ struct TextAdmission {
     plinwark_support::Shared<plinwark_doc::Drawing> drawing;
     std::uint64_t uid = 0;
     bool pushed = false;
+};
+
+// The draft of a running sketch or text tool: the command and the
+// document's uid, revision and drawing when it started (or, for text, at
+// its last line). A change of any of them makes the draft stale. The
+// drawing is only compared by identity.
+struct SketchDraft {
+    std::string command;
+    std::uint64_t uid = 0;
+    std::uint64_t revision = 0;
+    plinwark_support::Shared<plinwark_doc::Drawing> drawing;
+};
+
+// What one text line in an identified drawing left: the drawings before
+// and after it, and the document's uid and revision of the draft it was
+// added under.
+struct TextStepOutput {
+    plinwark_support::Shared<plinwark_doc::Drawing> before;
+    plinwark_support::Shared<plinwark_doc::Drawing> after;
+    std::uint64_t uid = 0;
+    std::uint64_t revision = 0;
 };
 
 // ---- types of the input block (session_input.cpp, gates.cpp)
@@ -218,6 +243,40 @@ public:
     // records an undo step nor raises the revision.
     std::expected<Handle, EngineError> add_entity(plinwark_doc::EntityKind kind);
 
+    // ---- sketch and text tools (session_sketch.cpp)
+
+    // Adds the elements of a sketch tool in one piece: plain entities in an
+    // ordinary drawing, the material workspace's role records in a drawing
+    // that holds one, identified elements through the identity lifecycle in
+    // a web-linked drawing. Answers the new handles in element order.
+    std::expected<std::vector<Handle>, EngineError> add_sketch_roles(std::vector<SketchElement> elements);
+    // One element; its handle.
+    std::expected<Handle, EngineError> add_sketch_entity(plinwark_doc::EntityKind kind, SketchRole role,
+                                                         std::string name);
+    // A ring: the outer ("Ring") and its hole ("Ring hole").
+    std::expected<std::vector<Handle>, EngineError> add_sketch_ring(plinwark_doc::EntityKind outer,
+                                                                    plinwark_doc::EntityKind inner);
+    // Whether the draft of that command went stale because the drawing
+    // changed under it.
+    [[nodiscard]] bool stale_sketch_draft(std::string_view command) const;
+    // Adds a single-line text; in a web-linked drawing it receives a fresh
+    // identity through the lifecycle.
+    std::expected<Handle, EngineError> add_text_entity(plinwark_doc::EntityKind kind);
+    // One finished line of the TEXT command: as add_text_entity, checked
+    // against the command's draft in a web-linked drawing, where it also
+    // writes TEXTSIZE and leaves the step for the command feeder.
+    std::expected<Handle, EngineError> complete_text_entity(plinwark_doc::EntityKind kind);
+    // The text admission when it applies to that running command.
+    [[nodiscard]] std::optional<TextAdmission> text_admission(const Running& running) const;
+    [[nodiscard]] const std::optional<SketchDraft>& sketch_draft() const { return sketch_draft_; }
+
+    // Whether the last polygon was circumscribed (for the whole session).
+    [[nodiscard]] bool polygon_circumscribed() const { return polygon_circumscribed_; }
+    void set_polygon_circumscribed(bool on) { polygon_circumscribed_ = on; }
+    // True while a Lisp routine runs (the interpreter sets it).
+    [[nodiscard]] bool lisp_running() const { return lisp_running_; }
+    void set_lisp_running(bool on) { lisp_running_ = on; }
+
     // ---- settings (session.cpp)
 
     // The angle conventions of the active drawing; all zero without one.
@@ -317,7 +376,11 @@ private:
     std::optional<Running> suspended_;
     std::optional<std::string> last_command_;
     std::optional<TextAdmission> text_admission_;
+    std::optional<SketchDraft> sketch_draft_;
+    std::optional<TextStepOutput> text_step_;
     bool script_running_ = false;
+    bool polygon_circumscribed_ = false;
+    bool lisp_running_ = false;
     SysvarLookup sysvar_lookup_ = system_variables();
     // ---- end of the command block
 

@@ -7,6 +7,13 @@
 #include <fmt/format.h>
 
 #include "cmd/draw.hpp"
+#include "cmd/draw/circle.hpp"
+#include "cmd/draw/ellipse.hpp"
+#include "cmd/draw/mtext.hpp"
+#include "cmd/draw/pline.hpp"
+#include "cmd/draw/shapes.hpp"
+#include "cmd/draw/spline.hpp"
+#include "cmd/draw/text.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -198,7 +205,47 @@ Records draw_module() {
     return {
         drawing("line", "Line", {"Draw", "Line"}, {"l"}, "{points: [[x,y],...], closed?: bool}", &draw::make_line,
                 &draw::run_line),
+        drawing("pline", "Polyline", {"Draw", "Polyline"}, {"pl"},
+                "{vertices: [[x,y] | {p:[x,y], bulge, startWidth, endWidth}], closed?, width?}", &draw::make_pline,
+                &draw::run_pline),
+        drawing("sketch.pen", "Polyline", {}, {},
+                "{points:[[x,y],...],closed?:bool}; simple Pen uses private point staging and Enter/double-click to "
+                "finish",
+                &draw::make_pen, &draw::run_pline),
+        drawing("circle", "Circle", {"Draw", "Circle", "Center, Radius"}, {"c"},
+                "{center, radius} | {center, diameter} | {p1, p2} | {p1, p2, p3}", &draw::make_circle,
+                &draw::run_circle),
+        drawing("arc", "Arc", {"Draw", "Arc", "3 Points"}, {"a"},
+                "{p1, p2, p3} | {center, radius, start, end (degrees)} | {start, center, end}", &draw::make_arc,
+                &draw::run_arc),
+        drawing("polygon", "Polygon", {"Draw", "Polygon"}, {"pol"},
+                "{sides, center, radius, inscribed?: bool, angle?: deg to a vertex (inscribed) or edge midpoint "
+                "(default: bottom edge horizontal)} | {sides, edge: [[x,y],[x,y]]}",
+                &draw::make_polygon, &draw::run_polygon),
+        drawing("ellipse", "Ellipse", {"Draw", "Ellipse", "Center"}, {"el"},
+                "{center, major: [dx,dy], ratio, start?, end? (degrees)} | {isocircle: {center, radius | diameter, "
+                "plane?}}",
+                &draw::make_ellipse, &draw::run_ellipse),
+        drawing("point", "Point", {"Draw", "Point", "Single Point"}, {"po"}, "{at: [x,y]} | {points: [...]}",
+                &draw::make_point, &draw::run_point),
+        drawing("point.multiple", "Multiple Point", {"Draw", "Point", "Multiple Point"}, {}, "{points: [...]}",
+                &draw::make_point_multiple, &draw::run_point),
         drawing("ray", "Ray", {"Draw", "Ray"}, {}, "{base, through}", &draw::make_ray, &draw::run_ray),
+        drawing("spline", "Spline", {"Draw", "Spline", "Fit Points"}, {"spl"},
+                "{fit: [[x,y],...], closed?, knots?: chord|sqrt|uniform, startTangent?, endTangent? ([dx,dy]), "
+                "tolerance?} | {control: [...], degree?} | {object: handle|true, handles?} (polyline to spline)",
+                &draw::make_spline, &draw::run_spline),
+        drawing("donut", "Donut", {"Draw", "Donut"}, {"do", "doughnut"}, "{center, inside, outside}", &draw::make_donut,
+                &draw::run_donut),
+        drawing("text", "Single Line Text", {"Draw", "Text", "Single Line Text"}, {"dt", "dtext"},
+                "{at, text, height?, rotation? (degrees), justify?: L|C|R|M|TL|TC|TR|ML|MC|MR|BL|BC|BR}",
+                &draw::make_text_machine, &draw::run_text),
+        drawing("mtext", "Multiline Text", {"Draw", "Text", "Multiline Text..."}, {"t", "mt"},
+                "{at, text, height?, width?, attach?: 1..9 | justify?: TL..BR, rotation?, style?, lineSpacing?, "
+                "lineSpacingExact?, list?: bullet|number|lower|upper, indent?, firstIndent?, rightIndent?, tabs?: "
+                "[..], align?: left|center|right|justify|distributed, columns?: {type: static|dynamic, count?, "
+                "gutter?, height, heights?, reversed?}} (indents and tabs in text heights; width = one column)",
+                &draw::make_mtext, &draw::run_mtext),
     };
 }
 
