@@ -115,16 +115,29 @@ DxfError too_large(std::size_t count, std::uint64_t limit) {
 // --- ASCII -------------------------------------------------------------------
 
 // The first line feed of `size` bytes, or null. DXF lines are mostly a few
-// characters long, so the first bytes are looked at directly and only a long
-// line is left to memchr.
+// characters long, so the first bytes are looked at eight at a time and only
+// a long line is left to memchr.
 const char* find_line_feed(const char* begin, std::size_t size) noexcept {
-    constexpr std::size_t SHORT_LINE = 24;
-    const std::size_t head = std::min(size, SHORT_LINE);
-    for (std::size_t i = 0; i < head; ++i) {
-        if (begin[i] == '\n') return begin + i;
+    constexpr std::size_t SHORT_LINE = 32;
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i < SHORT_LINE && size - i >= 8; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, begin + i, 8);
+        // The lowest set top bit marks the first byte equal to a line feed
+        // (bytes are in memory order, lowest first).
+        const std::uint64_t x = word ^ (ONES * '\n');
+        const std::uint64_t found = (x - ONES) & ~x & HIGH_BITS;
+        if (found != 0) return begin + i + static_cast<std::size_t>(std::countr_zero(found) / 8);
     }
-    if (size == head) return nullptr;
-    return static_cast<const char*>(std::memchr(begin + head, '\n', size - head));
+    if (i < SHORT_LINE) {
+        for (; i < size; ++i) {
+            if (begin[i] == '\n') return begin + i;
+        }
+        return nullptr;
+    }
+    return static_cast<const char*>(std::memchr(begin + i, '\n', size - i));
 }
 
 // The group code of a line in its usual form, blanks and then at most nine
@@ -283,8 +296,27 @@ std::string unescape_unicode(std::string_view text) {
 
 namespace {
 
+// Counts eight bytes at a time: a whole file is counted before it is read,
+// and a byte-by-byte count costs a good part of reading it.
 std::uint64_t count_line_feeds(std::string_view text) noexcept {
-    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    std::uint64_t count = 0;
+    while (left >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        // A byte of `x` is zero exactly where the text has a line feed; the
+        // top bit of each byte of `nonzero` is set where `x` is not zero.
+        const std::uint64_t x = word ^ (ONES * '\n');
+        const std::uint64_t nonzero = ((x & LOW7) + LOW7) | x;
+        const std::uint64_t zero_bits = (~nonzero >> 7) & ONES;
+        count += (zero_bits * ONES) >> 56;
+        p += 8;
+        left -= 8;
+    }
+    return count + static_cast<std::uint64_t>(std::count(p, p + left, '\n'));
 }
 
 }  // namespace
