@@ -248,7 +248,7 @@ void read_section(plinwark_dxf::TagReader& reader, const SectionPlace& place, Dr
         std::uint64_t skipped = 0;
         auto entities = read_entities(reader, place, drawing.handseed, rx.tables, skipped);
         for (std::size_t i = 0; i < entities.size(); ++i)
-            work.handles.claim(entities[i].entity.make_mut(), drawing.handseed);
+            work.handles.claim(entities.entity(i).make_mut(), drawing.handseed);
         work.entities.append(std::move(entities));
         add_skipped(work.skipped, ENTITIES, skipped);
         return;

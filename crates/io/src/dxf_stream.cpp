@@ -152,10 +152,10 @@ void EntityWalk::feed(std::span<const SectionView> records) {
         } else {
             entity.handle = take_seed(handseed);
         }
-        out.push_back(SectionEntity(std::move(made), std::move(owner), paper_space));
+        out.push(std::move(made), owner, paper_space);
 
         for (auto& face : further_faces) {
-            const SectionEntity& head = out[first];
+            const SectionEntity head = out[first];
             Entity extra{take_seed(handseed), head.entity->common, plinwark_doc::entity::EntityKind{std::move(face)}};
             std::optional<std::string> face_owner = head.owner;
             out.push_back(SectionEntity(std::move(extra), std::move(face_owner), paper_space));
@@ -176,14 +176,14 @@ dxf_layouts::SectionEntities EntityWalk::finish() && {
     // further on and the repeats can be found by sorting.
     std::vector<std::pair<std::uint64_t, std::size_t>> by_handle;
     by_handle.reserve(out.size());
-    for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out[i].entity->handle.value, i);
+    for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out.entity(i)->handle.value, i);
     std::sort(by_handle.begin(), by_handle.end());
     std::vector<std::size_t> repeats;
     for (std::size_t k = 1; k < by_handle.size(); ++k) {
         if (by_handle[k].first == by_handle[k - 1].first) repeats.push_back(by_handle[k].second);
     }
     std::sort(repeats.begin(), repeats.end());
-    for (const std::size_t i : repeats) out[i].entity.make_mut().handle = take_seed(handseed);
+    for (const std::size_t i : repeats) out.entity(i).make_mut().handle = take_seed(handseed);
     return std::move(out);
 }
 
