@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -99,6 +100,59 @@ bool is_marker(const Tag& tag, std::string_view text) {
     return tag.str() == text;
 }
 
+// Records of an ENTITIES section handed to the entity walk at a time. The
+// walk keeps runs whole, so a piece may run past this to the end of a run.
+constexpr std::size_t RECORDS_AT_A_TIME = 256;
+
+// The entities of an ENTITIES section, read in the first pass by a deferred
+// walk: the handle seed and the plot style names are known only once every
+// tag has been read, and are given when the section's turn comes.
+struct PendingEntities {
+    std::uint64_t skipped = 0;
+    dxf_stream::EntityWalk walk{skipped};
+};
+
+// Hands the tags of an ENTITIES section to a walk record by record: the
+// tags of a few records at a time become entities and are let go, so that
+// the section's tags are never all held at once.
+class RecordFeed {
+public:
+    explicit RecordFeed(dxf_stream::EntityWalk& walk) : walk_(&walk) {}
+
+    void add(Tag&& tag) {
+        if (tag.code == 0) {
+            // Record names are text; other values go through their text.
+            auto* text = std::get_if<plinwark_dxf::Value::Str>(&tag.value.data);
+            std::string name = text != nullptr ? std::move(text->text) : tag.str();
+            if (starts_.size() >= RECORDS_AT_A_TIME && !dxf_stream::EntityWalk::continues_run(name)) flush();
+            starts_.emplace_back(std::move(name), tags_.size());
+            return;
+        }
+        // Tags before the first record belong to none.
+        if (!starts_.empty()) tags_.push_back(std::move(tag));
+    }
+
+    // Walks the records held.
+    void flush() {
+        records_.clear();
+        for (std::size_t k = 0; k < starts_.size(); ++k) {
+            const std::size_t begin = starts_[k].second;
+            const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1].second : tags_.size();
+            records_.emplace_back(std::move(starts_[k].first), std::span<const Tag>(tags_).subspan(begin, end - begin));
+        }
+        walk_->feed(records_);
+        tags_.clear();
+        starts_.clear();
+    }
+
+private:
+    dxf_stream::EntityWalk* walk_;
+    std::vector<Tag> tags_;
+    // Each record's name and the position of its first tag after the name.
+    std::vector<std::pair<std::string, std::size_t>> starts_;
+    std::vector<SectionView> records_;
+};
+
 // A section of the file, found by the first pass over its tags: its name
 // and where its content starts. The content runs from there to the next
 // code-0 "ENDSEC" tag or to the end of the tags.
@@ -108,6 +162,9 @@ struct SectionPlace {
     // The content of an OBJECTS section, read in the first pass: the other
     // sections need some of its records before they are read.
     std::vector<Tag> tags;
+    // The entities of an ENTITIES section, read in the first pass, which
+    // reads every tag anyway, rather than read again.
+    std::unique_ptr<PendingEntities> entities;
 };
 
 // What the first pass over the tags finds.
@@ -136,14 +193,16 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
     // Whether the content being read is of an OBJECTS section, the last one
     // found.
     bool in_objects = false;
+    // The records of the ENTITIES section being read go to its walk.
+    std::optional<RecordFeed> feed;
     for (;;) {
         const auto code = reader.next_code();
         if (!code) return std::unexpected(code.error());
         if (!*code) break;
-        const bool needed =
-            **code == 0 || at == At::Name || in_objects || (at == At::Content && (**code == 5 || **code == 105));
+        const bool needed = **code == 0 || at == At::Name || in_objects || feed ||
+                            (at == At::Content && (**code == 5 || **code == 105));
         if (!needed) continue;
-        const Tag tag{**code, reader.value()};
+        Tag tag{**code, reader.value()};
         if (tag.code == 0) {
             const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
             const std::string other = str != nullptr ? std::string() : tag.str();
@@ -160,14 +219,22 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
             case At::Outside:
                 if (is_marker(tag, "SECTION")) at = At::Name;
                 break;
-            case At::Name:
-                out.sections.push_back(SectionPlace{tag.code == 2 ? tag.str() : std::string(), reader.mark(), {}});
-                in_objects = out.sections.back().name == "OBJECTS";
+            case At::Name: {
+                SectionPlace& place = out.sections.emplace_back(
+                    SectionPlace{tag.code == 2 ? tag.str() : std::string(), reader.mark(), {}, nullptr});
+                in_objects = place.name == "OBJECTS";
+                if (place.name == ENTITIES) {
+                    place.entities = std::make_unique<PendingEntities>();
+                    feed.emplace(place.entities->walk);
+                }
                 at = At::Content;
                 break;
+            }
             case At::Content:
                 if (is_marker(tag, "ENDSEC")) {
                     in_objects = false;
+                    if (feed) feed->flush();
+                    feed.reset();
                     at = At::Outside;
                     break;
                 }
@@ -178,11 +245,13 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
                     if (h && (!out.largest_handle || h->value > *out.largest_handle)) out.largest_handle = h->value;
                 }
                 if (in_objects) out.sections.back().tags.push_back(std::move(tag));
+                if (feed) feed->add(std::move(tag));
                 break;
         }
     }
+    if (feed) feed->flush();
     // A SECTION tag at the very end starts an empty section without a name.
-    if (at == At::Name) out.sections.push_back(SectionPlace{std::string(), reader.mark(), {}});
+    if (at == At::Name) out.sections.push_back(SectionPlace{std::string(), reader.mark(), {}, nullptr});
     return out;
 }
 
@@ -198,55 +267,18 @@ void section_tags(plinwark_dxf::TagReader& reader, const SectionPlace& place, F&
     }
 }
 
-// Records of an ENTITIES section handed to the entity walk at a time. The
-// walk keeps runs whole, so a piece may run past this to the end of a run.
-constexpr std::size_t RECORDS_AT_A_TIME = 256;
-
-// Reads an ENTITIES section record by record: the tags of a few records at
-// a time become entities and are let go, so that the section's tags are
-// never all held at once.
-dxf_layouts::SectionEntities read_entities(plinwark_dxf::TagReader& reader, const SectionPlace& place,
-                                           std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped) {
-    dxf_stream::EntityWalk walk(handseed, rx, skipped);
-    std::vector<Tag> tags;
-    // Each record's name and the position of its first tag after the name.
-    std::vector<std::pair<std::string, std::size_t>> starts;
-    std::vector<SectionView> records;
-    const auto flush = [&] {
-        records.clear();
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            const std::size_t begin = starts[k].second;
-            const std::size_t end = k + 1 < starts.size() ? starts[k + 1].second : tags.size();
-            records.emplace_back(std::move(starts[k].first), std::span<const Tag>(tags).subspan(begin, end - begin));
-        }
-        walk.feed(records);
-        tags.clear();
-        starts.clear();
-    };
-    section_tags(reader, place, [&](Tag&& tag) {
-        if (tag.code == 0) {
-            // Record names are text; other values go through their text.
-            auto* text = std::get_if<plinwark_dxf::Value::Str>(&tag.value.data);
-            std::string name = text != nullptr ? std::move(text->text) : tag.str();
-            if (starts.size() >= RECORDS_AT_A_TIME && !dxf_stream::EntityWalk::continues_run(name)) flush();
-            starts.emplace_back(std::move(name), tags.size());
-            return;
-        }
-        // Tags before the first record belong to none.
-        if (!starts.empty()) tags.push_back(std::move(tag));
-    });
-    flush();
-    return std::move(walk).finish();
-}
-
 // Reads one section into the drawing, the context and the work lists.
 // Sections of other names are not read.
-void read_section(plinwark_dxf::TagReader& reader, const SectionPlace& place, Drawing& drawing, Rx& rx,
-                  WorkLists& work) {
+void read_section(plinwark_dxf::TagReader& reader, SectionPlace& place, Drawing& drawing, Rx& rx, WorkLists& work) {
     const std::string_view name = place.name;
-    if (name == "ENTITIES") {
-        std::uint64_t skipped = 0;
-        auto entities = read_entities(reader, place, drawing.handseed, rx.tables, skipped);
+    if (name == ENTITIES) {
+        // Read in the first pass; the seed and the plot style names are
+        // given now, in file order.
+        PendingEntities& pending = *place.entities;
+        pending.walk.settle(drawing.handseed, rx.tables);
+        auto entities = std::move(pending.walk).finish();
+        const std::uint64_t skipped = pending.skipped;
+        place.entities.reset();
         for (std::size_t i = 0; i < entities.size(); ++i)
             work.handles.claim(entities.entity(i).make_mut(), drawing.handseed);
         work.entities.append(std::move(entities));
@@ -291,10 +323,11 @@ void ensure_layer_zero(Drawing& drawing) {
 }  // namespace
 
 std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t> bytes) {
-    // The tags are read twice. The first pass checks them all and finds the
-    // sections and what the reading of every section needs beforehand; the
-    // second reads each section from its start, so that only one section's
-    // tags, and of ENTITIES only a few records' tags, are held at a time.
+    // The first pass checks every tag and finds the sections and what the
+    // reading of every section needs beforehand; it reads the entities of
+    // the ENTITIES sections as it goes, a few records' tags at a time. The
+    // second reads each other section from its start, so that only one
+    // section's tags are held at a time.
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     plinwark_dxf::TagReader reader(text, MAX_GROUP_CODES);
 
@@ -329,7 +362,7 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
 
     // 6. The sections in file order. (Multiline styles of OBJECTS and the
     // capture of content the drawing does not hold would be read here too.)
-    for (const SectionPlace& place : found->sections) read_section(reader, place, drawing, rx, work);
+    for (SectionPlace& place : found->sections) read_section(reader, place, drawing, rx, work);
 
     // 7. The program's seed record.
     std::optional<std::uint64_t> seed_record;
