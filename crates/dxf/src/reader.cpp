@@ -450,6 +450,33 @@ std::optional<std::string_view> TagReader::next_line() noexcept {
 }
 
 bool TagReader::next_ascii() {
+    // The usual group-code line, blanks and at most nine digits ending the
+    // line, is read in place; any other form takes the general way below.
+    {
+        const char* const text = input_.data();
+        const std::size_t size = input_.size();
+        std::size_t i = pos_;
+        while (i < size && text[i] == ' ') ++i;
+        const std::size_t digits_begin = i;
+        std::int32_t value = 0;
+        while (i < size && i - digits_begin < 9 && text[i] >= '0' && text[i] <= '9') {
+            value = value * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (i != digits_begin && i < size) {
+            std::size_t end = i;
+            if (text[end] == '\r' && end + 1 < size) ++end;
+            if (text[end] == '\n') {
+                pos_ = end + 1;
+                ++line_;
+                const auto value_line = next_line();
+                if (!value_line) return fail(DxfError::UnexpectedEof{});
+                code_ = value;
+                raw_ = *value_line;
+                return true;
+            }
+        }
+    }
     // Group-code line; blank lines between groups are skipped.
     std::optional<std::int32_t> code;
     while (const auto line = next_line()) {

@@ -24,7 +24,6 @@
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf {
 
@@ -195,10 +194,23 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
     bool in_objects = false;
     // The records of the ENTITIES section being read go to its walk.
     std::optional<RecordFeed> feed;
+    // Raises the largest handle to that of a group 5 or 105.
+    const auto note_handle = [&out](const Tag& tag) {
+        const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
+        const auto h = str != nullptr ? Handle::parse_hex(str->text) : Handle::parse_hex(tag.str());
+        if (h && (!out.largest_handle || h->value > *out.largest_handle)) out.largest_handle = h->value;
+    };
     for (;;) {
         const auto code = reader.next_code();
         if (!code) return std::unexpected(code.error());
         if (!*code) break;
+        // The bulk of a file: the groups inside the records of ENTITIES.
+        if (feed && **code != 0) {
+            Tag tag{**code, reader.value()};
+            if (tag.code == 5 || tag.code == 105) note_handle(tag);
+            feed->add(std::move(tag));
+            continue;
+        }
         const bool needed = **code == 0 || at == At::Name || in_objects || feed ||
                             (at == At::Content && (**code == 5 || **code == 105));
         if (!needed) continue;
@@ -238,12 +250,8 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
                     at = At::Outside;
                     break;
                 }
-                if (tag.code == 5 || tag.code == 105) {
-                    const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
-                    const auto h = str != nullptr ? Handle::parse_hex(plinwark_support::unicode::trim(str->text))
-                                                  : Handle::parse_hex(plinwark_support::unicode::trim(tag.str()));
-                    if (h && (!out.largest_handle || h->value > *out.largest_handle)) out.largest_handle = h->value;
-                }
+                // (Handle::parse_hex trims the text itself.)
+                if (tag.code == 5 || tag.code == 105) note_handle(tag);
                 if (in_objects) out.sections.back().tags.push_back(std::move(tag));
                 if (feed) feed->add(std::move(tag));
                 break;
