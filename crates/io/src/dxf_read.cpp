@@ -59,10 +59,10 @@ public:
     // Once the seed has reached the largest handle there is nothing left to
     // hand out and the entity keeps its handle.
     void claim(plinwark_doc::entity::Entity& entity, std::uint64_t& seed) {
-        if (taken_.insert_or_assign(entity.handle.value, 0)) return;
+        if (take(entity.handle.value)) return;
         while (seed != MAX_U64) {
             const std::uint64_t candidate = seed++;
-            if (taken_.insert_or_assign(candidate, 0)) {
+            if (take(candidate)) {
                 entity.handle = plinwark_doc::entity::Handle{candidate};
                 return;
             }
@@ -70,8 +70,37 @@ public:
     }
 
 private:
-    // A set: the values are not used.
-    plinwark_doc::store::FlatIndex taken_;
+    // Takes the handle; false when it was taken already.
+    bool take(std::uint64_t h) {
+        // The last run the handle may lie in: the last one starting at or
+        // below it.
+        const auto after =
+            std::upper_bound(runs_.begin(), runs_.end(), h, [](std::uint64_t v, const Run& r) { return v < r.first; });
+        if (after != runs_.begin() && h <= std::prev(after)->last) return false;
+        if (after == runs_.end()) {
+            // Above every run: the usual case, as files give their handles
+            // mostly in ascending order and seeds lie above them.
+            if (!runs_.empty() && runs_.back().last + 1 == h) {
+                runs_.back().last = h;
+                return true;
+            }
+            if (others_.contains(h)) return false;
+            runs_.push_back(Run{h, h});
+            return true;
+        }
+        return others_.insert_or_assign(h, 0);
+    }
+
+    // Handles taken in ascending order, as ascending runs of consecutive
+    // values; a file with ascending handles needs one run, where a set of
+    // its handles would hold every one.
+    struct Run {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+    };
+    std::vector<Run> runs_;
+    // The other handles taken: a set, the values are not used.
+    plinwark_doc::store::FlatIndex others_;
 };
 
 // What the section walk collects for the wiring steps that follow it.
