@@ -161,6 +161,17 @@ std::int64_t read_int(std::string_view trimmed) noexcept {
     return 0;
 }
 
+// A number's text without the blanks around it. Text that starts and ends
+// with a printable ASCII character has none, and is not looked at further.
+std::string_view trim_number(std::string_view line) noexcept {
+    if (!line.empty()) {
+        const auto front = static_cast<unsigned char>(line.front());
+        const auto back = static_cast<unsigned char>(line.back());
+        if (front > ' ' && front < 0x80 && back > ' ' && back < 0x80) return line;
+    }
+    return detail::trim(line);
+}
+
 Value ascii_value(Kind kind, std::string_view line) {
     switch (kind) {
         case Kind::Text: {
@@ -168,15 +179,15 @@ Value ascii_value(Kind kind, std::string_view line) {
             return Value::Str{unescape(line)};
         }
         case Kind::Real: {
-            const auto r = detail::parse_real(detail::trim(line));
+            const auto r = detail::parse_real(trim_number(line));
             return Value::Real{r && std::isfinite(*r) ? *r : 0.0};
         }
         case Kind::Int16:
         case Kind::Int32:
         case Kind::Int64:
-            return Value::Int{read_int(detail::trim(line))};
+            return Value::Int{read_int(trim_number(line))};
         case Kind::Bool: {
-            const auto i = detail::parse_i64(detail::trim(line));
+            const auto i = detail::parse_i64(trim_number(line));
             return Value::Bool{i && *i != 0};
         }
         case Kind::Binary:

@@ -160,6 +160,15 @@ public:
         if (!starts_.empty()) tags_.push_back(std::move(tag));
     }
 
+    // Whether a group other than a record's name goes to a record, and is
+    // best read with add_group.
+    [[nodiscard]] bool has_record() const noexcept { return !starts_.empty(); }
+    // A group other than a record's name, of a record: its value is read
+    // straight into the list.
+    const Tag& add_group(std::int32_t code, plinwark_dxf::TagReader& reader) {
+        return tags_.emplace_back(Tag{code, reader.value()});
+    }
+
     // Walks the records held.
     void flush() {
         records_.clear();
@@ -234,10 +243,9 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
         if (!code) return std::unexpected(code.error());
         if (!*code) break;
         // The bulk of a file: the groups inside the records of ENTITIES.
-        if (feed && **code != 0) {
-            Tag tag{**code, reader.value()};
+        if (feed && **code != 0 && feed->has_record()) {
+            const Tag& tag = feed->add_group(**code, reader);
             if (tag.code == 5 || tag.code == 105) note_handle(tag);
-            feed->add(std::move(tag));
             continue;
         }
         const bool needed = **code == 0 || at == At::Name || in_objects || feed ||
