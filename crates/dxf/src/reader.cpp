@@ -307,17 +307,26 @@ std::string unescape_unicode(std::string_view text) {
 
 namespace {
 
-// Counts eight bytes at a time: a whole file is counted before it is read,
-// and a byte-by-byte count costs a good part of reading it.
-std::uint64_t count_line_feeds(std::string_view text) noexcept {
+// What one look at a whole file finds: its line feeds, and whether it is
+// plain ASCII.
+struct Survey {
+    std::uint64_t line_feeds = 0;
+    bool ascii = true;
+};
+
+// Looks at eight bytes at a time: a whole file is surveyed before it is
+// read, and a byte-by-byte look costs a good part of reading it.
+Survey survey(std::string_view text) noexcept {
     constexpr std::uint64_t ONES = 0x0101010101010101ULL;
     constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
     const char* p = text.data();
     std::size_t left = text.size();
     std::uint64_t count = 0;
+    std::uint64_t all = 0;
     while (left >= 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, p, 8);
+        all |= word;
         // A byte of `x` is zero exactly where the text has a line feed; the
         // top bit of each byte of `nonzero` is set where `x` is not zero.
         const std::uint64_t x = word ^ (ONES * '\n');
@@ -327,8 +336,14 @@ std::uint64_t count_line_feeds(std::string_view text) noexcept {
         p += 8;
         left -= 8;
     }
-    return count + static_cast<std::uint64_t>(std::count(p, p + left, '\n'));
+    for (; left > 0; --left, ++p) {
+        all |= static_cast<unsigned char>(*p);
+        if (*p == '\n') ++count;
+    }
+    return Survey{count, (all & (ONES * 0x80)) == 0};
 }
+
+std::uint64_t count_line_feeds(std::string_view text) noexcept { return survey(text).line_feeds; }
 
 }  // namespace
 
@@ -341,7 +356,8 @@ TagReader::TagReader(std::string_view bytes, std::uint64_t max_tags) {
     }
     // Refuse an oversized file on its raw bytes, before decoding anything: a
     // well-formed file has one tag per two lines.
-    const std::uint64_t line_feeds = count_line_feeds(bytes);
+    const Survey found = survey(bytes);
+    const std::uint64_t line_feeds = found.line_feeds;
     const std::uint64_t estimate = line_feeds / 2 + line_feeds % 2;
     if (estimate > max_tags) {
         max_tags_ = max_tags;
@@ -350,7 +366,8 @@ TagReader::TagReader(std::string_view bytes, std::uint64_t max_tags) {
     }
     // The count also sizes a list of the tags: decoding keeps line feeds as
     // they are.
-    decoded_ = codepage::decode_ascii_file(bytes);
+    // Plain ASCII reads as it is, whatever code page the file names.
+    decoded_ = found.ascii ? codepage::DecodedText(bytes) : codepage::decode_ascii_file(bytes);
     start_ascii(decoded_.view(), max_tags, line_feeds);
 }
 

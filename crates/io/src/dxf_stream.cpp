@@ -227,6 +227,13 @@ dxf_layouts::SectionEntities EntityWalk::finish() && {
     // is above every handle of the list by now (or stuck at the largest
     // value, which every holder then gets), so a seed never meets a handle
     // further on and the repeats can be found by sorting.
+    // Handles in strictly ascending order, as files mostly give them, have
+    // no repeats.
+    bool ascending = true;
+    for (std::size_t i = 1; i < out.size() && ascending; ++i) {
+        ascending = out.entity(i - 1)->handle.value < out.entity(i)->handle.value;
+    }
+    if (ascending) return std::move(out);
     std::vector<std::pair<std::uint64_t, std::size_t>> by_handle;
     by_handle.reserve(out.size());
     for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out.entity(i)->handle.value, i);
