@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "plinwark_support/unicode.hpp"
@@ -233,8 +234,16 @@ void place_entities(SectionEntities entities, plinwark_doc::Drawing& drawing, co
     // once per run.
     std::optional<std::string> last_owner;
     std::optional<std::string> last_block;
+    // The layers made sure of already, and the last one: a layer once there
+    // stays, and runs of entities share their layer.
+    std::unordered_set<plinwark_doc::entity::Name> layers_present;
+    std::optional<plinwark_doc::entity::Name> last_layer;
     entities.drain([&](SectionEntity& s) {
-        drawing.ensure_layer(s.entity->common.layer);
+        const plinwark_doc::entity::Name layer = s.entity->common.layer;
+        if (!last_layer || !(*last_layer == layer)) {
+            if (layers_present.insert(layer).second) drawing.ensure_layer(layer);
+            last_layer = layer;
+        }
         std::optional<std::string> block;
         if (s.owner) {
             if (last_owner != s.owner) {
