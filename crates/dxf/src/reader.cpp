@@ -1,6 +1,7 @@
 #include "plinwark_dxf/reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -170,6 +171,19 @@ std::string_view trim_number(std::string_view line) noexcept {
         if (front > ' ' && front < 0x80 && back > ' ' && back < 0x80) return line;
     }
     return detail::trim(line);
+}
+
+// kind_of for the codes a file uses, looked up rather than worked out for
+// every group.
+Kind kind_of_code(std::int32_t code) noexcept {
+    constexpr std::uint32_t TABLED = 1072;
+    static const std::array<Kind, TABLED> table = [] {
+        std::array<Kind, TABLED> kinds{};
+        for (std::uint32_t c = 0; c < TABLED; ++c) kinds[c] = kind_of(static_cast<std::int32_t>(c));
+        return kinds;
+    }();
+    const auto c = static_cast<std::uint32_t>(code);
+    return c < TABLED ? table[c] : kind_of(code);
 }
 
 Value ascii_value(Kind kind, std::string_view line) {
@@ -450,7 +464,7 @@ Value TagReader::value() {
         value_ready_ = false;
         return std::move(value_);
     }
-    return ascii_value(kind_of(code_), raw_);
+    return ascii_value(kind_of_code(code_), raw_);
 }
 
 std::expected<std::optional<Tag>, DxfError> TagReader::next() {
@@ -495,12 +509,24 @@ bool TagReader::next_ascii() {
             std::size_t end = i;
             if (text[end] == '\r' && end + 1 < size) ++end;
             if (text[end] == '\n') {
+                // The value line, found as next_line() finds it.
                 pos_ = end + 1;
                 ++line_;
-                const auto value_line = next_line();
-                if (!value_line) return fail(DxfError::UnexpectedEof{});
+                if (pos_ >= size) return fail(DxfError::UnexpectedEof{});
+                ++line_;
+                const char* begin = text + pos_;
+                const char* lf = find_line_feed(begin, size - pos_);
+                std::string_view line;
+                if (lf == nullptr) {
+                    line = input_.substr(pos_);
+                    pos_ = size;
+                } else {
+                    line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
+                    pos_ += line.size() + 1;
+                    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                }
                 code_ = value;
-                raw_ = *value_line;
+                raw_ = line;
                 return true;
             }
         }
