@@ -1,6 +1,7 @@
 #include "plinwark_dxf/reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -115,16 +116,29 @@ DxfError too_large(std::size_t count, std::uint64_t limit) {
 // --- ASCII -------------------------------------------------------------------
 
 // The first line feed of `size` bytes, or null. DXF lines are mostly a few
-// characters long, so the first bytes are looked at directly and only a long
-// line is left to memchr.
+// characters long, so the first bytes are looked at eight at a time and only
+// a long line is left to memchr.
 const char* find_line_feed(const char* begin, std::size_t size) noexcept {
-    constexpr std::size_t SHORT_LINE = 24;
-    const std::size_t head = std::min(size, SHORT_LINE);
-    for (std::size_t i = 0; i < head; ++i) {
-        if (begin[i] == '\n') return begin + i;
+    constexpr std::size_t SHORT_LINE = 32;
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i < SHORT_LINE && size - i >= 8; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, begin + i, 8);
+        // The lowest set top bit marks the first byte equal to a line feed
+        // (bytes are in memory order, lowest first).
+        const std::uint64_t x = word ^ (ONES * '\n');
+        const std::uint64_t found = (x - ONES) & ~x & HIGH_BITS;
+        if (found != 0) return begin + i + static_cast<std::size_t>(std::countr_zero(found) / 8);
     }
-    if (size == head) return nullptr;
-    return static_cast<const char*>(std::memchr(begin + head, '\n', size - head));
+    if (i < SHORT_LINE) {
+        for (; i < size; ++i) {
+            if (begin[i] == '\n') return begin + i;
+        }
+        return nullptr;
+    }
+    return static_cast<const char*>(std::memchr(begin + i, '\n', size - i));
 }
 
 // The group code of a line in its usual form, blanks and then at most nine
@@ -148,6 +162,30 @@ std::int64_t read_int(std::string_view trimmed) noexcept {
     return 0;
 }
 
+// A number's text without the blanks around it. Text that starts and ends
+// with a printable ASCII character has none, and is not looked at further.
+std::string_view trim_number(std::string_view line) noexcept {
+    if (!line.empty()) {
+        const auto front = static_cast<unsigned char>(line.front());
+        const auto back = static_cast<unsigned char>(line.back());
+        if (front > ' ' && front < 0x80 && back > ' ' && back < 0x80) return line;
+    }
+    return detail::trim(line);
+}
+
+// kind_of for the codes a file uses, looked up rather than worked out for
+// every group.
+Kind kind_of_code(std::int32_t code) noexcept {
+    constexpr std::uint32_t TABLED = 1072;
+    static const std::array<Kind, TABLED> table = [] {
+        std::array<Kind, TABLED> kinds{};
+        for (std::uint32_t c = 0; c < TABLED; ++c) kinds[c] = kind_of(static_cast<std::int32_t>(c));
+        return kinds;
+    }();
+    const auto c = static_cast<std::uint32_t>(code);
+    return c < TABLED ? table[c] : kind_of(code);
+}
+
 Value ascii_value(Kind kind, std::string_view line) {
     switch (kind) {
         case Kind::Text: {
@@ -155,15 +193,15 @@ Value ascii_value(Kind kind, std::string_view line) {
             return Value::Str{unescape(line)};
         }
         case Kind::Real: {
-            const auto r = detail::parse_real(detail::trim(line));
+            const auto r = detail::parse_real(trim_number(line));
             return Value::Real{r && std::isfinite(*r) ? *r : 0.0};
         }
         case Kind::Int16:
         case Kind::Int32:
         case Kind::Int64:
-            return Value::Int{read_int(detail::trim(line))};
+            return Value::Int{read_int(trim_number(line))};
         case Kind::Bool: {
-            const auto i = detail::parse_i64(detail::trim(line));
+            const auto i = detail::parse_i64(trim_number(line));
             return Value::Bool{i && *i != 0};
         }
         case Kind::Binary:
@@ -283,9 +321,43 @@ std::string unescape_unicode(std::string_view text) {
 
 namespace {
 
-std::uint64_t count_line_feeds(std::string_view text) noexcept {
-    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+// What one look at a whole file finds: its line feeds, and whether it is
+// plain ASCII.
+struct Survey {
+    std::uint64_t line_feeds = 0;
+    bool ascii = true;
+};
+
+// Looks at eight bytes at a time: a whole file is surveyed before it is
+// read, and a byte-by-byte look costs a good part of reading it.
+Survey survey(std::string_view text) noexcept {
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    std::uint64_t count = 0;
+    std::uint64_t all = 0;
+    while (left >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        all |= word;
+        // A byte of `x` is zero exactly where the text has a line feed; the
+        // top bit of each byte of `nonzero` is set where `x` is not zero.
+        const std::uint64_t x = word ^ (ONES * '\n');
+        const std::uint64_t nonzero = ((x & LOW7) + LOW7) | x;
+        const std::uint64_t zero_bits = (~nonzero >> 7) & ONES;
+        count += (zero_bits * ONES) >> 56;
+        p += 8;
+        left -= 8;
+    }
+    for (; left > 0; --left, ++p) {
+        all |= static_cast<unsigned char>(*p);
+        if (*p == '\n') ++count;
+    }
+    return Survey{count, (all & (ONES * 0x80)) == 0};
 }
+
+std::uint64_t count_line_feeds(std::string_view text) noexcept { return survey(text).line_feeds; }
 
 }  // namespace
 
@@ -298,7 +370,8 @@ TagReader::TagReader(std::string_view bytes, std::uint64_t max_tags) {
     }
     // Refuse an oversized file on its raw bytes, before decoding anything: a
     // well-formed file has one tag per two lines.
-    const std::uint64_t line_feeds = count_line_feeds(bytes);
+    const Survey found = survey(bytes);
+    const std::uint64_t line_feeds = found.line_feeds;
     const std::uint64_t estimate = line_feeds / 2 + line_feeds % 2;
     if (estimate > max_tags) {
         max_tags_ = max_tags;
@@ -307,7 +380,8 @@ TagReader::TagReader(std::string_view bytes, std::uint64_t max_tags) {
     }
     // The count also sizes a list of the tags: decoding keeps line feeds as
     // they are.
-    decoded_ = codepage::decode_ascii_file(bytes);
+    // Plain ASCII reads as it is, whatever code page the file names.
+    decoded_ = found.ascii ? codepage::DecodedText(bytes) : codepage::decode_ascii_file(bytes);
     start_ascii(decoded_.view(), max_tags, line_feeds);
 }
 
@@ -390,7 +464,7 @@ Value TagReader::value() {
         value_ready_ = false;
         return std::move(value_);
     }
-    return ascii_value(kind_of(code_), raw_);
+    return ascii_value(kind_of_code(code_), raw_);
 }
 
 std::expected<std::optional<Tag>, DxfError> TagReader::next() {
@@ -418,6 +492,45 @@ std::optional<std::string_view> TagReader::next_line() noexcept {
 }
 
 bool TagReader::next_ascii() {
+    // The usual group-code line, blanks and at most nine digits ending the
+    // line, is read in place; any other form takes the general way below.
+    {
+        const char* const text = input_.data();
+        const std::size_t size = input_.size();
+        std::size_t i = pos_;
+        while (i < size && text[i] == ' ') ++i;
+        const std::size_t digits_begin = i;
+        std::int32_t value = 0;
+        while (i < size && i - digits_begin < 9 && text[i] >= '0' && text[i] <= '9') {
+            value = value * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (i != digits_begin && i < size) {
+            std::size_t end = i;
+            if (text[end] == '\r' && end + 1 < size) ++end;
+            if (text[end] == '\n') {
+                // The value line, found as next_line() finds it.
+                pos_ = end + 1;
+                ++line_;
+                if (pos_ >= size) return fail(DxfError::UnexpectedEof{});
+                ++line_;
+                const char* begin = text + pos_;
+                const char* lf = find_line_feed(begin, size - pos_);
+                std::string_view line;
+                if (lf == nullptr) {
+                    line = input_.substr(pos_);
+                    pos_ = size;
+                } else {
+                    line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
+                    pos_ += line.size() + 1;
+                    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                }
+                code_ = value;
+                raw_ = line;
+                return true;
+            }
+        }
+    }
     // Group-code line; blank lines between groups are skipped.
     std::optional<std::int32_t> code;
     while (const auto line = next_line()) {

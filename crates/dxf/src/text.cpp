@@ -112,16 +112,26 @@ std::optional<double> parse_real(std::string_view text) noexcept {
     // Check the whole grammar first, remembering where the parts are, so that
     // nothing the number parser would accept beyond it (hexadecimal, "nan(...)")
     // slips through.
+    // The digits of the integer and fraction parts are gathered into one
+    // number as they are checked, for the short form below.
+    constexpr std::size_t EXACT_DIGITS = 15;
+    std::uint64_t digits = 0;
     std::size_t i = 0;
     const std::size_t int_begin = i;
-    while (i < body.size() && is_digit(body[i])) ++i;
+    while (i < body.size() && is_digit(body[i])) {
+        if (i < EXACT_DIGITS) digits = digits * 10 + static_cast<unsigned>(body[i] - '0');
+        ++i;
+    }
     const std::size_t int_end = i;
     std::size_t frac_begin = i;
     std::size_t frac_end = i;
     if (i < body.size() && body[i] == '.') {
         ++i;
         frac_begin = i;
-        while (i < body.size() && is_digit(body[i])) ++i;
+        while (i < body.size() && is_digit(body[i])) {
+            if (i - 1 < EXACT_DIGITS) digits = digits * 10 + static_cast<unsigned>(body[i] - '0');
+            ++i;
+        }
         frac_end = i;
     }
     if (int_end == int_begin && frac_end == frac_begin) return std::nullopt;
@@ -149,15 +159,11 @@ std::optional<double> parse_real(std::string_view text) noexcept {
     // division: with at most 15 digits the digits and the power of ten are
     // both exact doubles, and the division rounds correctly, so the result
     // is the one the general parse gives.
-    constexpr std::size_t EXACT_DIGITS = 15;
     const std::size_t int_digits = int_end - int_begin;
     const std::size_t frac_digits = frac_end - frac_begin;
     if (!has_exponent && int_digits + frac_digits <= EXACT_DIGITS) {
         static constexpr std::array<double, EXACT_DIGITS + 1> POWERS{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        std::uint64_t digits = 0;
-        for (std::size_t k = int_begin; k < int_end; ++k) digits = digits * 10 + static_cast<unsigned>(body[k] - '0');
-        for (std::size_t k = frac_begin; k < frac_end; ++k) digits = digits * 10 + static_cast<unsigned>(body[k] - '0');
         const double value = static_cast<double>(digits) / POWERS[frac_digits];
         return negative ? -value : value;
     }

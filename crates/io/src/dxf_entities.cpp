@@ -1,6 +1,7 @@
 #include "dxf_entities.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -46,23 +47,31 @@ std::vector<double> reals_of(std::span<const Tag> tags, std::int32_t n) {
     return out;
 }
 
-Color color_of(std::span<const Tag> tags) {
+// The integer of a group, or none when the record has no such group.
+std::optional<std::int64_t> int_of(const Tag* t) {
+    if (t == nullptr) return std::nullopt;
+    return t->value.as_i64();
+}
+
+double real_or(const Tag* t, double fallback) { return t != nullptr ? t->f64() : fallback; }
+
+Color color_of(const Tag* aci, const Tag* true_color) {
     Color c = Color::by_layer();
-    if (const auto v = int_of(tags, 62)) c = plinwark_color::color_from_number(*v);
-    if (const auto v = int_of(tags, 420)) {
+    if (const auto v = int_of(aci)) c = plinwark_color::color_from_number(*v);
+    if (const auto v = int_of(true_color)) {
         c = Color::true_color({static_cast<std::uint8_t>((*v >> 16) & 0xFF),
                                static_cast<std::uint8_t>((*v >> 8) & 0xFF), static_cast<std::uint8_t>(*v & 0xFF)});
     }
     return c;
 }
 
-Lineweight lineweight_of(std::span<const Tag> tags) {
-    const auto v = int_of(tags, 370);
+Lineweight lineweight_of(const Tag* t) {
+    const auto v = int_of(t);
     return v ? Lineweight::from_code(*v) : Lineweight::by_layer();
 }
 
-Transparency transparency_of(std::span<const Tag> tags) {
-    const auto v = int_of(tags, 440);
+Transparency transparency_of(const Tag* t) {
+    const auto v = int_of(t);
     if (!v) return Transparency::by_layer();
     const std::int64_t type = (*v >> 24) & 0xFF;
     if (type == 2) {
@@ -144,19 +153,88 @@ std::vector<Vec2> points_of(std::span<const Tag> tags, std::int32_t n) {
 }
 
 Common common(std::span<const Tag> tags) {
+    // The first group of each code the common properties are read from,
+    // found in one walk over the record.
+    enum Slot : std::size_t {
+        Layer,
+        Linetype,
+        Aci,
+        TrueColor,
+        Weight,
+        Scale,
+        Visible,
+        Alpha,
+        Thick,
+        Ex,
+        Ey,
+        Ez,
+        Count
+    };
+    std::array<const Tag*, Count> at{};
+    const auto note = [&at](Slot slot, const Tag& t) {
+        if (at[slot] == nullptr) at[slot] = &t;
+    };
+    for (const Tag& t : tags) {
+        switch (t.code) {
+            case 8:
+                note(Layer, t);
+                break;
+            case 6:
+                note(Linetype, t);
+                break;
+            case 62:
+                note(Aci, t);
+                break;
+            case 420:
+                note(TrueColor, t);
+                break;
+            case 370:
+                note(Weight, t);
+                break;
+            case 48:
+                note(Scale, t);
+                break;
+            case 60:
+                note(Visible, t);
+                break;
+            case 440:
+                note(Alpha, t);
+                break;
+            case 39:
+                note(Thick, t);
+                break;
+            case 210:
+                note(Ex, t);
+                break;
+            case 220:
+                note(Ey, t);
+                break;
+            case 230:
+                note(Ez, t);
+                break;
+            default:
+                break;
+        }
+    }
     Common c;
-    const Tag* layer = first(tags, 8);
-    c.layer = layer != nullptr ? layer->str() : "0";
-    const Tag* linetype = first(tags, 6);
-    c.linetype = linetype != nullptr ? linetype->str() : "ByLayer";
-    c.color = color_of(tags);
-    c.lineweight = lineweight_of(tags);
-    const double ltscale = real_or(tags, 48, 1.0);
+    if (const Tag* layer = at[Layer]) {
+        // Text is interned from where it lies; other values through their text.
+        const auto* text = layer->value.get_if<plinwark_dxf::Value::Str>();
+        if (text != nullptr) {
+            c.layer = std::string_view(text->text);
+        } else {
+            c.layer = layer->str();
+        }
+    }
+    if (const Tag* linetype = at[Linetype]) c.linetype = linetype->str();
+    c.color = color_of(at[Aci], at[TrueColor]);
+    c.lineweight = lineweight_of(at[Weight]);
+    const double ltscale = real_or(at[Scale], 1.0);
     c.ltscale = ltscale > 0.0 ? ltscale : 1.0;
-    c.visible = int_of(tags, 60).value_or(0) != 1;
-    c.transparency = transparency_of(tags);
-    c.set_thickness(real_or(tags, 39, 0.0));
-    c.set_extrusion({real_or(tags, 210, 0.0), real_or(tags, 220, 0.0), real_or(tags, 230, 1.0)});
+    c.visible = int_of(at[Visible]).value_or(0) != 1;
+    c.transparency = transparency_of(at[Alpha]);
+    c.set_thickness(real_or(at[Thick], 0.0));
+    c.set_extrusion({real_or(at[Ex], 0.0), real_or(at[Ey], 0.0), real_or(at[Ez], 1.0)});
     return c;
 }
 
@@ -229,6 +307,10 @@ Wipeout wipeout(std::span<const Tag> tags) {
 
 std::optional<EntityKind> lw_polyline(std::span<const Tag> tags, Vec3 e) {
     LwPolyline pl;
+    // Each group 10 starts a vertex: the list is sized once, exactly, rather
+    // than grown by doubling to as much as twice what it holds.
+    const auto starts = std::count_if(tags.begin(), tags.end(), [](const Tag& t) { return t.code == 10; });
+    pl.vertices.reserve(std::min(static_cast<std::size_t>(starts), MAX_LIST_ENTRIES));
     std::optional<PolyVertex> current;
     for (const Tag& t : tags) {
         switch (t.code) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "plinwark_support/unicode.hpp"
@@ -207,14 +208,42 @@ bool place_space_block(std::string_view name, std::vector<plinwark_doc::entity::
     return true;
 }
 
+void SectionEntities::push(plinwark_support::Shared<plinwark_doc::entity::Entity> entity,
+                           std::optional<std::string_view> owner, bool paper_space) {
+    std::uint32_t number = NO_OWNER;
+    if (owner) {
+        if (last_owner_ != NO_OWNER && owners_[last_owner_ - 1] == *owner) {
+            number = last_owner_;
+        } else if (const auto it = owner_numbers_.find(*owner); it != owner_numbers_.end()) {
+            number = it->second;
+        } else {
+            owners_.emplace_back(*owner);
+            number = static_cast<std::uint32_t>(owners_.size());
+            owner_numbers_.emplace(owners_.back(), number);
+        }
+        last_owner_ = number;
+    }
+    if (blocks_.empty() || blocks_.back().size() == BLOCK) blocks_.emplace_back().reserve(BLOCK);
+    ++size_;
+    blocks_.back().push_back(Waiting{std::move(entity), number, paper_space});
+}
+
 void place_entities(SectionEntities entities, plinwark_doc::Drawing& drawing, const LayoutMap& map,
                     const dxf_tables::HandleNames& block_names) {
     // Runs of entities share their owner, so the owner's block is looked up
     // once per run.
     std::optional<std::string> last_owner;
     std::optional<std::string> last_block;
+    // The layers made sure of already, and the last one: a layer once there
+    // stays, and runs of entities share their layer.
+    std::unordered_set<plinwark_doc::entity::Name> layers_present;
+    std::optional<plinwark_doc::entity::Name> last_layer;
     entities.drain([&](SectionEntity& s) {
-        drawing.ensure_layer(s.entity->common.layer);
+        const plinwark_doc::entity::Name layer = s.entity->common.layer;
+        if (!last_layer || !(*last_layer == layer)) {
+            if (layers_present.insert(layer).second) drawing.ensure_layer(layer);
+            last_layer = layer;
+        }
         std::optional<std::string> block;
         if (s.owner) {
             if (last_owner != s.owner) {

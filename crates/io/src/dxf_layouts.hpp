@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dxf_objects.hpp"
@@ -103,11 +104,13 @@ struct SectionEntity {
 
 // The entities of the ENTITIES sections waiting for their space, in order,
 // in blocks of BLOCK that `drain` gives back as soon as their entities are
-// placed.
+// placed. An entity waits in 16 bytes: the owner texts, which runs of
+// entities share, are held once each and the entities refer to them by
+// number.
 class SectionEntities {
 public:
     // Entities per block; a block stays small enough for the heap to reuse.
-    static constexpr std::size_t BLOCK = 128;
+    static constexpr std::size_t BLOCK = 512;
 
     SectionEntities() = default;
     SectionEntities(std::initializer_list<SectionEntity> entities) {
@@ -116,14 +119,27 @@ public:
 
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
-    [[nodiscard]] SectionEntity& operator[](std::size_t i) { return blocks_[i / BLOCK][i % BLOCK]; }
-    [[nodiscard]] const SectionEntity& operator[](std::size_t i) const { return blocks_[i / BLOCK][i % BLOCK]; }
+    // The entity at a position with its owner and flag, as a value that
+    // shares the entity.
+    [[nodiscard]] SectionEntity operator[](std::size_t i) const {
+        const Waiting& w = at(i);
+        return SectionEntity(w.entity, owner_text(w.owner), w.paper_space);
+    }
+    // The entity at a position itself.
+    [[nodiscard]] plinwark_support::Shared<plinwark_doc::entity::Entity>& entity(std::size_t i) {
+        return blocks_[i / BLOCK][i % BLOCK].entity;
+    }
+    [[nodiscard]] const plinwark_support::Shared<plinwark_doc::entity::Entity>& entity(std::size_t i) const {
+        return at(i).entity;
+    }
 
     void push_back(SectionEntity entity) {
-        if (blocks_.empty() || blocks_.back().size() == BLOCK) blocks_.emplace_back().reserve(BLOCK);
-        ++size_;
-        blocks_.back().push_back(std::move(entity));
+        push(std::move(entity.entity),
+             entity.owner ? std::optional<std::string_view>(*entity.owner) : std::optional<std::string_view>(),
+             entity.paper_space);
     }
+    void push(plinwark_support::Shared<plinwark_doc::entity::Entity> entity, std::optional<std::string_view> owner,
+              bool paper_space);
 
     // Moves the other list's entities to the end, in order.
     void append(SectionEntities&& other) {
@@ -138,17 +154,42 @@ public:
     // entities are passed; the list is empty afterwards.
     template <class F>
     void drain(F&& f) {
-        for (std::vector<SectionEntity>& block : blocks_) {
-            for (SectionEntity& e : block) f(e);
-            std::vector<SectionEntity>().swap(block);
+        for (std::vector<Waiting>& block : blocks_) {
+            for (Waiting& w : block) {
+                SectionEntity e(std::move(w.entity), owner_text(w.owner), w.paper_space);
+                f(e);
+            }
+            std::vector<Waiting>().swap(block);
         }
         blocks_.clear();
         size_ = 0;
     }
 
 private:
-    std::vector<std::vector<SectionEntity>> blocks_;
+    // Owner number of an entity without an owner.
+    static constexpr std::uint32_t NO_OWNER = 0;
+
+    struct Waiting {
+        plinwark_support::Shared<plinwark_doc::entity::Entity> entity;
+        // NO_OWNER, or one more than the position of the text in `owners_`.
+        std::uint32_t owner = NO_OWNER;
+        bool paper_space = false;
+    };
+
+    [[nodiscard]] const Waiting& at(std::size_t i) const { return blocks_[i / BLOCK][i % BLOCK]; }
+    [[nodiscard]] std::optional<std::string> owner_text(std::uint32_t owner) const {
+        if (owner == NO_OWNER) return std::nullopt;
+        return owners_[owner - 1];
+    }
+
+    std::vector<std::vector<Waiting>> blocks_;
     std::size_t size_ = 0;
+    // Each distinct owner text once, and its number.
+    std::vector<std::string> owners_;
+    std::map<std::string, std::uint32_t, std::less<>> owner_numbers_;
+    // The number of the owner given last, which the next entity most often
+    // shares.
+    std::uint32_t last_owner_ = NO_OWNER;
 };
 
 // The first layout named exactly so, or null.

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,7 +25,6 @@
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
-#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf {
 
@@ -60,10 +60,10 @@ public:
     // Once the seed has reached the largest handle there is nothing left to
     // hand out and the entity keeps its handle.
     void claim(plinwark_doc::entity::Entity& entity, std::uint64_t& seed) {
-        if (taken_.insert_or_assign(entity.handle.value, 0)) return;
+        if (take(entity.handle.value)) return;
         while (seed != MAX_U64) {
             const std::uint64_t candidate = seed++;
-            if (taken_.insert_or_assign(candidate, 0)) {
+            if (take(candidate)) {
                 entity.handle = plinwark_doc::entity::Handle{candidate};
                 return;
             }
@@ -71,8 +71,37 @@ public:
     }
 
 private:
-    // A set: the values are not used.
-    plinwark_doc::store::FlatIndex taken_;
+    // Takes the handle; false when it was taken already.
+    bool take(std::uint64_t h) {
+        // The last run the handle may lie in: the last one starting at or
+        // below it.
+        const auto after =
+            std::upper_bound(runs_.begin(), runs_.end(), h, [](std::uint64_t v, const Run& r) { return v < r.first; });
+        if (after != runs_.begin() && h <= std::prev(after)->last) return false;
+        if (after == runs_.end()) {
+            // Above every run: the usual case, as files give their handles
+            // mostly in ascending order and seeds lie above them.
+            if (!runs_.empty() && runs_.back().last + 1 == h) {
+                runs_.back().last = h;
+                return true;
+            }
+            if (others_.contains(h)) return false;
+            runs_.push_back(Run{h, h});
+            return true;
+        }
+        return others_.insert_or_assign(h, 0);
+    }
+
+    // Handles taken in ascending order, as ascending runs of consecutive
+    // values; a file with ascending handles needs one run, where a set of
+    // its handles would hold every one.
+    struct Run {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+    };
+    std::vector<Run> runs_;
+    // The other handles taken: a set, the values are not used.
+    plinwark_doc::store::FlatIndex others_;
 };
 
 // What the section walk collects for the wiring steps that follow it.
@@ -100,6 +129,68 @@ bool is_marker(const Tag& tag, std::string_view text) {
     return tag.str() == text;
 }
 
+// Records of an ENTITIES section handed to the entity walk at a time. The
+// walk keeps runs whole, so a piece may run past this to the end of a run.
+constexpr std::size_t RECORDS_AT_A_TIME = 256;
+
+// The entities of an ENTITIES section, read in the first pass by a deferred
+// walk: the handle seed and the plot style names are known only once every
+// tag has been read, and are given when the section's turn comes.
+struct PendingEntities {
+    std::uint64_t skipped = 0;
+    dxf_stream::EntityWalk walk{skipped};
+};
+
+// Hands the tags of an ENTITIES section to a walk record by record: the
+// tags of a few records at a time become entities and are let go, so that
+// the section's tags are never all held at once.
+class RecordFeed {
+public:
+    explicit RecordFeed(dxf_stream::EntityWalk& walk) : walk_(&walk) {}
+
+    void add(Tag&& tag) {
+        if (tag.code == 0) {
+            // Record names are text; other values go through their text.
+            auto* text = std::get_if<plinwark_dxf::Value::Str>(&tag.value.data);
+            std::string name = text != nullptr ? std::move(text->text) : tag.str();
+            if (starts_.size() >= RECORDS_AT_A_TIME && !dxf_stream::EntityWalk::continues_run(name)) flush();
+            starts_.emplace_back(std::move(name), tags_.size());
+            return;
+        }
+        // Tags before the first record belong to none.
+        if (!starts_.empty()) tags_.push_back(std::move(tag));
+    }
+
+    // Whether a group other than a record's name goes to a record, and is
+    // best read with add_group.
+    [[nodiscard]] bool has_record() const noexcept { return !starts_.empty(); }
+    // A group other than a record's name, of a record: its value is read
+    // straight into the list.
+    const Tag& add_group(std::int32_t code, plinwark_dxf::TagReader& reader) {
+        return tags_.emplace_back(Tag{code, reader.value()});
+    }
+
+    // Walks the records held.
+    void flush() {
+        records_.clear();
+        for (std::size_t k = 0; k < starts_.size(); ++k) {
+            const std::size_t begin = starts_[k].second;
+            const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1].second : tags_.size();
+            records_.emplace_back(std::move(starts_[k].first), std::span<const Tag>(tags_).subspan(begin, end - begin));
+        }
+        walk_->feed(records_);
+        tags_.clear();
+        starts_.clear();
+    }
+
+private:
+    dxf_stream::EntityWalk* walk_;
+    std::vector<Tag> tags_;
+    // Each record's name and the position of its first tag after the name.
+    std::vector<std::pair<std::string, std::size_t>> starts_;
+    std::vector<SectionView> records_;
+};
+
 // A section of the file, found by the first pass over its tags: its name
 // and where its content starts. The content runs from there to the next
 // code-0 "ENDSEC" tag or to the end of the tags.
@@ -109,6 +200,9 @@ struct SectionPlace {
     // The content of an OBJECTS section, read in the first pass: the other
     // sections need some of its records before they are read.
     std::vector<Tag> tags;
+    // The entities of an ENTITIES section, read in the first pass, which
+    // reads every tag anyway, rather than read again.
+    std::unique_ptr<PendingEntities> entities;
 };
 
 // What the first pass over the tags finds.
@@ -137,14 +231,28 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
     // Whether the content being read is of an OBJECTS section, the last one
     // found.
     bool in_objects = false;
+    // The records of the ENTITIES section being read go to its walk.
+    std::optional<RecordFeed> feed;
+    // Raises the largest handle to that of a group 5 or 105.
+    const auto note_handle = [&out](const Tag& tag) {
+        const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
+        const auto h = str != nullptr ? Handle::parse_hex(str->text) : Handle::parse_hex(tag.str());
+        if (h && (!out.largest_handle || h->value > *out.largest_handle)) out.largest_handle = h->value;
+    };
     for (;;) {
         const auto code = reader.next_code();
         if (!code) return std::unexpected(code.error());
         if (!*code) break;
-        const bool needed =
-            **code == 0 || at == At::Name || in_objects || (at == At::Content && (**code == 5 || **code == 105));
+        // The bulk of a file: the groups inside the records of ENTITIES.
+        if (feed && **code != 0 && feed->has_record()) {
+            const Tag& tag = feed->add_group(**code, reader);
+            if (tag.code == 5 || tag.code == 105) note_handle(tag);
+            continue;
+        }
+        const bool needed = **code == 0 || at == At::Name || in_objects || feed ||
+                            (at == At::Content && (**code == 5 || **code == 105));
         if (!needed) continue;
-        const Tag tag{**code, reader.value()};
+        Tag tag{**code, reader.value()};
         if (tag.code == 0) {
             const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
             const std::string other = str != nullptr ? std::string() : tag.str();
@@ -161,29 +269,35 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
             case At::Outside:
                 if (is_marker(tag, "SECTION")) at = At::Name;
                 break;
-            case At::Name:
-                out.sections.push_back(SectionPlace{tag.code == 2 ? tag.str() : std::string(), reader.mark(), {}});
-                in_objects = out.sections.back().name == "OBJECTS";
+            case At::Name: {
+                SectionPlace& place = out.sections.emplace_back(
+                    SectionPlace{tag.code == 2 ? tag.str() : std::string(), reader.mark(), {}, nullptr});
+                in_objects = place.name == "OBJECTS";
+                if (place.name == ENTITIES) {
+                    place.entities = std::make_unique<PendingEntities>();
+                    feed.emplace(place.entities->walk);
+                }
                 at = At::Content;
                 break;
+            }
             case At::Content:
                 if (is_marker(tag, "ENDSEC")) {
                     in_objects = false;
+                    if (feed) feed->flush();
+                    feed.reset();
                     at = At::Outside;
                     break;
                 }
-                if (tag.code == 5 || tag.code == 105) {
-                    const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
-                    const auto h = str != nullptr ? Handle::parse_hex(plinwark_support::unicode::trim(str->text))
-                                                  : Handle::parse_hex(plinwark_support::unicode::trim(tag.str()));
-                    if (h && (!out.largest_handle || h->value > *out.largest_handle)) out.largest_handle = h->value;
-                }
+                // (Handle::parse_hex trims the text itself.)
+                if (tag.code == 5 || tag.code == 105) note_handle(tag);
                 if (in_objects) out.sections.back().tags.push_back(std::move(tag));
+                if (feed) feed->add(std::move(tag));
                 break;
         }
     }
+    if (feed) feed->flush();
     // A SECTION tag at the very end starts an empty section without a name.
-    if (at == At::Name) out.sections.push_back(SectionPlace{std::string(), reader.mark(), {}});
+    if (at == At::Name) out.sections.push_back(SectionPlace{std::string(), reader.mark(), {}, nullptr});
     return out;
 }
 
@@ -199,57 +313,20 @@ void section_tags(plinwark_dxf::TagReader& reader, const SectionPlace& place, F&
     }
 }
 
-// Records of an ENTITIES section handed to the entity walk at a time. The
-// walk keeps runs whole, so a piece may run past this to the end of a run.
-constexpr std::size_t RECORDS_AT_A_TIME = 256;
-
-// Reads an ENTITIES section record by record: the tags of a few records at
-// a time become entities and are let go, so that the section's tags are
-// never all held at once.
-dxf_layouts::SectionEntities read_entities(plinwark_dxf::TagReader& reader, const SectionPlace& place,
-                                           std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped) {
-    dxf_stream::EntityWalk walk(handseed, rx, skipped);
-    std::vector<Tag> tags;
-    // Each record's name and the position of its first tag after the name.
-    std::vector<std::pair<std::string, std::size_t>> starts;
-    std::vector<SectionView> records;
-    const auto flush = [&] {
-        records.clear();
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            const std::size_t begin = starts[k].second;
-            const std::size_t end = k + 1 < starts.size() ? starts[k + 1].second : tags.size();
-            records.emplace_back(std::move(starts[k].first), std::span<const Tag>(tags).subspan(begin, end - begin));
-        }
-        walk.feed(records);
-        tags.clear();
-        starts.clear();
-    };
-    section_tags(reader, place, [&](Tag&& tag) {
-        if (tag.code == 0) {
-            // Record names are text; other values go through their text.
-            auto* text = std::get_if<plinwark_dxf::Value::Str>(&tag.value.data);
-            std::string name = text != nullptr ? std::move(text->text) : tag.str();
-            if (starts.size() >= RECORDS_AT_A_TIME && !dxf_stream::EntityWalk::continues_run(name)) flush();
-            starts.emplace_back(std::move(name), tags.size());
-            return;
-        }
-        // Tags before the first record belong to none.
-        if (!starts.empty()) tags.push_back(std::move(tag));
-    });
-    flush();
-    return std::move(walk).finish();
-}
-
 // Reads one section into the drawing, the context and the work lists.
 // Sections of other names are not read.
-void read_section(plinwark_dxf::TagReader& reader, const SectionPlace& place, Drawing& drawing, Rx& rx,
-                  WorkLists& work) {
+void read_section(plinwark_dxf::TagReader& reader, SectionPlace& place, Drawing& drawing, Rx& rx, WorkLists& work) {
     const std::string_view name = place.name;
-    if (name == "ENTITIES") {
-        std::uint64_t skipped = 0;
-        auto entities = read_entities(reader, place, drawing.handseed, rx.tables, skipped);
+    if (name == ENTITIES) {
+        // Read in the first pass; the seed and the plot style names are
+        // given now, in file order.
+        PendingEntities& pending = *place.entities;
+        pending.walk.settle(drawing.handseed, rx.tables);
+        auto entities = std::move(pending.walk).finish();
+        const std::uint64_t skipped = pending.skipped;
+        place.entities.reset();
         for (std::size_t i = 0; i < entities.size(); ++i)
-            work.handles.claim(entities[i].entity.make_mut(), drawing.handseed);
+            work.handles.claim(entities.entity(i).make_mut(), drawing.handseed);
         work.entities.append(std::move(entities));
         add_skipped(work.skipped, ENTITIES, skipped);
         return;
@@ -292,10 +369,11 @@ void ensure_layer_zero(Drawing& drawing) {
 }  // namespace
 
 std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t> bytes) {
-    // The tags are read twice. The first pass checks them all and finds the
-    // sections and what the reading of every section needs beforehand; the
-    // second reads each section from its start, so that only one section's
-    // tags, and of ENTITIES only a few records' tags, are held at a time.
+    // The first pass checks every tag and finds the sections and what the
+    // reading of every section needs beforehand; it reads the entities of
+    // the ENTITIES sections as it goes, a few records' tags at a time. The
+    // second reads each other section from its start, so that only one
+    // section's tags are held at a time.
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     plinwark_dxf::TagReader reader(text, MAX_GROUP_CODES);
 
@@ -330,7 +408,7 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
 
     // 6. The sections in file order. (Multiline styles of OBJECTS and the
     // capture of content the drawing does not hold would be read here too.)
-    for (const SectionPlace& place : found->sections) read_section(reader, place, drawing, rx, work);
+    for (SectionPlace& place : found->sections) read_section(reader, place, drawing, rx, work);
 
     // 7. The program's seed record.
     std::optional<std::uint64_t> seed_record;

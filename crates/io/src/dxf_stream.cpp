@@ -56,9 +56,8 @@ std::optional<std::string> owner_of(std::span<const Tag> tags) {
     return std::nullopt;
 }
 
-// The plot style name of the first 390 inside the AcDbEntity subclass, when
-// its handle is known.
-std::optional<std::string> plot_style_of(std::span<const Tag> tags, const dxf_tables::Rx& rx) {
+// The handle key of the first 390 inside the AcDbEntity subclass.
+std::optional<std::string> plot_style_key(std::span<const Tag> tags) {
     bool in_entity = false;
     for (const Tag& t : tags) {
         if (t.code == 100) {
@@ -66,12 +65,23 @@ std::optional<std::string> plot_style_of(std::span<const Tag> tags, const dxf_ta
             const auto* text = t.value.get_if<plinwark_dxf::Value::Str>();
             in_entity = text != nullptr ? text->text == "AcDbEntity" : t.str() == "AcDbEntity";
         } else if (t.code == 390 && in_entity) {
-            const auto it = rx.plot_style_names.find(dxf_tables::handle_key(t.str()));
-            if (it == rx.plot_style_names.end()) return std::nullopt;
-            return it->second;
+            return dxf_tables::handle_key(t.str());
         }
     }
     return std::nullopt;
+}
+
+// The plot style name of a handle key, when the key is known.
+std::optional<std::string> plot_style_name(const std::string& key, const dxf_tables::Rx& rx) {
+    const auto it = rx.plot_style_names.find(key);
+    if (it == rx.plot_style_names.end()) return std::nullopt;
+    return it->second;
+}
+
+// The handle of group 5, read in place when it is text.
+std::optional<Handle> handle_of(const Tag& g5) {
+    if (const auto* text = g5.value.get_if<plinwark_dxf::Value::Str>()) return Handle::parse_hex(text->text);
+    return Handle::parse_hex(g5.str());
 }
 
 // Moves the cursor past the ATTRIB records that follow a block reference
@@ -86,12 +96,15 @@ void skip_attribute_run(std::span<const SectionView> records, std::size_t& curso
 }  // namespace
 
 EntityWalk::EntityWalk(std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped)
-    : handseed_(handseed), rx_(rx), skipped_(skipped) {}
+    : handseed_(&handseed), rx_(&rx), skipped_(skipped) {}
+
+EntityWalk::EntityWalk(std::uint64_t& skipped) : skipped_(skipped), deferred_(true) {}
 
 void EntityWalk::feed(std::span<const SectionView> records) {
-    std::uint64_t& handseed = handseed_;
+    // A deferred walk moves a seed of its own, which settle() replaces.
+    std::uint64_t unused_seed = 0;
+    std::uint64_t& handseed = deferred_ ? unused_seed : *handseed_;
     std::uint64_t& skipped = skipped_;
-    const dxf_tables::Rx& rx = rx_;
     dxf_layouts::SectionEntities& out = out_;
     std::size_t cursor = 0;
     while (cursor < records.size()) {
@@ -104,7 +117,7 @@ void EntityWalk::feed(std::span<const SectionView> records) {
         const Tag* g67 = first_group(tags, 67);
         const bool paper_space = g67 != nullptr && g67->value.as_i64() == 1;
         std::optional<Handle> handle;
-        if (const Tag* g5 = first_group(tags, 5)) handle = Handle::parse_hex(g5->str());
+        if (const Tag* g5 = first_group(tags, 5)) handle = handle_of(*g5);
 
         if (type == "VERTEX" || type == "ATTRIB") {
             bump(skipped);
@@ -113,8 +126,12 @@ void EntityWalk::feed(std::span<const SectionView> records) {
         if (type == "SEQEND") continue;
 
         std::optional<dxf_entity::ReadEntity> read = dxf_entity::entity(type, tags);
+        std::optional<std::string> style_key;
         if (read && !tags.empty()) {
-            if (auto style = plot_style_of(tags, rx)) read->first.plotStyle = std::move(*style);
+            style_key = plot_style_key(tags);
+            if (style_key && !deferred_) {
+                if (auto style = plot_style_name(*style_key, *rx_)) read->first.plotStyle = std::move(*style);
+            }
         }
 
         std::vector<plinwark_doc::entity::Face3d> further_faces;
@@ -149,18 +166,54 @@ void EntityWalk::feed(std::span<const SectionView> records) {
                 handseed = handle->value;
                 bump(handseed);
             }
+        } else if (deferred_) {
+            seeded_.push_back(first);
         } else {
             entity.handle = take_seed(handseed);
         }
-        out.push_back(SectionEntity(std::move(made), std::move(owner), paper_space));
+        out.push(std::move(made), owner, paper_space);
 
         for (auto& face : further_faces) {
-            const SectionEntity& head = out[first];
-            Entity extra{take_seed(handseed), head.entity->common, plinwark_doc::entity::EntityKind{std::move(face)}};
+            const SectionEntity head = out[first];
+            if (deferred_) seeded_.push_back(out.size());
+            const Handle seed = deferred_ ? Handle{} : take_seed(handseed);
+            Entity extra{seed, head.entity->common, plinwark_doc::entity::EntityKind{std::move(face)}};
             std::optional<std::string> face_owner = head.owner;
             out.push_back(SectionEntity(std::move(extra), std::move(face_owner), paper_space));
         }
+        // The further faces share the first one's common properties, its
+        // plot style name among them.
+        if (deferred_ && style_key) styles_.push_back(StyleRef{first, out.size(), std::move(*style_key)});
     }
+}
+
+void EntityWalk::settle(std::uint64_t& handseed, const dxf_tables::Rx& rx) {
+    if (!deferred_) return;
+    handseed_ = &handseed;
+    rx_ = &rx;
+    // The seed moves as it would have in file order: past every handle the
+    // records give, and on by one for each entity that takes it.
+    std::size_t next_seeded = 0;
+    for (std::size_t i = 0; i < out_.size(); ++i) {
+        if (next_seeded < seeded_.size() && seeded_[next_seeded] == i) {
+            out_.entity(i).make_mut().handle = take_seed(handseed);
+            ++next_seeded;
+            continue;
+        }
+        const std::uint64_t h = out_.entity(i)->handle.value;
+        if (h >= handseed) {
+            handseed = h;
+            bump(handseed);
+        }
+    }
+    for (const StyleRef& ref : styles_) {
+        const std::optional<std::string> style = plot_style_name(ref.key, rx);
+        if (!style) continue;
+        for (std::size_t i = ref.begin; i < ref.end; ++i) out_.entity(i).make_mut().common.plotStyle = *style;
+    }
+    seeded_ = {};
+    styles_ = {};
+    deferred_ = false;
 }
 
 bool EntityWalk::continues_run(std::string_view type) noexcept {
@@ -169,21 +222,28 @@ bool EntityWalk::continues_run(std::string_view type) noexcept {
 
 dxf_layouts::SectionEntities EntityWalk::finish() && {
     dxf_layouts::SectionEntities& out = out_;
-    std::uint64_t& handseed = handseed_;
+    std::uint64_t& handseed = *handseed_;
     // Every later holder of a handle takes a seed, in list order. The seed
     // is above every handle of the list by now (or stuck at the largest
     // value, which every holder then gets), so a seed never meets a handle
     // further on and the repeats can be found by sorting.
+    // Handles in strictly ascending order, as files mostly give them, have
+    // no repeats.
+    bool ascending = true;
+    for (std::size_t i = 1; i < out.size() && ascending; ++i) {
+        ascending = out.entity(i - 1)->handle.value < out.entity(i)->handle.value;
+    }
+    if (ascending) return std::move(out);
     std::vector<std::pair<std::uint64_t, std::size_t>> by_handle;
     by_handle.reserve(out.size());
-    for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out[i].entity->handle.value, i);
+    for (std::size_t i = 0; i < out.size(); ++i) by_handle.emplace_back(out.entity(i)->handle.value, i);
     std::sort(by_handle.begin(), by_handle.end());
     std::vector<std::size_t> repeats;
     for (std::size_t k = 1; k < by_handle.size(); ++k) {
         if (by_handle[k].first == by_handle[k - 1].first) repeats.push_back(by_handle[k].second);
     }
     std::sort(repeats.begin(), repeats.end());
-    for (const std::size_t i : repeats) out[i].entity.make_mut().handle = take_seed(handseed);
+    for (const std::size_t i : repeats) out.entity(i).make_mut().handle = take_seed(handseed);
     return std::move(out);
 }
 

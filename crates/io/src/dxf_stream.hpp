@@ -7,9 +7,11 @@
 // reference with the attributes-follow flag, and its SEQEND, are consumed.
 // Records that cannot be used are dropped or counted; nothing fails.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,14 +42,25 @@ using plinwark_dxf::Tag;
 // `parse_entities` gives for all of them, as long as no piece starts with a
 // record that continues a run (see `continues_run`). The referenced seed,
 // context and count must outlive the walk.
+//
+// A deferred walk reads the records before the seed and the context are
+// known: the handles taken from the seed and the plot style names are left
+// for `settle`, which gives each exactly what an immediate walk started
+// with that seed and context would have given.
 class EntityWalk {
 public:
     EntityWalk(std::uint64_t& handseed, const dxf_tables::Rx& rx, std::uint64_t& skipped);
+    // A deferred walk.
+    explicit EntityWalk(std::uint64_t& skipped);
 
     // Reads the next records in file order.
     void feed(std::span<const SectionView> records);
+    // Gives the entities of a deferred walk their seeded handles, moving the
+    // seed on as the walk would have, and their plot style names; `handseed`
+    // and `rx` must outlive the walk. Nothing for an immediate walk.
+    void settle(std::uint64_t& handseed, const dxf_tables::Rx& rx);
     // Gives every later holder of a repeated handle a seed and hands over
-    // the entities.
+    // the entities. A deferred walk must be settled first.
     [[nodiscard]] dxf_layouts::SectionEntities finish() &&;
 
     // Whether a record of this type may belong to the run of the record
@@ -56,10 +69,23 @@ public:
     [[nodiscard]] static bool continues_run(std::string_view type) noexcept;
 
 private:
-    std::uint64_t& handseed_;
-    const dxf_tables::Rx& rx_;
+    // A plot style reference of a deferred walk: the entities at positions
+    // [begin, end) take the name of this handle key, when it has one.
+    struct StyleRef {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::string key;
+    };
+
+    std::uint64_t* handseed_ = nullptr;
+    const dxf_tables::Rx* rx_ = nullptr;
     std::uint64_t& skipped_;
     dxf_layouts::SectionEntities out_;
+    bool deferred_ = false;
+    // Of a deferred walk: the positions of the entities that take a handle
+    // from the seed, in order, and the plot style references.
+    std::vector<std::size_t> seeded_;
+    std::vector<StyleRef> styles_;
 };
 
 // `parse_entities` for the records of a block definition, keeping only the

@@ -15,8 +15,19 @@ namespace plinwark_doc::entity {
 
 std::string Handle::hex() const { return fmt::format("{:X}", value); }
 
+namespace {
+
+bool is_hex_digit(char c) noexcept {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
 std::optional<Handle> Handle::parse_hex(std::string_view text) {
-    std::string_view s = plinwark_support::unicode::trim(text);
+    // Text that starts and ends with a digit has no white space to trim: the
+    // usual handle is read without consulting the Unicode tables.
+    const bool bare = !text.empty() && is_hex_digit(text.front()) && is_hex_digit(text.back());
+    std::string_view s = bare ? text : plinwark_support::unicode::trim(text);
     if (s.empty()) return std::nullopt;
     if (s.size() == 1 && (s[0] == '+' || s[0] == '-')) return std::nullopt;
     if (s[0] == '+') s.remove_prefix(1);
