@@ -1,0 +1,66 @@
+#pragma once
+// The canvas's own OpenGL program: every display-list item drawn in one
+// instanced call, in list order, from an instance buffer that the canvas
+// fills after each rebuild. The draw runs inside Dear ImGui's OpenGL3
+// backend through a draw-list callback, so the drawing sits exactly where
+// the canvas is laid out among the other widgets. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plinwark_ui/canvas/rebuild.hpp"
+#include "plinwark_ui/canvas/state.hpp"
+
+struct ImDrawList;
+struct ImDrawCmd;
+
+namespace plinwark_ui::canvas {
+
+class Gpu {
+public:
+    // Per-frame values of the draw, set by the canvas before the callback.
+    struct Frame {
+        // World (relative to the origin) to framebuffer pixels, y down:
+        // x' = lin[0] x + lin[1] y + off[0], y' = lin[2] x + lin[3] y + off[1].
+        float lin[4] = {1, 0, 0, -1};
+        float off[2] = {0, 0};
+        float framebuffer[2] = {1, 1};
+        // The canvas in framebuffer pixels, GL's y up: x, y, width, height.
+        int scissor[4] = {0, 0, 1, 1};
+        float background[4] = {0, 0, 0, 1};
+        float contrast[4] = {1, 1, 1, 1};
+        float px_per_mm = 96.0f / 25.4f;
+        bool lineweights = false;
+    };
+
+    // Compiles the program and makes the buffers; on failure answers null
+    // and the compiler's or linker's message in `error`.
+    static std::unique_ptr<Gpu> install(std::string& error);
+    ~Gpu();
+    Gpu(const Gpu&) = delete;
+    Gpu& operator=(const Gpu&) = delete;
+
+    // Replaces the instance buffer's content.
+    void upload(const std::vector<Instance>& instances);
+    [[nodiscard]] std::size_t count() const { return count_; }
+
+    Frame frame;
+
+    // The ImGui draw callback; its user data is the Gpu.
+    static void draw_callback(const ImDrawList* list, const ImDrawCmd* cmd);
+
+    // The first pending GL error as a fault text, or empty.
+    static std::string poll_error();
+
+private:
+    Gpu() = default;
+    unsigned program_ = 0;
+    unsigned vao_ = 0;
+    unsigned vbo_ = 0;
+    std::size_t count_ = 0;
+    int u_lin_ = -1, u_off_ = -1, u_fb_ = -1, u_bg_ = -1, u_contrast_ = -1, u_pxmm_ = -1, u_lw_ = -1;
+};
+
+}  // namespace plinwark_ui::canvas
