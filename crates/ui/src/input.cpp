@@ -4,24 +4,20 @@ namespace plinwark_ui::input {
 
 std::vector<Event> typed(std::string_view text) {
     std::vector<Event> out;
-    std::string run;
-    auto flush = [&] {
-        if (!run.empty()) out.emplace_back(TextEvent{std::move(run)});
-        run.clear();
-    };
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         if (c == '\n') {
-            flush();
             out.emplace_back(KeyEvent{Key::Enter, true, false, {}});
             out.emplace_back(KeyEvent{Key::Enter, false, false, {}});
-        } else if (c == '\t') {
-            flush();
-            out.emplace_back(TextEvent{"\t"});
-        } else {
-            run += c;
+            ++i;
+            continue;
         }
+        // One event per character, as a keyboard delivers them.
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out.emplace_back(TextEvent{std::string(text.substr(i, n))});
+        i += n;
     }
-    flush();
     return out;
 }
 

@@ -41,8 +41,8 @@ struct FrameInput {
     bool close_requested = false;
 };
 
-// Events that type `text`: a line feed becomes Enter (pressed and
-// released), a tab becomes a tab text event, other characters text events.
+// Events that type `text`, as a keyboard would: a line feed becomes Enter
+// (pressed and released), every other character one text event.
 [[nodiscard]] std::vector<Event> typed(std::string_view text);
 
 }  // namespace plinwark_ui::input
