@@ -96,6 +96,12 @@ std::optional<std::string> TestHook::take_input() {
 
 void TestHook::after_render(plinwark_ui::CadApp& app, int fbw, int fbh) {
     if (!dir_ || !wanted_) return;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*dir_, ec)) {
+        // Nobody is listening any more.
+        wanted_ = false;
+        return;
+    }
     idle_frames_ = settled(app) ? idle_frames_ + 1 : 0;
     if (idle_frames_ < 3) return;
     wanted_ = false;

@@ -178,8 +178,12 @@ void Gpu::upload(const std::vector<Instance>& instances) {
 }
 
 void Gpu::draw_callback(const ImDrawList*, const ImDrawCmd* cmd) {
-    const Gpu* g = static_cast<const Gpu*>(cmd->UserCallbackData);
-    if (g == nullptr || g->count_ == 0) return;
+    if (const Gpu* g = static_cast<const Gpu*>(cmd->UserCallbackData)) g->draw();
+}
+
+void Gpu::draw() const {
+    const Gpu* g = this;
+    if (g->count_ == 0) return;
     const Frame& f = g->frame;
     glViewport(0, 0, static_cast<GLsizei>(f.framebuffer[0]), static_cast<GLsizei>(f.framebuffer[1]));
     glEnable(GL_SCISSOR_TEST);

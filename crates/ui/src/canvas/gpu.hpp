@@ -48,6 +48,10 @@ public:
 
     Frame frame;
 
+    // Draws every instance with the frame's values into the bound
+    // framebuffer.
+    void draw() const;
+
     // The ImGui draw callback; its user data is the Gpu.
     static void draw_callback(const ImDrawList* list, const ImDrawCmd* cmd);
 

@@ -28,6 +28,7 @@ double ms_since(std::chrono::steady_clock::time_point t) {
 
 bool pack(const render::DisplayList& list, Vec2 origin, std::vector<Instance>& out, const std::atomic<bool>* cancel) {
     out.clear();
+    out.reserve(list.points.size() + list.tri_points.size() / 3 + list.items.size());
     std::size_t counter = 0;
     auto rel = [&](Vec2 p, float* dst) {
         dst[0] = static_cast<float>(p.x - origin.x);
