@@ -229,7 +229,23 @@ void show(CadApp& app, Rect rect, const input::FrameInput& input) {
             "##canvas", {std::max(1.0f, rect.width()), std::max(1.0f, rect.height())},
             ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
         ImGui::SetItemAllowOverlap();
-        const bool hovered = ImGui::IsItemHovered();
+        bool hovered = ImGui::IsItemHovered();
+        if (hovered && app.ui.show_command_line) {
+            // The command line lies over the canvas and takes the pointer
+            // where it is drawn.
+            const ImVec2 m = ImGui::GetIO().MousePos;
+            const auto rows = app.command_running()
+                                  ? std::size_t{0}
+                                  : cmdline::suggestions(app.session.commands(), app.command_line.buffer).size();
+            const cmdline::Zones z =
+                cmdline::zones(rect.min_x, rect.min_y, rect.max_x, rect.max_y, app.session.history().size(),
+                               app.ui.history_lines, app.command_line.history_open, rows);
+            auto in = [&](const cmdline::Box& b) {
+                return m.x >= b.min_x && m.x < b.max_x && m.y >= b.min_y - 3 && m.y < b.max_y;
+            };
+            hovered = !(in(z.bar) || (z.strip && in(*z.strip)) || (z.panel && in(*z.panel)) ||
+                        (z.suggestions && in(*z.suggestions)) || app.command_line.resize);
+        }
         route_pointer(app, Xf::of(rect, app.session.active_doc()->view()), hovered);
 
         // The view may have changed above; the overlays follow it.

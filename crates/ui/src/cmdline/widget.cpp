@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "../canvas/show.hpp"
@@ -23,6 +24,7 @@ constexpr ImU32 OVERLAY_FILL = IM_COL32(52, 60, 74, 240);
 constexpr ImU32 OVERLAY_FAINT = IM_COL32(28, 32, 39, 170);
 constexpr ImU32 OVERLAY_BORDER = IM_COL32(85, 95, 112, 255);
 constexpr ImU32 ACCENT_FILL = IM_COL32(47, 94, 168, 255);
+constexpr ImU32 ACCENT_TEXT = IM_COL32(143, 193, 255, 255);
 constexpr ImU32 POPUP_FILL = IM_COL32(43, 49, 59, 255);
 constexpr ImU32 POPUP_SELECTED = IM_COL32(58, 66, 80, 255);
 
@@ -78,10 +80,32 @@ void show(CadApp& app, canvas::Rect rect) {
     dl->AddRect(lo(bar), hi(bar), OVERLAY_BORDER, 3);
     text_at(dl, bar.min_x + 8, cy, TEXT_SECONDARY, ">_");
     float x = bar.min_x + 30;
+    std::optional<std::string> picked;
     if (prompt) {
         if (const auto* running = app.session.running(); running != nullptr && running->name != "grip")
             x += text_at(dl, x, cy, TEXT_MUTED, plinwark_support::unicode::ascii_upper(running->name) + " ");
-        x += text_at(dl, x, cy, TEXT, prompt->display() + " ");
+        if (prompt->raw) {
+            x += text_at(dl, x, cy, TEXT, prompt->display() + " ");
+        } else {
+            x += text_at(dl, x, cy, TEXT, prompt->message);
+            if (!prompt->keywords.empty()) {
+                x += text_at(dl, x, cy, TEXT, prompt->message.empty() ? " [" : " or [");
+                for (std::size_t i = 0; i < prompt->keywords.size(); ++i) {
+                    if (i > 0) x += text_at(dl, x, cy, TEXT, "/");
+                    const std::string& kw = prompt->keywords[i];
+                    const float w = ImGui::CalcTextSize(kw.c_str()).x;
+                    const Box hit{x, bar.min_y + 3, x + w, bar.min_y + 21};
+                    if (inside(hit, io.MousePos)) {
+                        dl->AddRectFilled(lo(hit), hi(hit), ACCENT_FILL, 2);
+                        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) picked = kw;
+                    }
+                    x += text_at(dl, x, cy, ACCENT_TEXT, kw);
+                }
+                x += text_at(dl, x, cy, TEXT, "]");
+            }
+            if (prompt->default_text) x += text_at(dl, x, cy, TEXT, " <" + *prompt->default_text + ">");
+            x += text_at(dl, x, cy, TEXT, ": ");
+        }
     } else if (cl.buffer.empty()) {
         text_at(dl, x, cy, TEXT_MUTED, "Type a command");
     }
@@ -120,6 +144,33 @@ void show(CadApp& app, canvas::Rect rect) {
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
         (inside(toggle, io.MousePos) || (z.strip && inside(*z.strip, io.MousePos))))
         (void)app.run_with_error_style("ui.toggle.history", plinwark_support::json::Value::object(), false);
+    if (picked) {
+        // A keyword the running command refuses leaves no trace here.
+        (void)app.session.input(plinwark_engine::Input::keyword(*picked));
+    }
+    // Dragging the band above the bar or the history changes the number of
+    // history lines shown, one line per 16 points.
+    const float band_y = z.panel ? z.panel->min_y : (z.strip ? z.strip->min_y : bar.min_y);
+    const Box band{bar.min_x, band_y - 3, bar.max_x, band_y + 3};
+    if (!cl.resize && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && inside(band, io.MousePos))
+        cl.resize = std::make_pair(io.MousePos.y, z.strip_lines);
+    if (cl.resize) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            const float lines =
+                std::round(static_cast<float>(cl.resize->second) + (cl.resize->first - io.MousePos.y) / 16.0f);
+            const auto count = static_cast<unsigned>(std::clamp(lines, 0.0f, 12.0f));
+            if (count != app.ui.history_lines) {
+                plinwark_support::json::Value params = plinwark_support::json::Value::object();
+                params.set("lines", plinwark_support::json::Value(count));
+                (void)app.run_with_error_style("ui.cmdline.lines", params, false);
+            }
+        } else {
+            cl.resize.reset();
+        }
+    } else if (inside(band, io.MousePos)) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+    }
     if (clicked_row) {
         cl.buffer.clear();
         app.start(plinwark_support::unicode::ascii_lower(rows[*clicked_row].command));
