@@ -1,7 +1,8 @@
 // Canvas speed: one frame of the canvas's OpenGL program drawing the packed
 // display list of 10^5 and 10^6 mixed entities at 1600 x 1000, panned and
 // zoomed between frames as the wheel and the middle button do (target:
-// under 16 ms for 10^5 entities with Mesa's llvmpipe); and the rebuild
+// under 16 ms for 10^5 entities with Mesa's llvmpipe), and the same frame
+// drawn afresh once the view is still; and the rebuild
 // that precedes it (display list plus packing). Needs a display: run it
 // under xvfb-run, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./build/bench/canvas_bench
@@ -125,8 +126,10 @@ Scene& scene(std::uint64_t n) {
     return *s;
 }
 
-// One canvas frame: the view moved (a pan step, or a wheel step about a
-// point), the uniforms set and the instances drawn, waited for.
+// One canvas frame while the view moves (a pan step, or a wheel step about
+// a point): the image drawn last, shown moved and scaled (refresh off); or
+// the whole list drawn afresh for the new view, as after the view has been
+// still for a moment (refresh on). Waited for with glFinish.
 void BM_CanvasFrame(benchmark::State& state) {
     if (context().window == nullptr) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -134,6 +137,7 @@ void BM_CanvasFrame(benchmark::State& state) {
     }
     const auto n = static_cast<std::uint64_t>(state.range(0));
     const bool zoom = state.range(1) != 0;
+    const bool refresh = state.range(2) != 0;
     Scene& s = scene(n);
     if (!s.gpu) {
         state.SkipWithError("the canvas program did not compile");
@@ -142,13 +146,7 @@ void BM_CanvasFrame(benchmark::State& state) {
     double cx = 500;
     double cy = static_cast<double>(n) / 2000;
     double height = static_cast<double>(n) / 1000;
-    std::uint64_t frame = 0;
-    for (auto _ : state) {
-        if (zoom)
-            height *= (frame % 2 == 0) ? 1.0 / 1.25 : 1.25;
-        else
-            cx += (frame % 2 == 0) ? 3.0 : -3.0;
-        ++frame;
+    auto set_view = [&] {
         const double scale = H / height;
         canvas::Gpu::Frame& f = s.gpu->frame;
         f.lin[0] = static_cast<float>(scale);
@@ -159,17 +157,34 @@ void BM_CanvasFrame(benchmark::State& state) {
         f.framebuffer[1] = H;
         f.scissor[2] = W;
         f.scissor[3] = H;
+    };
+    auto draw = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, context().fbo);
         glClearColor(0.05f, 0.07f, 0.09f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         s.gpu->draw();
         glFinish();
+    };
+    // The image the moving frames show, drawn once beforehand.
+    set_view();
+    s.gpu->frame.refresh = true;
+    draw();
+    std::uint64_t frame = 0;
+    for (auto _ : state) {
+        if (zoom)
+            height *= (frame % 2 == 0) ? 1.0 / 1.25 : 1.25;
+        else
+            cx += (frame % 2 == 0) ? 3.0 : -3.0;
+        ++frame;
+        set_view();
+        s.gpu->frame.refresh = refresh;
+        draw();
     }
     state.counters["instances"] = static_cast<double>(s.gpu->count());
 }
 BENCHMARK(BM_CanvasFrame)
-    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
-    ->ArgNames({"entities", "zoom"})
+    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}, {0, 1}})
+    ->ArgNames({"entities", "zoom", "refresh"})
     ->Unit(benchmark::kMillisecond);
 
 // The rebuild after a change: the display list of the whole drawing and

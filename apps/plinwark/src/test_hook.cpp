@@ -24,7 +24,8 @@ extern "C" void on_usr1(int) { g_signalled = 1; }
 
 // Whether the window shows all it was asked to.
 bool settled(const plinwark_ui::CadApp& app) {
-    if (app.opening.pending() || app.canvas.rebuild_in_flight() || app.canvas.pending_fit) return false;
+    if (app.opening.pending() || app.canvas.rebuild_in_flight() || app.canvas.pending_fit || !app.canvas.image_current)
+        return false;
     const auto* doc = app.session.active_doc();
     if (doc == nullptr) return true;
     const auto& key = app.canvas.list_key;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +192,15 @@ TEST(Executable, VersionNeedsNoDisplayAndRotatesNoLog) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(std::regex_match(r.out, std::regex("TARKO Brenk 0\\.1\\.28-alpha\\.1 \\([0-9a-f]{40}\\)\n"))) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir / "logs"));
+}
+
+TEST(Executable, NoDisplayIsOneLineAndStatus1) {
+    const auto dir = std::filesystem::temp_directory_path() / ("plinwark-nodisplay-" + std::to_string(::getpid()));
+    const Ran r = run("", "env -u DISPLAY -u WAYLAND_DISPLAY PLINWARK_LOG=off PLINWARK_CONFIG_DIR=" + dir.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.starts_with("Error: cannot open the window: ")) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Executable, RefusedArgumentsExitWithStatus2) {

@@ -5,7 +5,9 @@
 #include <GL/glext.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -65,7 +67,7 @@ void main() {
         float len = length(d);
         vec2 t = len > 1e-6 ? d / len : vec2(1.0, 0.0);
         vec2 n = vec2(-t.y, t.x);
-        float e = hw + 1.0;
+        float e = hw + 0.5;
         float u = (id == 1 || id == 2 || id == 4) ? 1.0 : -1.0;
         float v = (id == 2 || id == 4 || id == 5) ? 1.0 : -1.0;
         p = (u < 0.0 ? p0 : p1) + t * (u * e) + n * (v * e);
@@ -88,6 +90,25 @@ void main() {
 }
 )";
 
+constexpr const char* BLIT_VERTEX = R"(#version 330 core
+uniform vec4 quad;
+uniform vec2 fb;
+out vec2 uv;
+void main() {
+    vec2 t = vec2((gl_VertexID & 1) != 0 ? 1.0 : 0.0, (gl_VertexID & 2) != 0 ? 1.0 : 0.0);
+    vec2 p = mix(quad.xy, quad.zw, t);
+    uv = vec2(t.x, 1.0 - t.y);
+    gl_Position = vec4(p.x / fb.x * 2.0 - 1.0, 1.0 - p.y / fb.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* BLIT_FRAGMENT = R"(#version 330 core
+uniform sampler2D image;
+in vec2 uv;
+out vec4 out_color;
+void main() { out_color = texture(image, uv); }
+)";
+
 GLuint compile(GLenum type, const char* source, std::string& error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
@@ -104,31 +125,43 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     return s;
 }
 
+GLuint link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    if (vs == 0) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = fmt::format("canvas program: {}", log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
 }  // namespace
 
 std::unique_ptr<Gpu> Gpu::install(std::string& error) {
     std::unique_ptr<Gpu> g(new Gpu());
-    const GLuint vs = compile(GL_VERTEX_SHADER, VERTEX, error);
-    if (vs == 0) return nullptr;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, FRAGMENT, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return nullptr;
-    }
-    g->program_ = glCreateProgram();
-    glAttachShader(g->program_, vs);
-    glAttachShader(g->program_, fs);
-    glLinkProgram(g->program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(g->program_, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        char log[1024] = {};
-        glGetProgramInfoLog(g->program_, sizeof log, nullptr, log);
-        error = fmt::format("canvas program: {}", log);
-        return nullptr;
-    }
+    g->program_ = link(VERTEX, FRAGMENT, error);
+    if (g->program_ == 0) return nullptr;
+    g->blit_program_ = link(BLIT_VERTEX, BLIT_FRAGMENT, error);
+    if (g->blit_program_ == 0) return nullptr;
+    g->u_quad_ = glGetUniformLocation(g->blit_program_, "quad");
+    g->u_blit_fb_ = glGetUniformLocation(g->blit_program_, "fb");
+    glGenVertexArrays(1, &g->blit_vao_);
     const GLuint p = g->program_;
     g->u_lin_ = glGetUniformLocation(p, "lin");
     g->u_off_ = glGetUniformLocation(p, "off");
@@ -164,6 +197,10 @@ std::unique_ptr<Gpu> Gpu::install(std::string& error) {
 }
 
 Gpu::~Gpu() {
+    if (image_fbo_ != 0) glDeleteFramebuffers(1, &image_fbo_);
+    if (image_tex_ != 0) glDeleteTextures(1, &image_tex_);
+    if (blit_vao_ != 0) glDeleteVertexArrays(1, &blit_vao_);
+    if (blit_program_ != 0) glDeleteProgram(blit_program_);
     if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
     if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
     if (program_ != 0) glDeleteProgram(program_);
@@ -178,31 +215,100 @@ void Gpu::upload(const std::vector<Instance>& instances) {
 }
 
 void Gpu::draw_callback(const ImDrawList*, const ImDrawCmd* cmd) {
-    if (const Gpu* g = static_cast<const Gpu*>(cmd->UserCallbackData)) g->draw();
+    if (Gpu* g = static_cast<Gpu*>(cmd->UserCallbackData)) g->draw();
 }
 
-void Gpu::draw() const {
-    const Gpu* g = this;
-    if (g->count_ == 0) return;
-    const Frame& f = g->frame;
-    glViewport(0, 0, static_cast<GLsizei>(f.framebuffer[0]), static_cast<GLsizei>(f.framebuffer[1]));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(f.scissor[0], f.scissor[1], f.scissor[2], f.scissor[3]);
+bool Gpu::image_matches(const Frame& f) const {
+    return image_valid_ && std::equal(f.lin, f.lin + 4, image_lin_) && std::equal(f.off, f.off + 2, image_off_) &&
+           std::equal(f.scissor, f.scissor + 4, image_scissor_) && f.framebuffer[1] == image_fb_h_;
+}
+
+void Gpu::draw_instances(const Frame& f, float shift_x, float shift_y, float width, float height) const {
+    if (count_ == 0) return;
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(g->program_);
-    glUniform4fv(g->u_lin_, 1, f.lin);
-    glUniform2fv(g->u_off_, 1, f.off);
-    glUniform2fv(g->u_fb_, 1, f.framebuffer);
-    glUniform4fv(g->u_bg_, 1, f.background);
-    glUniform4fv(g->u_contrast_, 1, f.contrast);
-    glUniform1f(g->u_pxmm_, f.px_per_mm);
-    glUniform1i(g->u_lw_, f.lineweights ? 1 : 0);
-    glBindVertexArray(g->vao_);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(g->count_));
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(program_);
+    glUniform4fv(u_lin_, 1, f.lin);
+    const float off[2] = {f.off[0] - shift_x, f.off[1] - shift_y};
+    glUniform2fv(u_off_, 1, off);
+    const float size[2] = {width, height};
+    glUniform2fv(u_fb_, 1, size);
+    glUniform4fv(u_bg_, 1, f.background);
+    glUniform4fv(u_contrast_, 1, f.contrast);
+    glUniform1f(u_pxmm_, f.px_per_mm);
+    glUniform1i(u_lw_, f.lineweights ? 1 : 0);
+    glBindVertexArray(vao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count_));
+    glBindVertexArray(0);
+}
+
+void Gpu::draw() {
+    const Frame& f = frame;
+    const int w = f.scissor[2];
+    const int h = f.scissor[3];
+    if (w <= 0 || h <= 0) return;
+    // The canvas's top edge in y-down framebuffer pixels.
+    const float top = f.framebuffer[1] - static_cast<float>(f.scissor[1] + h);
+    GLint previous_draw = 0;
+    GLint previous_read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+    if (f.refresh || !image_valid_ || w != image_w_ || h != image_h_) {
+        if (image_tex_ == 0 || w != image_w_ || h != image_h_) {
+            if (image_tex_ == 0) glGenTextures(1, &image_tex_);
+            if (image_fbo_ == 0) glGenFramebuffers(1, &image_fbo_);
+            glBindTexture(GL_TEXTURE_2D, image_tex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindFramebuffer(GL_FRAMEBUFFER, image_fbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image_tex_, 0);
+            image_w_ = w;
+            image_h_ = h;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, image_fbo_);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(f.background[0], f.background[1], f.background[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw_instances(f, static_cast<float>(f.scissor[0]), top, static_cast<float>(w), static_cast<float>(h));
+        std::copy(f.lin, f.lin + 4, image_lin_);
+        std::copy(f.off, f.off + 2, image_off_);
+        std::copy(f.scissor, f.scissor + 4, image_scissor_);
+        image_fb_h_ = f.framebuffer[1];
+        image_valid_ = true;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
+    // Where the image's corners fall in this frame's view: through the
+    // drawing's coordinates, from the view it was drawn for to this one.
+    auto place = [&](float x, float y) {
+        const float wx = (x - image_off_[0]) / image_lin_[0];
+        const float wy = (y - image_off_[1]) / image_lin_[3];
+        return std::pair<float, float>{f.lin[0] * wx + f.off[0], f.lin[3] * wy + f.off[1]};
+    };
+    const float image_top = image_fb_h_ - static_cast<float>(image_scissor_[1] + image_h_);
+    const auto [x0, y0] = place(static_cast<float>(image_scissor_[0]), image_top);
+    const auto [x1, y1] =
+        place(static_cast<float>(image_scissor_[0] + image_w_), image_top + static_cast<float>(image_h_));
+    glViewport(0, 0, static_cast<GLsizei>(f.framebuffer[0]), static_cast<GLsizei>(f.framebuffer[1]));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(f.scissor[0], f.scissor[1], f.scissor[2], f.scissor[3]);
+    glDisable(GL_BLEND);
+    glUseProgram(blit_program_);
+    const float quad[4] = {x0, y0, x1, y1};
+    glUniform4fv(u_quad_, 1, quad);
+    glUniform2fv(u_blit_fb_, 1, f.framebuffer);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, image_tex_);
+    glBindVertexArray(blit_vao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
 }
 

@@ -33,6 +33,11 @@ public:
         float contrast[4] = {1, 1, 1, 1};
         float px_per_mm = 96.0f / 25.4f;
         bool lineweights = false;
+        // Draw the instances afresh into the kept image; otherwise the image
+        // kept from the last such draw is shown moved and scaled to the
+        // frame's view, which costs one textured rectangle whatever the
+        // drawing's size.
+        bool refresh = true;
     };
 
     // Compiles the program and makes the buffers; on failure answers null
@@ -48,9 +53,12 @@ public:
 
     Frame frame;
 
-    // Draws every instance with the frame's values into the bound
-    // framebuffer.
-    void draw() const;
+    // Draws the frame into the bound framebuffer: the instances into the
+    // kept image when asked to (or when there is none for this size), then
+    // the image placed for the frame's view.
+    void draw();
+    // Whether the kept image was drawn for exactly this frame's view.
+    [[nodiscard]] bool image_matches(const Frame& f) const;
 
     // The ImGui draw callback; its user data is the Gpu.
     static void draw_callback(const ImDrawList* list, const ImDrawCmd* cmd);
@@ -60,7 +68,23 @@ public:
 
 private:
     Gpu() = default;
+    // Draws the instances with the frame's values, offset so that the
+    // canvas's corner lands at the origin of a target of its size.
+    void draw_instances(const Frame& f, float shift_x, float shift_y, float width, float height) const;
+
     unsigned program_ = 0;
+    unsigned blit_program_ = 0;
+    unsigned blit_vao_ = 0;
+    unsigned image_fbo_ = 0;
+    unsigned image_tex_ = 0;
+    int image_w_ = 0, image_h_ = 0;
+    bool image_valid_ = false;
+    // The view the image was drawn for.
+    float image_lin_[4] = {};
+    float image_off_[2] = {};
+    int image_scissor_[4] = {};
+    float image_fb_h_ = 0;
+    int u_quad_ = -1, u_blit_fb_ = -1;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     std::size_t count_ = 0;

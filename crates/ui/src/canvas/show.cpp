@@ -49,6 +49,7 @@ void keep_list_current(CadApp& app, const plinwark_engine::DocState& doc, const 
             c.list_key = built->key;
             c.origin = built->origin;
             if (c.gpu) c.gpu->upload(built->mesh);
+            c.image_dirty = true;
             plinwark_support::log::log(
                 plinwark_support::log::Level::Debug, "plinwark_ui::canvas",
                 fmt::format("display list: {} items in {:.1f} ms, {} instances in {:.1f} ms", built->list->items.size(),
@@ -220,6 +221,27 @@ void show(CadApp& app, Rect rect, const input::FrameInput& input) {
             f.scissor[3] = static_cast<int>(rect.height() * fy);
             std::copy(std::begin(BG), std::end(BG), f.background);
             f.lineweights = app.session.settings().lwdisplay;
+            // While the view moves, the image drawn last is shown moved and
+            // scaled; it is drawn afresh once the view has been still.
+            const std::array<float, 8> view{f.lin[0],
+                                            f.lin[3],
+                                            f.off[0],
+                                            f.off[1],
+                                            static_cast<float>(f.scissor[0]),
+                                            static_cast<float>(f.scissor[1]),
+                                            static_cast<float>(f.scissor[2]),
+                                            static_cast<float>(f.scissor[3])};
+            const auto now = Clock::now();
+            if (view != c.shown_view) {
+                c.shown_view = view;
+                c.view_moved = now;
+            }
+            const bool still = !c.view_moved || now - *c.view_moved >= VIEW_DEBOUNCE;
+            f.refresh = c.image_dirty || still;
+            if (f.refresh && c.gpu->image_matches(f) && !c.image_dirty) f.refresh = false;
+            c.image_dirty = false;
+            c.image_current = f.refresh || c.gpu->image_matches(f);
+            if (!c.image_current && app.host.repaint_after) app.host.repaint_after(VIEW_DEBOUNCE);
             dl->AddCallback(&Gpu::draw_callback, c.gpu.get());
             dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
         }

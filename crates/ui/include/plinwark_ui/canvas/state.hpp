@@ -3,6 +3,7 @@
 // the key it was built for, the rebuild job, the view transform of the last
 // frame, the cursor and the pending fit.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,15 @@ struct CanvasState {
     std::optional<std::pair<float, float>> pan_from;
 
     std::unique_ptr<Gpu> gpu;
+    // The GPU's kept image needs drawing afresh (a new list arrived).
+    bool image_dirty = true;
+    // The view of the last frame (transform values) and when it last
+    // changed: while it moves the kept image is shown moved, and it is drawn
+    // afresh once the view has been still for a moment.
+    std::array<float, 8> shown_view{};
+    std::optional<std::chrono::steady_clock::time_point> view_moved;
+    // The frame shows the drawing drawn for its own view (not a moved image).
+    bool image_current = true;
     // Set once the GPU program could not be made: the canvas stays empty
     // and says so.
     bool gpu_failed = false;
