@@ -58,12 +58,25 @@ void show(CadApp& app, canvas::Rect rect) {
     if (z.panel) {
         dl->AddRectFilled(lo(*z.panel), hi(*z.panel), OVERLAY_FILL, 3);
         dl->AddRect(lo(*z.panel), hi(*z.panel), BORDER, 3);
-        const float lines = std::floor((z.panel->max_y - z.panel->min_y - 6) / 16);
-        const std::size_t n = std::min<std::size_t>(history.size(), static_cast<std::size_t>(std::max(lines, 0.0f)));
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string& line = history[history.size() - n + i];
-            dl->AddText({z.panel->min_x + 8, z.panel->min_y + 3 + 16.0f * static_cast<float>(i)}, TEXT, line.c_str());
+        // Every history line, one 16-point row each, in a scroll area that
+        // lays out only the visible rows and follows the newest line while
+        // it is scrolled to the bottom.
+        ImGui::SetCursorScreenPos({z.panel->min_x + 8, z.panel->min_y + 3});
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {0, 16 - ImGui::GetTextLineHeight()});
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+        if (ImGui::BeginChild("cmd_history",
+                              {z.panel->max_x - z.panel->min_x - 16, z.panel->max_y - z.panel->min_y - 6})) {
+            const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1;
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(history.size()), 16.0f);
+            while (clipper.Step())
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+                    ImGui::TextUnformatted(history[static_cast<std::size_t>(i)].c_str());
+            if (at_bottom) ImGui::SetScrollHereY(1.0f);
         }
+        ImGui::EndChild();
+        ImGui::PopStyleColor();
+        ImGui::PopStyleVar();
     } else if (z.strip) {
         dl->AddRectFilled(lo(*z.strip), hi(*z.strip), OVERLAY_FAINT, 3);
         for (unsigned i = 0; i < z.strip_lines; ++i) {
@@ -122,6 +135,11 @@ void show(CadApp& app, canvas::Rect rect) {
     // Suggestions.
     std::optional<std::size_t> clicked_row;
     if (z.suggestions) {
+        // Over the history panel, whose scroll area is a window of its own.
+        if (z.panel) {
+            dl = ImGui::GetForegroundDrawList();
+            dl->PushClipRect({rect.min_x, rect.min_y}, {rect.max_x, rect.max_y}, true);
+        }
         const Box& box = *z.suggestions;
         dl->AddRectFilled(lo(box), hi(box), POPUP_FILL, 3);
         dl->AddRect(lo(box), hi(box), OVERLAY_BORDER, 3);
@@ -137,6 +155,10 @@ void show(CadApp& app, canvas::Rect rect) {
             const float w = ImGui::CalcTextSize(rows[i].title.c_str()).x;
             text_at(dl, row.max_x - 8 - w, rcy, TEXT_MUTED, rows[i].title);
             if (hover && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) clicked_row = i;
+        }
+        if (z.panel) {
+            dl->PopClipRect();
+            dl = ImGui::GetWindowDrawList();
         }
     }
     dl->PopClipRect();
