@@ -187,6 +187,38 @@ BENCHMARK(BM_CanvasFrame)
     ->ArgNames({"entities", "zoom", "refresh"})
     ->Unit(benchmark::kMillisecond);
 
+// The same drawing drawn afresh with the view zoomed in to a 32 x 20 unit
+// corner of it, where most instances lie outside the view.
+void BM_CanvasRefreshZoomedIn(benchmark::State& state) {
+    if (context().window == nullptr) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    Scene& s = scene(n);
+    if (!s.gpu) {
+        state.SkipWithError("the canvas program did not compile");
+        return;
+    }
+    const double scale = H / 20.0;
+    canvas::Gpu::Frame& f = s.gpu->frame;
+    f.lin[0] = static_cast<float>(scale);
+    f.lin[3] = static_cast<float>(-scale);
+    f.off[0] = static_cast<float>(W / 2.0 + (s.built.origin.x - 500) * scale);
+    f.off[1] = static_cast<float>(H / 2.0 - (s.built.origin.y - 50) * scale);
+    f.framebuffer[0] = W;
+    f.framebuffer[1] = H;
+    f.scissor[2] = W;
+    f.scissor[3] = H;
+    f.refresh = true;
+    for (auto _ : state) {
+        glBindFramebuffer(GL_FRAMEBUFFER, context().fbo);
+        s.gpu->draw();
+        glFinish();
+    }
+}
+BENCHMARK(BM_CanvasRefreshZoomedIn)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 // The rebuild after a change: the display list of the whole drawing and
 // its packing, as the worker does it.
 void BM_CanvasRebuild(benchmark::State& state) {

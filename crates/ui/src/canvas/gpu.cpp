@@ -6,12 +6,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 #include <fmt/format.h>
 
 namespace plinwark_ui::canvas {
+
+using render_kind = plinwark_render::DrawKind;
 
 namespace {
 
@@ -175,14 +179,7 @@ std::unique_ptr<Gpu> Gpu::install(std::string& error) {
     glGenBuffers(1, &g->vbo_);
     glBindVertexArray(g->vao_);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, a)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, b)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, c)));
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Instance, rgba)));
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, width)));
-    glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, stride, at(offsetof(Instance, kind)));
+    g->point_attributes(0);
     for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
@@ -206,7 +203,41 @@ Gpu::~Gpu() {
     if (program_ != 0) glDeleteProgram(program_);
 }
 
+void Gpu::point_attributes(std::size_t first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, a)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, b)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, c)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Instance, rgba)));
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, width)));
+    glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, stride, at(offsetof(Instance, kind)));
+}
+
 void Gpu::upload(const std::vector<Instance>& instances) {
+    chunks_.clear();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        if (i % CHUNK == 0) chunks_.push_back({INF, INF, -INF, -INF});
+        ChunkBounds& c = chunks_.back();
+        const Instance& in = instances[i];
+        const auto kind = static_cast<render_kind>(in.kind & 7u);
+        auto add = [&c](const float* p) {
+            c.min_x = std::min(c.min_x, p[0]);
+            c.min_y = std::min(c.min_y, p[1]);
+            c.max_x = std::max(c.max_x, p[0]);
+            c.max_y = std::max(c.max_y, p[1]);
+        };
+        if (kind == render_kind::XLine || kind == render_kind::Ray) {
+            c = {-INF, -INF, INF, INF};
+            continue;
+        }
+        add(in.a);
+        if (kind != render_kind::Dot) add(in.b);
+        if (kind == render_kind::Fill || kind == render_kind::Mask) add(in.c);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
                  GL_STATIC_DRAW);
@@ -242,8 +273,39 @@ void Gpu::draw_instances(const Frame& f, float shift_x, float shift_y, float wid
     glUniform1f(u_pxmm_, f.px_per_mm);
     glUniform1i(u_lw_, f.lineweights ? 1 : 0);
     glBindVertexArray(vao_);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count_));
+    // The drawing area the target shows, in the instances' coordinates,
+    // with a margin for line widths.
+    const float x0 = (shift_x - f.off[0]) / f.lin[0];
+    const float x1 = (shift_x + width - f.off[0]) / f.lin[0];
+    const float y0 = (shift_y - f.off[1]) / f.lin[3];
+    const float y1 = (shift_y + height - f.off[1]) / f.lin[3];
+    const float margin = 16.0f / std::max(std::abs(f.lin[0]), 1e-30f);
+    const float lo_x = std::min(x0, x1) - margin, hi_x = std::max(x0, x1) + margin;
+    const float lo_y = std::min(y0, y1) - margin, hi_y = std::max(y0, y1) + margin;
+    auto visible = [&](const ChunkBounds& c) {
+        return c.max_x >= lo_x && c.min_x <= hi_x && c.max_y >= lo_y && c.min_y <= hi_y;
+    };
+    std::size_t i = 0;
+    std::size_t pointed = 0;
+    while (i < chunks_.size()) {
+        if (!visible(chunks_[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < chunks_.size() && visible(chunks_[j])) ++j;
+        const std::size_t first = i * CHUNK;
+        const std::size_t last = std::min(j * CHUNK, count_);
+        if (first != pointed) {
+            point_attributes(first);
+            pointed = first;
+        }
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(last - first));
+        i = j;
+    }
+    if (pointed != 0) point_attributes(0);
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void Gpu::draw() {

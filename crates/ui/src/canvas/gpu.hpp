@@ -72,6 +72,18 @@ private:
     // canvas's corner lands at the origin of a target of its size.
     void draw_instances(const Frame& f, float shift_x, float shift_y, float width, float height) const;
 
+    // Points the instance attributes at the instance `first` of the buffer.
+    void point_attributes(std::size_t first) const;
+
+    // Instances are drawn in runs of whole chunks whose bounds meet the view,
+    // so a zoomed-in view skips most of a large drawing (in list order, so
+    // what covers what stays as it was).
+    static constexpr std::size_t CHUNK = 16384;
+    struct ChunkBounds {
+        float min_x, min_y, max_x, max_y;
+    };
+    std::vector<ChunkBounds> chunks_;
+
     unsigned program_ = 0;
     unsigned blit_program_ = 0;
     unsigned blit_vao_ = 0;
