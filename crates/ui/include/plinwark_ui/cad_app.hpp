@@ -1,0 +1,116 @@
+#pragma once
+// CadApp: the interface object. It owns the engine session and every piece
+// of interface state (preferences, canvas, command line, status line,
+// files being opened), routes typed lines, started commands and JSON
+// operations to the interface's own commands or to the engine, and runs
+// the per-frame logic. Drawing the interface with Dear ImGui is in
+// frame.cpp; nothing here needs a GPU.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "plinwark_engine/session.hpp"
+#include "plinwark_support/json.hpp"
+#include "plinwark_ui/canvas/state.hpp"
+#include "plinwark_ui/cmdline/cmdline.hpp"
+#include "plinwark_ui/gpu/frame.hpp"
+#include "plinwark_ui/input.hpp"
+#include "plinwark_ui/opening.hpp"
+#include "plinwark_ui/prefs.hpp"
+
+namespace plinwark_ui {
+
+// What the host offers the interface: repaint requests, which any thread
+// may make, and the native file dialogs (none in this build).
+struct Host {
+    std::function<void()> repaint;
+    std::function<void(std::chrono::milliseconds)> repaint_after;
+};
+
+// The answer of an interface command: not one (the name goes to the
+// engine), a JSON value, or an error text.
+struct NotInterface {};
+using UiResult = std::variant<NotInterface, plinwark_support::json::Value, std::string>;
+
+// The sentence of a feature this build does not have yet.
+[[nodiscard]] std::string not_available(std::string_view what);
+
+class CadApp {
+public:
+    CadApp(plinwark_engine::Session session, Host host);
+    ~CadApp();
+    CadApp(const CadApp&) = delete;
+    CadApp& operator=(const CadApp&) = delete;
+
+    plinwark_engine::Session session;
+    UiState ui = UiState::defaults();
+    spacemouse::Settings mouse;
+    canvas::CanvasState canvas;
+    cmdline::CmdLine command_line;
+    // The status message and when it was set (ms since the epoch).
+    std::optional<std::pair<std::string, double>> status;
+    Opening opening;
+    std::optional<gpu::FrameCap> frame_cap;
+    std::shared_ptr<gpu::GpuFaults> gpu_faults = std::make_shared<gpu::GpuFaults>();
+    // The close gate.
+    bool quit_requested = false;
+    bool quit_confirmed = false;
+    double last_draw_ms = 0;
+    // The document whose tab the tab bar last showed selected.
+    std::optional<std::uint64_t> shown_tab;
+    Host host;
+
+    // ---- preferences
+    [[nodiscard]] std::string prefs_json() const;
+    void load_prefs(std::string_view text);
+
+    // ---- status line
+    // Stores the plain form of the message.
+    void set_status(std::string_view message);
+
+    // ---- command routing
+    // Starts a command by name; failures are echoed.
+    void start(std::string_view name);
+    // Runs a typed line; answers the error text, already echoed.
+    std::optional<std::string> cmdline(std::string_view line);
+    // Runs a JSON operation, or an interface command of that name.
+    std::expected<plinwark_support::json::Value, std::string> run_with_error_style(
+        std::string_view name, const plinwark_support::json::Value& params, bool plain);
+    // The interface's own commands ("ui." names); NotInterface for others.
+    UiResult run_ui_command(std::string_view name, const plinwark_support::json::Value& params);
+
+    // ---- files
+    // Opens a drawing in the background (a Lisp file is not loaded: there is
+    // no Lisp in this build).
+    void open_path(const std::string& path);
+    // Takes the drawings whose reading has ended.
+    void finish_opening();
+    // After an open: fit the new drawing, remember it, or show the error.
+    void opened(const std::expected<plinwark_support::json::Value, std::string>& result);
+
+    // ---- frame
+    // Before the frame: pacing.
+    void raw_input_hook();
+    // The per-frame logic (close gate, finished openings, dropped files,
+    // the command line's keyboard is read while drawing).
+    void logic(input::FrameInput& input);
+    // Lays out the whole interface with Dear ImGui (frame.cpp). Needs a
+    // current ImGui frame.
+    void draw(const input::FrameInput& input);
+    // True while something is pending that needs further frames.
+    [[nodiscard]] bool busy() const;
+
+    // ---- asked by the command line
+    [[nodiscard]] bool command_running() const { return session.running() != nullptr; }
+};
+
+}  // namespace plinwark_ui

@@ -1,0 +1,189 @@
+#include "plinwark_ui/cad_app.hpp"
+
+#include <chrono>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "plinwark_support/log.hpp"
+#include "plinwark_support/unicode.hpp"
+#include "plinwark_ui/plain.hpp"
+
+namespace plinwark_ui {
+
+namespace json = plinwark_support::json;
+namespace uni = plinwark_support::unicode;
+namespace lg = plinwark_support::log;
+using plinwark_engine::EngineError;
+
+namespace {
+
+double now_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Echoes a message to the history line by line.
+void echo_lines(plinwark_engine::Session& session, std::string_view text) {
+    while (!text.empty()) {
+        auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        session.echo(line);
+        if (nl == std::string_view::npos) break;
+        text.remove_prefix(nl + 1);
+    }
+}
+
+}  // namespace
+
+std::string not_available(std::string_view what) { return fmt::format("{} is not available in this build yet.", what); }
+
+CadApp::CadApp(plinwark_engine::Session s, Host h) : session(std::move(s)), host(std::move(h)) {
+    canvas.rebuilder = std::make_unique<canvas::Rebuilder>(host.repaint);
+}
+
+CadApp::~CadApp() = default;
+
+std::string CadApp::prefs_json() const { return plinwark_ui::prefs_json(ui, mouse); }
+
+void CadApp::load_prefs(std::string_view text) { plinwark_ui::load_prefs(text, ui, mouse); }
+
+void CadApp::set_status(std::string_view message) { status = std::make_pair(plain::message(message), now_ms()); }
+
+UiResult CadApp::run_ui_command(std::string_view name, const json::Value& params) {
+    if (name == "ui.toggle.history") {
+        command_line.history_open = !command_line.history_open;
+        if (command_line.history_open) command_line.console = true;
+        return json::Value(nullptr);
+    }
+    if (name == "ui.cmdline.lines") {
+        const json::Value* lines = params.find("lines");
+        if (lines == nullptr || !lines->is_integer() || lines->type() == json::Value::Type::Int)
+            return std::string("lines must be a non-negative whole number");
+        ui.history_lines = static_cast<std::uint32_t>(std::min<std::uint64_t>(lines->as_uint(), 12));
+        return json::Value(nullptr);
+    }
+    if (name == "ui.zoom.extents") {
+        canvas.pending_fit = true;
+        return json::Value(nullptr);
+    }
+    if (name == "ui.quit") {
+        quit_requested = true;
+        return json::Value(nullptr);
+    }
+    // Interface commands of parts this build does not have yet.
+    if (name.starts_with("ui.")) {
+        std::string text = not_available(fmt::format("The interface command \"{}\"", name));
+        set_status(text);
+        return text;
+    }
+    return NotInterface{};
+}
+
+void CadApp::start(std::string_view name) {
+    if (!std::holds_alternative<NotInterface>(run_ui_command(name, json::Value(nullptr)))) return;
+    if (auto r = session.start(name); !r) session.echo(r.error().message());
+}
+
+std::optional<std::string> CadApp::cmdline(std::string_view line) {
+    const std::string_view trimmed = uni::trim(line);
+    if (!command_running() && !trimmed.empty()) {
+        const auto space = trimmed.find_first_of(" \t");
+        const std::string_view name = trimmed.substr(0, space);
+        const std::string_view rest =
+            space == std::string_view::npos ? std::string_view{} : uni::trim(trimmed.substr(space));
+        if (!rest.starts_with('{')) {
+            const UiResult r = run_ui_command(uni::ascii_lower(name), json::Value(nullptr));
+            if (!std::holds_alternative<NotInterface>(r)) return std::nullopt;
+        }
+    }
+    if (auto r = session.cmdline(line); !r) {
+        std::string text = r.error().message();
+        session.echo(text);
+        return text;
+    }
+    return std::nullopt;
+}
+
+std::expected<json::Value, std::string> CadApp::run_with_error_style(std::string_view name, const json::Value& params,
+                                                                     bool plain_form) {
+    UiResult r = run_ui_command(name, params);
+    if (auto* v = std::get_if<json::Value>(&r)) return *v;
+    if (auto* e = std::get_if<std::string>(&r)) return std::unexpected(*e);
+    auto done = session.execute(name, params);
+    if (!done) {
+        std::string text = done.error().message();
+        session.echo(text);
+        return std::unexpected(plain_form ? plain::message(text) : text);
+    }
+    if (const json::Value* m = done->find("message"); m != nullptr && m->is_string())
+        echo_lines(session, m->as_string());
+    return *done;
+}
+
+void CadApp::open_path(const std::string& path) { opening.start(path, host.repaint); }
+
+void CadApp::finish_opening() {
+    for (Opening::Finished& f : opening.take_finished()) {
+        if (!f.result) {
+            session.echo(f.result.error());
+            opened(std::unexpected(f.result.error()));
+            continue;
+        }
+        const std::filesystem::path path(f.path);
+        auto drawing = std::make_shared<plinwark_doc::Drawing>(std::move(*f.result));
+        auto reply = session.finish_open([&](plinwark_engine::Session& s) -> plinwark_engine::Session::OpenResult {
+            const std::size_t index = s.open_drawing(std::move(*drawing), path.filename().string(), path);
+            json::Value v = json::Value::object();
+            v.set("index", json::Value(static_cast<std::uint64_t>(index)));
+            return v;
+        });
+        if (!reply) {
+            std::string text = reply.error().message();
+            session.echo(text);
+            opened(std::unexpected(text));
+        } else {
+            opened(*reply);
+        }
+    }
+}
+
+void CadApp::opened(const std::expected<json::Value, std::string>& result) {
+    if (!result) {
+        set_status(result.error());
+        return;
+    }
+    ui.start_tab = false;
+    canvas.pending_fit = true;
+    if (const json::Value* index = result->find("index"); index != nullptr && index->is_integer()) {
+        const auto& docs = session.documents();
+        if (index->type() == json::Value::Type::UInt && index->as_uint() < docs.size() && docs[index->as_uint()].path)
+            remember_recent(ui.recent_files, docs[index->as_uint()].path->string());
+    }
+    if (const json::Value* w = result->find("warnings");
+        w != nullptr && w->is_array() && !w->as_array().empty() && w->as_array().front().is_string())
+        set_status(w->as_array().front().as_string());
+}
+
+void CadApp::raw_input_hook() {
+    if (frame_cap) frame_cap->wait();
+}
+
+void CadApp::logic(input::FrameInput& input) {
+    if (input.close_requested) {
+        lg::log(lg::Level::Info, "plinwark_ui",
+                fmt::format("Window close gate (confirmed={}, requested={})", quit_confirmed, quit_requested));
+        // The close flow (unsaved drawings, running work) is not part of
+        // this build: a close request quits.
+        quit_requested = true;
+        quit_confirmed = true;
+    }
+    finish_opening();
+    if (auto fault = gpu_faults->take()) set_status("Graphics error: " + fault->text);
+    for (const std::string& path : input.dropped)
+        if (!path.empty()) open_path(path);
+}
+
+bool CadApp::busy() const { return opening.pending() || canvas.rebuild_in_flight() || canvas.pending_fit; }
+
+}  // namespace plinwark_ui

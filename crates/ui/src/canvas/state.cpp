@@ -1,0 +1,10 @@
+#include "plinwark_ui/canvas/state.hpp"
+
+#include "gpu.hpp"
+
+namespace plinwark_ui::canvas {
+
+CanvasState::CanvasState() = default;
+CanvasState::~CanvasState() = default;
+
+}  // namespace plinwark_ui::canvas
