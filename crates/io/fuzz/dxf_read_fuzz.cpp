@@ -3,7 +3,8 @@
 //
 // A failed read must come with a message; a drawing read must hold no more
 // model-space entities than the input could describe (each takes at least
-// one group of at least four bytes).
+// one group: four bytes in ASCII, but only two in a binary file with one-byte
+// group codes, where a record of an empty type is a code byte and a zero).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!drawing.error().message().empty());
         return 0;
     }
-    check(drawing->model.len() <= size / 4 + 1);
+    check(drawing->model.len() <= size / 2 + 1);
     return 0;
 }
