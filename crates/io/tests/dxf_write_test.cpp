@@ -334,6 +334,30 @@ TEST(DxfWriteRecords, AnnotationRecordOnlyWhenItHoldsSomething) {
     EXPECT_EQ(round_trip(d).header.get("ANNOALLVISIBLE")->as_i64(), 0);
 }
 
+TEST(DxfWriteRecords, TableStylesComeBackFromOurRead) {
+    Drawing d = Drawing::new_metric();
+    plinwark_doc::tables::TableStyle plain;
+    plain.name = "Standard";
+    plinwark_doc::tables::TableStyle plan;
+    plan.name = "Plan";
+    plan.textHeight = 0.35;
+    plan.margin = 0.1;
+    plan.header = false;
+    auto title = *plan.base_cell_style("Title");
+    title.fill = plinwark_color::Color::index(2);
+    title.align = 2;
+    plan.set_cell_style(title);
+    plinwark_doc::tables::CellStyle note;
+    note.name = "Note";
+    note.textHeight = 0.5;
+    plan.set_cell_style(note);
+    d.table_styles = {plain, plan};
+    for (const auto v : {dw::R2000, dw::R2018}) {
+        const Drawing back = read_back(plinwark_dxf::write_ascii_as(dw::tags_for(d, v, v), v >= dw::R2007));
+        EXPECT_EQ(back.table_styles, d.table_styles) << int(v);
+    }
+}
+
 TEST(DxfWriteRecords, DrawingWideRecordsComeBackFromOurRead) {
     Drawing d = Drawing::new_metric();
     plinwark_doc::tables::LayerState state;
