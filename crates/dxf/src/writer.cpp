@@ -110,18 +110,22 @@ constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 // every 15-digit decimal apart), so it is the shortest round-trip text and
 // the text the general path below gives. The test is exact: n / 10^k, both
 // exact doubles, is correctly rounded, as reading the text would be.
-bool append_short_real(std::string& out, double value) {
+bool append_short_real(std::string& out, double value, bool line_end = false) {
     constexpr double LIMIT = 1e15;
     const double magnitude = std::fabs(value);
     if (!(magnitude < LIMIT)) return false;
     for (int k = 0; k < 10; ++k) {
         const double scaled = magnitude * POW10[k];
         if (!(scaled < LIMIT)) return false;
-        const auto n = static_cast<std::uint64_t>(std::llround(scaled));
+        const auto n = static_cast<std::uint64_t>(scaled + 0.5);
         if (static_cast<double>(n) / POW10[k] != magnitude) continue;
         char buf[40];
         char* end = buf + sizeof buf;
         char* p = end;
+        if (line_end) {
+            *--p = '\n';
+            *--p = '\r';
+        }
         std::uint64_t rest = n;
         for (int d = 0; d < k; ++d) {
             *--p = static_cast<char>('0' + rest % 10);
@@ -212,16 +216,19 @@ void escape_unicode(std::string_view text, std::string& out) {
 
 void append_ascii_real(std::string& out, std::int32_t code, double value) {
     append_code_line(out, code);
-    append_real(out, value);
-    out.append("\r\n");
+    if (!std::isfinite(value) || !append_short_real(out, value, true)) {
+        append_real(out, value);
+        out.append("\r\n");
+    }
 }
 
 void append_ascii_int(std::string& out, std::int32_t code, std::int64_t value) {
     append_code_line(out, code);
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
-    out.append("\r\n");
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf - 2, value);
+    res.ptr[0] = '\r';
+    res.ptr[1] = '\n';
+    out.append(buf, static_cast<std::size_t>(res.ptr + 2 - buf));
 }
 
 void append_ascii_text(std::string& out, std::int32_t code, std::string_view text, bool utf8) {

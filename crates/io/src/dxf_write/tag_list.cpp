@@ -120,9 +120,7 @@ Tag TagList::tag_of(const Slot& s) const {
 
 Tag TagList::at(std::size_t k) const { return tag_of(slots_[k]); }
 
-std::int32_t TagList::code(std::size_t k) const {
-    const Slot& s = slots_[k];
-    if (s.kind != Kind::Whole) return s.code;
+std::int32_t TagList::whole_code(const Slot& s) const {
     std::uint64_t at = 0;
     std::memcpy(&at, s.data + 4, 8);
     return whole_[at].code;

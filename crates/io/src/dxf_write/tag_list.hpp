@@ -45,7 +45,9 @@ public:
     // The tag at a position, as a `Tag`.
     [[nodiscard]] plinwark_dxf::Tag at(std::size_t k) const;
     [[nodiscard]] plinwark_dxf::Tag operator[](std::size_t k) const { return at(k); }
-    [[nodiscard]] std::int32_t code(std::size_t k) const;
+    [[nodiscard]] std::int32_t code(std::size_t k) const {
+        return slots_[k].kind != Kind::Whole ? slots_[k].code : whole_code(slots_[k]);
+    }
     // The text of a text tag; empty for a tag of another value kind.
     [[nodiscard]] std::string_view text(std::size_t k) const;
     [[nodiscard]] bool is_text(std::size_t k) const { return kind_of(k) == Kind::Str; }
@@ -88,6 +90,7 @@ private:
     void put_text(Slot& s, std::string_view text);
     [[nodiscard]] Kind kind_of(std::size_t k) const { return slots_[k].kind; }
     [[nodiscard]] std::string_view bytes(const Slot& s) const;
+    [[nodiscard]] std::int32_t whole_code(const Slot& s) const;
     [[nodiscard]] plinwark_dxf::Tag tag_of(const Slot& s) const;
     // The slot of a tag; a tag whose code does not fit a slot, or whose
     // text is too long for the arena's length field, is kept whole beside

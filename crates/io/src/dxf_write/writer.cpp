@@ -1165,11 +1165,21 @@ std::string str_at(const TagList& tags, std::size_t k) {
 void class_counts(TagList& tags) {
     // Counted by the record type as written, then folded to upper case.
     std::unordered_map<std::string_view, std::int64_t> raw;
+    // Records of one type mostly follow each other: the last type's counter
+    // spares most look-ups.
+    std::string_view last;
+    std::int64_t* last_count = nullptr;
     for (std::size_t k = 0; k < tags.size(); ++k) {
         if (tags.code(k) != 0 || !tags.is_text(k)) continue;
         const std::string_view text = tags.text(k);
+        if (last_count != nullptr && text == last) {
+            ++*last_count;
+            continue;
+        }
         if (text == "CLASS") continue;
-        ++raw[text];
+        last = text;
+        last_count = &raw[text];
+        ++*last_count;
     }
     std::unordered_map<std::string, std::int64_t> counts;
     for (const auto& [type, n] : raw) counts[upper(type)] += n;
