@@ -43,7 +43,25 @@ void append_text(std::string_view text, bool utf8, std::string& out) {
 }
 
 void append_le(std::string& out, std::uint64_t value, std::size_t bytes) {
-    for (std::size_t k = 0; k < bytes; ++k) out.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
+    char buf[8];
+    for (std::size_t k = 0; k < bytes; ++k) buf[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+    out.append(buf, bytes);
+}
+
+void put_le(char* at, std::uint64_t value, std::size_t bytes) {
+    for (std::size_t k = 0; k < bytes; ++k) at[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+// The bytes of a group code, as append_code writes them, put at `at`;
+// returns their number (2, or 4 for the escaped code).
+std::size_t put_code(char* at, std::int32_t code) {
+    std::size_t n = 0;
+    if (code == ESCAPE_CODE) {
+        put_le(at, static_cast<std::uint16_t>(ESCAPE_CODE), 2);
+        n = 2;
+    }
+    put_le(at + n, static_cast<std::uint16_t>(static_cast<std::int16_t>(code)), 2);
+    return n + 2;
 }
 
 void append_code(std::string& out, std::int32_t code) {
@@ -264,8 +282,10 @@ std::string write_ascii_as(std::span<const Tag> tags, bool utf8) {
 }
 
 void append_binary_real(std::string& out, std::int32_t code, double value) {
-    append_code(out, code);
-    append_le(out, std::bit_cast<std::uint64_t>(std::isfinite(value) ? value : 0.0), 8);
+    char buf[12];
+    const std::size_t n = put_code(buf, code);
+    put_le(buf + n, std::bit_cast<std::uint64_t>(std::isfinite(value) ? value : 0.0), 8);
+    out.append(buf, n + 8);
 }
 
 void append_binary_int(std::string& out, std::int32_t code, std::int64_t value) {
@@ -273,23 +293,28 @@ void append_binary_int(std::string& out, std::int32_t code, std::int64_t value) 
     constexpr auto i16_max = std::numeric_limits<std::int16_t>::max();
     constexpr auto i32_min = std::numeric_limits<std::int32_t>::min();
     constexpr auto i32_max = std::numeric_limits<std::int32_t>::max();
-    append_code(out, code);
+    char buf[12];
+    std::size_t n = put_code(buf, code);
     switch (kind_of(code)) {
         case Kind::Int16:
-            append_le(out, static_cast<std::uint64_t>(clamped(value, i16_min, i16_max)), 2);
+            put_le(buf + n, static_cast<std::uint64_t>(clamped(value, i16_min, i16_max)), 2);
+            n += 2;
             break;
         case Kind::Int32:
-            append_le(out, static_cast<std::uint64_t>(clamped(value, i32_min, i32_max)), 4);
+            put_le(buf + n, static_cast<std::uint64_t>(clamped(value, i32_min, i32_max)), 4);
+            n += 4;
             break;
         case Kind::Int64:
-            append_le(out, static_cast<std::uint64_t>(value), 8);
+            put_le(buf + n, static_cast<std::uint64_t>(value), 8);
+            n += 8;
             break;
         case Kind::Bool:
-            out.push_back(value != 0 ? '\1' : '\0');
+            buf[n++] = value != 0 ? '\1' : '\0';
             break;
         default:
             break;
     }
+    out.append(buf, n);
 }
 
 void append_binary_text(std::string& out, std::int32_t code, std::string_view text, bool utf8) {
