@@ -351,8 +351,8 @@ TableStyle read_table_style(std::string_view name, std::span<const Tag> tags) {
             std::size_t taken = 0;
             for (auto& cell : read->styles) {
                 if (taken == plinwark_doc::tables::MAX_CELL_STYLES) break;
-                ++taken;
                 if (unicode::trim(cell.name).empty()) continue;
+                ++taken;
                 style.set_cell_style(std::move(cell));
             }
         }
