@@ -3,11 +3,12 @@
 // light-weight polylines of ten vertices and 50,000 texts, each on one of
 // a few layers with a colour), scaled by the argument in per cent.
 //
-// Three steps are measured: the writer alone (drawing to tags), the writer
-// with the ASCII text (tags_for and write_ascii_as), and the writer with the
-// binary form (tags_for and write_binary). Each reports MB/s of the file it
-// makes and the peak resident memory of one pass above what the drawing
-// holds. dxf_write_ezdxf.py writes the same mix with ezdxf for comparison.
+// Measured: the tag list alone (tags_for), the save path of an ASCII and of
+// a binary file (dxf_write::write_ascii and write_binary, which keep the
+// tags in the writer's compact form), and the same files made from the tag
+// list (tags_for, then the tag layer's write_ascii_as or write_binary).
+// Each reports MB/s of the file it makes and the peak resident memory of
+// one pass above what the drawing holds. dxf_write_ezdxf.py writes the same mix with ezdxf for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -90,7 +91,7 @@ std::uint64_t status_bytes(std::string_view field) {
 }
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-enum class Form { Tags, Ascii, Binary };
+enum class Form { Tags, Ascii, Binary, AsciiFromTags, BinaryFromTags };
 
 void run(benchmark::State& state, Form form) {
     const Drawing& d = drawing(state.range(0));
@@ -101,6 +102,16 @@ void run(benchmark::State& state, Form form) {
         const std::uint64_t before = status_bytes("VmRSS:");
         reset_peak();
         state.ResumeTiming();
+        if (form == Form::Ascii || form == Form::Binary) {
+            const std::string out =
+                form == Form::Ascii ? dw::write_ascii(d, dw::R2018) : dw::write_binary(d, dw::R2018);
+            bytes = out.size();
+            benchmark::DoNotOptimize(out.data());
+            state.PauseTiming();
+            extra = static_cast<double>(status_bytes("VmHWM:") - before);
+            state.ResumeTiming();
+            continue;
+        }
         auto tags = dw::tags_for(d, dw::R2018, dw::R2018);
         if (form == Form::Tags) {
             benchmark::DoNotOptimize(tags.data());
@@ -108,8 +119,8 @@ void run(benchmark::State& state, Form form) {
             bytes = plinwark_dxf::write_ascii_as(tags, true).size();
             state.ResumeTiming();
         } else {
-            const std::string out =
-                form == Form::Ascii ? plinwark_dxf::write_ascii_as(tags, true) : plinwark_dxf::write_binary(tags, true);
+            const std::string out = form == Form::AsciiFromTags ? plinwark_dxf::write_ascii_as(tags, true)
+                                                                : plinwark_dxf::write_binary(tags, true);
             bytes = out.size();
             benchmark::DoNotOptimize(out.data());
         }
@@ -127,11 +138,15 @@ void run(benchmark::State& state, Form form) {
 void BM_DxfWriteTags(benchmark::State& state) { run(state, Form::Tags); }
 void BM_DxfWriteAscii(benchmark::State& state) { run(state, Form::Ascii); }
 void BM_DxfWriteBinary(benchmark::State& state) { run(state, Form::Binary); }
+void BM_DxfWriteAsciiFromTags(benchmark::State& state) { run(state, Form::AsciiFromTags); }
+void BM_DxfWriteBinaryFromTags(benchmark::State& state) { run(state, Form::BinaryFromTags); }
 
 // 18 per cent is the 99,000 entities dxf_write_ezdxf.py writes by default.
 BENCHMARK(BM_DxfWriteTags)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfWriteAscii)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfWriteBinary)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfWriteAsciiFromTags)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfWriteBinaryFromTags)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,47 @@ std::string le_real(double d) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &d, 8);
     return le(bits, 8);
+}
+
+// The ASCII writer lays reals out as format_real does, short decimals such
+// as coordinates of a few decimals included.
+TEST(DxfWriter, RealsAreWrittenAsFormatRealGivesThem) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.1,
+                                  0.3,
+                                  2.5,
+                                  100.0,
+                                  1e-9,
+                                  1.5e-9,
+                                  1e-10,
+                                  1.25e-10,
+                                  999999999999999.0,
+                                  1e15,
+                                  1e15 + 2,
+                                  123456789.123456,
+                                  0.41421356237309503,
+                                  1.0 / 3.0,
+                                  7e22,
+                                  5e-324,
+                                  -1234.5678,
+                                  4.35,
+                                  1.005,
+                                  0.000123456789012345};
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<std::int64_t> digits(-99'999'999'999, 99'999'999'999);
+    std::uniform_int_distribution<int> places(0, 12);
+    for (int k = 0; k < 20000; ++k) {
+        values.push_back(static_cast<double>(digits(rng)) / std::pow(10.0, places(rng)));
+        values.push_back(std::bit_cast<double>(rng()));
+    }
+    for (const double v : values) {
+        if (!std::isfinite(v)) continue;
+        const std::string out = write_ascii_as(std::vector<Tag>{Tag{10, Value::Real{v}}}, true);
+        ASSERT_EQ(out, " 10\r\n" + plinwark_dxf::format_real(v) + "\r\n") << v;
+    }
 }
 
 TEST(AsciiWriter, Layout) {

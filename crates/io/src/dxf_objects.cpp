@@ -2,9 +2,11 @@
 
 #include "dxf_ext.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "dxf_table.hpp"
 #include "dxf_xdata.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"
@@ -124,6 +126,23 @@ void apply_groups(const Objects& objects, plinwark_doc::Drawing& drawing) {
             }
         }
         if (!replaced) drawing.groups.push_back(std::move(group));
+    }
+}
+
+// Table styles named by a dictionary entry, replacing a style of the same
+// name (ASCII case ignored) in place or appended.
+void apply_table_styles(const Objects& objects, plinwark_doc::Drawing& drawing) {
+    for (const auto& record : objects.table_styles) {
+        const std::string* name = objects.dict_entries.find(record.key);
+        if (name == nullptr || name->empty()) continue;
+        auto style = dxf_table::read_table_style(*name, record.tags);
+        const auto it = std::find_if(drawing.table_styles.begin(), drawing.table_styles.end(),
+                                     [&](const auto& s) { return unicode::eq_ignore_ascii_case(s.name, *name); });
+        if (it != drawing.table_styles.end()) {
+            *it = std::move(style);
+        } else {
+            drawing.table_styles.push_back(std::move(style));
+        }
     }
 }
 
@@ -254,6 +273,7 @@ void collect(std::span<const Tag> tags, Objects& objects) {
 void apply(Objects objects, plinwark_doc::Drawing& drawing) {
     // The program's current multileader style record.
     dxf_ext::apply_mleader_style(objects.xrecord_text(dxf_ext::MLEADERSTYLE_RECORD), drawing);
+    if (!objects.dict_entries.empty()) apply_table_styles(objects, drawing);
 
     if (!objects.scales.empty()) {
         drawing.scales = objects.scales;

@@ -2,11 +2,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "dxf_xdata.hpp"
+#include "plinwark_doc/entity/json_records.hpp"
 #include "plinwark_doc/tables/cellstyle_json.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_table {
+
+// The JSON records, members in their written order.
+struct TableExtra {
+    std::uint32_t v = 1;
+    std::vector<std::string> rows;
+    // [row, column, style, formula or null] per cell.
+    std::vector<plinwark_support::json::Value> cells;
+    std::optional<plinwark_doc::entity::TableBreak> breaks;
+    std::optional<plinwark_doc::entity::DataLink> link;
+};
+
+struct CellStylesPayload {
+    std::uint32_t v = 1;
+    std::vector<plinwark_doc::tables::CellStyle> styles;
+};
+
+namespace sj = plinwark_support::json;
+
+constexpr auto describe(sj::Tag<TableExtra>) {
+    return sj::record<TableExtra>(
+        "TableExtra", sj::field("v", &TableExtra::v), sj::field("rows", &TableExtra::rows).omit_if_empty(),
+        sj::field("cells", &TableExtra::cells).omit_if_empty(), sj::field("breaks", &TableExtra::breaks).omit_if_none(),
+        sj::field("link", &TableExtra::link).omit_if_none());
+}
+
+constexpr auto describe(sj::Tag<CellStylesPayload>) {
+    return sj::record<CellStylesPayload>("CellStylesPayload", sj::field("v", &CellStylesPayload::v),
+                                         sj::field("styles", &CellStylesPayload::styles));
+}
 
 namespace {
 
@@ -71,6 +104,118 @@ std::size_t char_len(unsigned char c) {
     return 1;
 }
 
+namespace unicode = plinwark_support::unicode;
+using plinwark_color::Color;
+using plinwark_doc::tables::CellStyle;
+using plinwark_doc::tables::TableStyle;
+
+// The first `max_chars` characters of UTF-8 text.
+std::string cut_chars(std::string_view text, std::size_t max_chars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U) {
+            if (chars == max_chars) return std::string(text.substr(0, i));
+            ++chars;
+        }
+    }
+    return std::string(text);
+}
+
+std::size_t char_count(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+}
+
+bool in_i16(std::int64_t v) {
+    return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+}
+
+Color read_color(const Tag& t) {
+    const std::int64_t v = t.value.as_i64();
+    if (!in_i16(v)) return Color::by_layer();
+    if (v == 0) return Color::by_block();
+    if (v >= 1 && v <= 255) return Color::index(static_cast<std::uint8_t>(v));
+    return Color::by_layer();
+}
+
+Lineweight read_lineweight(const Tag& t) {
+    const std::int64_t v = t.value.as_i64();
+    if (!in_i16(v)) return Lineweight::by_block();
+    if (v == -3) return Lineweight::default_width();
+    if (v == -2) return Lineweight::by_block();
+    if (v >= 0 && v <= 211) return Lineweight::width(static_cast<std::uint16_t>(v));
+    return Lineweight::by_layer();
+}
+
+const Tag* first(std::span<const Tag> tags, std::int32_t code) {
+    for (const Tag& t : tags) {
+        if (t.code == code) return &t;
+    }
+    return nullptr;
+}
+
+// A finite reading of a real group, or none.
+std::optional<double> finite_real(const Tag* t) {
+    if (t == nullptr) return std::nullopt;
+    const double v = t->f64();
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// One cell-type section applied to the built-in cell style it stands for.
+CellStyle section_style(CellStyle style, std::span<const Tag> section) {
+    const double base_height = style.textHeight;
+    if (const Tag* t = first(section, 7)) {
+        const std::string text = t->str();
+        const std::string_view trimmed = unicode::trim(text);
+        if (!trimmed.empty()) style.textStyle = std::string(trimmed);
+    }
+    if (const auto h = finite_real(first(section, 140));
+        h && *h > 0.0 && std::abs(*h - base_height) > 1e-9 * std::max(base_height, 1.0)) {
+        style.textHeight = *h;
+    }
+    if (const Tag* t = first(section, 170)) {
+        const std::int64_t a = t->value.as_i64();
+        if (a >= 1 && a <= 9) style.align = static_cast<std::uint8_t>(a);
+    }
+    if (const Tag* t = first(section, 62)) style.textColor = read_color(*t);
+    const Tag* filled = first(section, 283);
+    if (filled != nullptr && filled->value.as_i64() != 0) {
+        const Tag* fill = first(section, 63);
+        style.fill = fill != nullptr ? read_color(*fill) : Color::index(7);
+    } else {
+        style.fill.reset();
+    }
+    auto& b = style.borders;
+    plinwark_doc::tables::cellstyle::CellBorder* borders[6] = {&b.top,  &b.insideH, &b.bottom,
+                                                               &b.left, &b.insideV, &b.right};
+    for (int k = 0; k < 6; ++k) {
+        if (const Tag* t = first(section, 274 + k)) borders[k]->lineweight = read_lineweight(*t);
+        if (const Tag* t = first(section, 284 + k)) borders[k]->visible = t->value.as_i64() != 0;
+        if (const Tag* t = first(section, 64 + k)) borders[k]->color = read_color(*t);
+    }
+    return style;
+}
+
+// A [row, column, style, formula] entry of a TABLEX record.
+struct CellEntry {
+    std::uint64_t row = 0;
+    std::uint64_t column = 0;
+    std::string style;
+    std::optional<std::string> formula;
+};
+
+std::optional<CellEntry> cell_entry(const sj::Value& v) {
+    if (!v.is_array() || v.as_array().size() != 4) return std::nullopt;
+    const auto& a = v.as_array();
+    if (a[0].type() != sj::Value::Type::UInt || a[1].type() != sj::Value::Type::UInt || !a[2].is_string() ||
+        !(a[3].is_string() || a[3].is_null())) {
+        return std::nullopt;
+    }
+    CellEntry e{a[0].as_uint(), a[1].as_uint(), a[2].as_string(), std::nullopt};
+    if (a[3].is_string()) e.formula = a[3].as_string();
+    return e;
+}
+
 }  // namespace
 
 std::vector<Tag> cell_type_tags(const plinwark_doc::tables::CellStyle& style, std::string_view text_style) {
@@ -113,6 +258,139 @@ std::vector<std::string> cell_styles_xdata(const plinwark_doc::tables::TableStyl
     std::vector<std::string> out{"CELLSTYLES"};
     for (auto& p : chunks(json)) out.push_back(std::move(p));
     return out;
+}
+
+std::vector<std::string> table_xdata(const plinwark_doc::entity::Table& table) {
+    TableExtra extra;
+    extra.rows = table.rowStyles;
+    for (std::size_t r = 0; r < table.cells.size(); ++r) {
+        for (std::size_t c = 0; c < table.cells[r].size(); ++c) {
+            const auto& cell = table.cells[r][c];
+            if (cell.style.empty() && !cell.formula) continue;
+            sj::Value entry = sj::Value::array();
+            entry.push(sj::Value(static_cast<std::uint64_t>(r)));
+            entry.push(sj::Value(static_cast<std::uint64_t>(c)));
+            entry.push(sj::Value(cell.style));
+            entry.push(cell.formula ? sj::Value(*cell.formula) : sj::Value(nullptr));
+            extra.cells.push_back(std::move(entry));
+        }
+    }
+    extra.breaks = table.breaks;
+    extra.link = table.dataLink;
+    if (extra.rows.empty() && extra.cells.empty() && !extra.breaks && !extra.link) return {};
+    std::vector<std::string> out{"TABLEX"};
+    for (auto& p : chunks(sj::to_text(extra))) out.push_back(std::move(p));
+    return out;
+}
+
+std::optional<std::string> payload(std::span<const Tag> tags, std::string_view marker) {
+    const auto group = dxf_ext::xdata(tags, dxf_ext::APP);
+    std::size_t at = 0;
+    while (at < group.size() && !(group[at].code == 1000 && unicode::trim(group[at].str()) == marker)) ++at;
+    if (at == group.size()) return std::nullopt;
+    std::string out;
+    for (const Tag& t : group.subspan(at + 1)) {
+        if (t.code != 1000) continue;
+        const std::string piece = t.str();
+        if (out.size() + piece.size() > MAX_PAYLOAD_BYTES) return std::nullopt;
+        out += piece;
+    }
+    return out;
+}
+
+TableStyle read_table_style(std::string_view name, std::span<const Tag> tags) {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k].code == 100 && tags[k].str() == "AcDbTableStyle") {
+            from = k;
+            break;
+        }
+    }
+    std::size_t to = from;
+    while (to < tags.size() && tags[to].code < 1000) ++to;
+    const auto body = tags.subspan(from, to - from);
+
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        if (body[k].code == 7) starts.push_back(k);
+    }
+    const auto header = body.first(starts.empty() ? body.size() : starts.front());
+    const auto section = [&](std::size_t k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : body.size();
+        return body.subspan(starts[k], end - starts[k]);
+    };
+
+    TableStyle style;
+    style.name = std::string(name);
+    style.textHeight = 0.18;
+    if (!starts.empty()) {
+        if (const auto h = finite_real(first(section(0), 140)); h && *h > 0.0) style.textHeight = *h;
+    }
+    const auto margin = finite_real(first(header, 40));
+    style.margin = margin && *margin >= 0.0 ? *margin : 0.06;
+    const Tag* no_title = first(header, 280);
+    style.title = no_title == nullptr || no_title->value.as_i64() == 0;
+    const Tag* no_header = first(header, 281);
+    style.header = no_header == nullptr || no_header->value.as_i64() == 0;
+    style.cellStyles.clear();
+    std::optional<double> vertical = finite_real(first(header, 41));
+    if (vertical && *vertical < 0.0) vertical.reset();
+
+    constexpr std::string_view NAMES[3] = {"Data", "Header", "Title"};
+    for (std::size_t k = 0; k < std::min<std::size_t>(starts.size(), 3); ++k) {
+        auto base = style.base_cell_style(NAMES[k]);
+        if (!base) continue;
+        if (vertical) base->marginV = *vertical;
+        style.set_cell_style(section_style(std::move(*base), section(k)));
+    }
+
+    if (const auto text = payload(tags, "CELLSTYLES")) {
+        auto read = sj::from_text<CellStylesPayload>(*text);
+        if (read && read->v == 1) {
+            style.cellStyles.clear();
+            std::size_t taken = 0;
+            for (auto& cell : read->styles) {
+                if (taken == plinwark_doc::tables::MAX_CELL_STYLES) break;
+                if (unicode::trim(cell.name).empty()) continue;
+                ++taken;
+                style.set_cell_style(std::move(cell));
+            }
+        }
+    }
+    return style;
+}
+
+void read_table_xdata(std::span<const Tag> tags, plinwark_doc::entity::Table& table) {
+    const auto text = payload(tags, "TABLEX");
+    if (!text) return;
+    auto read = sj::from_text<TableExtra>(*text);
+    if (!read || read->v != 1) return;
+    std::vector<CellEntry> cells;
+    for (const auto& v : read->cells) {
+        auto e = cell_entry(v);
+        if (!e) return;
+        cells.push_back(std::move(*e));
+    }
+    table.rowStyles.clear();
+    for (const auto& r : read->rows) {
+        if (table.rowStyles.size() >= table.cells.size()) break;
+        table.rowStyles.push_back(cut_chars(r, MAX_TABLE_TEXT_CHARS));
+    }
+    for (auto& e : cells) {
+        if (e.row >= table.cells.size() || e.column >= table.cells[e.row].size()) continue;
+        auto& cell = table.cells[e.row][e.column];
+        cell.style = cut_chars(e.style, MAX_TABLE_TEXT_CHARS);
+        cell.formula = e.formula && char_count(*e.formula) <= MAX_FORMULA_CHARS ? std::move(e.formula) : std::nullopt;
+    }
+    table.breaks = std::move(read->breaks);
+    if (table.breaks) {
+        if (table.breaks->heights.size() > MAX_BREAK_ENTRIES) table.breaks->heights.resize(MAX_BREAK_ENTRIES);
+        if (table.breaks->offsets.size() > MAX_BREAK_ENTRIES) table.breaks->offsets.resize(MAX_BREAK_ENTRIES);
+    }
+    table.dataLink.reset();
+    if (read->link && !unicode::trim(read->link->path).empty() && read->link->path.size() <= MAX_LINK_PATH_BYTES) {
+        table.dataLink = std::move(read->link);
+    }
 }
 
 }  // namespace plinwark_io::dxf_table

@@ -318,6 +318,36 @@ TEST(DxfObjects, ApplyGroups) {
 
 // Counts obtained once from the OBJECTS sections of the files with ezdxf's
 // low-level tag loader.
+TEST(DxfObjects, ApplyTableStyles) {
+    Drawing d = Drawing::bare();
+    plinwark_doc::tables::TableStyle standard;
+    plinwark_doc::tables::TableStyle other;
+    other.name = "Other";
+    d.table_styles = {standard, other};
+    auto style = [](std::string handle, double margin) {
+        return Tags{s(0, "TABLESTYLE"), s(5, std::move(handle)), s(100, "AcDbTableStyle"), r(40, margin)};
+    };
+    const auto o = collected(join({
+        dictionary("C", {{"standard", "A1"}, {"", "A2"}, {"Plan", "A4"}}),
+        style("A1", 0.5),
+        style("A2", 0.6),  // empty entry name
+        style("A3", 0.7),  // named by no dictionary
+        style("A4", 0.8),
+    }));
+    obj::apply(o, d);
+    ASSERT_EQ(d.table_styles.size(), 3u);
+    EXPECT_EQ(d.table_styles[0].name, "standard");
+    EXPECT_DOUBLE_EQ(d.table_styles[0].margin, 0.5);
+    EXPECT_EQ(d.table_styles[1], other);
+    EXPECT_EQ(d.table_styles[2].name, "Plan");
+    EXPECT_DOUBLE_EQ(d.table_styles[2].margin, 0.8);
+
+    // Without any dictionary entry no style is read.
+    Drawing untouched = Drawing::bare();
+    obj::apply(collected(style("A1", 0.5)), untouched);
+    EXPECT_EQ(untouched.table_styles, Drawing::bare().table_styles);
+}
+
 TEST(DxfObjects, RealFiles) {
     SKIP_WITHOUT_CORPUS();
     struct Case {

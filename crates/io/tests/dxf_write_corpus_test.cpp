@@ -145,6 +145,10 @@ TEST(DxfWriteCorpus, EveryFileWrittenAndReadAgainKeepsWhatIsWritten) {
             for (const bool binary : {false, true}) {
                 const std::string out = binary ? plinwark_dxf::write_binary(tags, v >= dw::R2007)
                                                : plinwark_dxf::write_ascii_as(tags, v >= dw::R2007);
+                // The save path, which keeps the tags in the writer's compact
+                // form, gives the same bytes.
+                EXPECT_TRUE(out == (binary ? dw::write_binary(*first, v) : dw::write_ascii(*first, v)))
+                    << path.filename() << " as " << dw::version_text(v) << (binary ? " binary" : " ASCII");
                 const auto again = read_bytes(out);
                 ASSERT_TRUE(again.has_value()) << path;
                 Drawing back = std::move(*again);

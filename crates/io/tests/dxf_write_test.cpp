@@ -86,6 +86,53 @@ Drawing with_entity(ent::EntityKind kind, ent::Common common = {}) {
     return d;
 }
 
+TEST(DxfWriteEmit, CompactTagListKeepsEveryTag) {
+    using V = plinwark_dxf::Value;
+    const Tags tags{
+        Tag{0, V{V::Str{"SECTION"}}},
+        Tag{100, V{V::Str{"AcDbPolyline"}}},        // twelve bytes, the most kept in the tag
+        Tag{100, V{V::Str{"AcDbBlockReference"}}},  // longer: in the arena
+        Tag{1, V{V::Str{""}}},
+        Tag{1, V{V::Str{"line\r\nbreak \xC3\xA9t\xC3\xA9 with more than twelve bytes"}}},
+        Tag{10, V{V::Real{-0.1}}},
+        Tag{40, V{V::Real{std::numeric_limits<double>::infinity()}}},
+        Tag{70, V{V::Int{-70000}}},
+        Tag{90, V{V::Int{1LL << 40}}},
+        Tag{160, V{V::Int{-5}}},
+        Tag{290, V{V::Bool{true}}},
+        Tag{290, V{V::Int{7}}},
+        Tag{310, V{V::Binary{"0A1B2C"}}},
+        Tag{310, V{V::Binary{std::string(600, 'F')}}},
+        Tag{40, V{V::Str{" 2.5 "}}},  // a text under a real code
+        Tag{5, V{V::Int{255}}},       // an integer under a text code
+        Tag{70000, V{V::Str{"outside sixteen bits"}}},
+        Tag{-1, V{V::Str{"negative"}}},
+        Tag{1000, V{V::Str{std::string("nul\0inside", 11)}}},
+    };
+    const Tags pushed{Tag{70001, V{V::Real{1.5}}}, Tag{41, V{V::Str{"12345678901234567890"}}}};
+    dw::TagList list;
+    for (const auto& t : tags) list.push_back(t);
+    list.push_real(70001, 1.5);
+    list.push_text(41, "12345678901234567890");
+    Tags all = tags;
+    all.insert(all.end(), pushed.begin(), pushed.end());
+    EXPECT_EQ(list.to_tags(), all);
+    for (const bool utf8 : {false, true}) {
+        EXPECT_EQ(list.ascii(utf8), plinwark_dxf::write_ascii_as(all, utf8));
+        EXPECT_EQ(list.binary(utf8), plinwark_dxf::write_binary(all, utf8));
+    }
+    // Replacing and inserting keep the others in place.
+    const Tags changes{Tag{100, V{V::Str{"AcDbEntity but longer"}}}, Tag{5, V{V::Str{"1F"}}}};
+    list.set(2, changes[0]);
+    list.insert(1, changes[1]);
+    all[2] = changes[0];
+    all.insert(all.begin() + 1, changes[1]);
+    EXPECT_EQ(list.to_tags(), all);
+    EXPECT_EQ(list.code(17), 70000);
+    EXPECT_EQ(list.text(3), "AcDbEntity but longer");
+    EXPECT_EQ(list.as_i64(9), 1LL << 40);
+}
+
 TEST(DxfWriteEmit, RealsThatAreNotFiniteAreWrittenAsZero) {
     dw::W w;
     w.p(10, plinwark_geom::Vec3{1.0, std::nan(""), std::numeric_limits<double>::infinity()});
@@ -334,6 +381,30 @@ TEST(DxfWriteRecords, AnnotationRecordOnlyWhenItHoldsSomething) {
     EXPECT_EQ(round_trip(d).header.get("ANNOALLVISIBLE")->as_i64(), 0);
 }
 
+TEST(DxfWriteRecords, TableStylesComeBackFromOurRead) {
+    Drawing d = Drawing::new_metric();
+    plinwark_doc::tables::TableStyle plain;
+    plain.name = "Standard";
+    plinwark_doc::tables::TableStyle plan;
+    plan.name = "Plan";
+    plan.textHeight = 0.35;
+    plan.margin = 0.1;
+    plan.header = false;
+    auto title = *plan.base_cell_style("Title");
+    title.fill = plinwark_color::Color::index(2);
+    title.align = 2;
+    plan.set_cell_style(title);
+    plinwark_doc::tables::CellStyle note;
+    note.name = "Note";
+    note.textHeight = 0.5;
+    plan.set_cell_style(note);
+    d.table_styles = {plain, plan};
+    for (const auto v : {dw::R2000, dw::R2018}) {
+        const Drawing back = read_back(plinwark_dxf::write_ascii_as(dw::tags_for(d, v, v), v >= dw::R2007));
+        EXPECT_EQ(back.table_styles, d.table_styles) << int(v);
+    }
+}
+
 TEST(DxfWriteRecords, DrawingWideRecordsComeBackFromOurRead) {
     Drawing d = Drawing::new_metric();
     plinwark_doc::tables::LayerState state;
@@ -521,7 +592,7 @@ TEST(DxfWriteEmit, GroupsAndDimensionValuesInBothForms) {
         dw::W one;
         one.dimval(40, c.value, c.as_xdata);
         std::vector<std::pair<int, std::string>> got;
-        for (const auto& t : one.tags) got.emplace_back(t.code, t.str());
+        for (const auto& t : one.tags.to_tags()) got.emplace_back(t.code, t.str());
         EXPECT_EQ(got, c.tags);
     }
 }

@@ -37,6 +37,14 @@ inline constexpr std::uint8_t R2018 = 5;
 [[nodiscard]] std::vector<plinwark_dxf::Tag> tags_for(const plinwark_doc::Drawing& drawing, std::uint8_t header_version,
                                                       std::uint8_t target_version);
 
+// The DXF file of a version (header and target alike), ASCII or binary:
+// the bytes `plinwark_dxf::write_ascii_as` and `write_binary` give for
+// `tags_for(drawing, version, version)`, text as UTF-8 from 2007 on. The
+// tags are kept in a compact form on the way, so a save touches far less
+// memory than the tag list would take.
+[[nodiscard]] std::string write_ascii(const plinwark_doc::Drawing& drawing, std::uint8_t version);
+[[nodiscard]] std::string write_binary(const plinwark_doc::Drawing& drawing, std::uint8_t version);
+
 // The DXF text from which a DWG file of that version is made: written with
 // header version 2000 and the DWG version as target, in the text form of
 // files before 2007.

@@ -25,6 +25,7 @@
 #include "plinwark_dxf/tag.hpp"
 #include "plinwark_geom/vec.hpp"
 #include "plinwark_support/json.hpp"
+#include "tag_list.hpp"
 
 namespace plinwark_io::dxf_write {
 
@@ -61,7 +62,7 @@ using plinwark_geom::Vec3;
 
 // The tag emitter.
 struct W {
-    std::vector<Tag> tags;
+    TagList tags;
     // Upper-cased plot style name -> handle of its placeholder object.
     std::unordered_map<std::string, std::string> plot_style_handles;
     // Upper-cased layer name -> LAYER record handle.
@@ -73,8 +74,8 @@ struct W {
     // null when it has none: entities share a few names.
     std::unordered_map<const std::string*, const std::string*> plot_style_of;
 
-    void f(std::int32_t code, double v) { tags.push_back(real_tag(code, finite(v))); }
-    void i(std::int32_t code, std::int64_t v) { tags.push_back(int_tag(code, v)); }
+    void f(std::int32_t code, double v) { tags.push_real(code, finite(v)); }
+    void i(std::int32_t code, std::int64_t v) { tags.push_int(code, v); }
     void p(std::int32_t code, const Vec3& v) {
         f(code, v.x);
         f(code + 10, v.y);
@@ -84,9 +85,8 @@ struct W {
         f(code, x);
         f(code + 10, y);
     }
-    void s(std::int32_t code, std::string_view text) { tags.push_back(str_tag(code, std::string(text))); }
-    void s(std::int32_t code, std::string&& text) { tags.push_back(str_tag(code, std::move(text))); }
-    void s(std::int32_t code, const char* text) { s(code, std::string_view(text)); }
+    void s(std::int32_t code, std::string_view text) { tags.push_text(code, text); }
+    void s(std::int32_t code, const char* text) { tags.push_text(code, text); }
     // 102 "{name", one tag per item, 102 "}"; written even for no items.
     void group(std::string_view name, std::int32_t code, const std::vector<std::string>& items);
     // One encoded dimension-style value, as a plain group or as extended data.

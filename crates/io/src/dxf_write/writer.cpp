@@ -586,7 +586,14 @@ void layer_table(W& w, const Drawing& d) {
     w.s(0, "ENDTAB");
 }
 
-void annotative_xdata(W& w) { dxf_write::annotative_xdata(w.tags); }
+void annotative_xdata(W& w) {
+    w.s(1001, "AcadAnnotative");
+    w.s(1000, "AnnotativeData");
+    w.s(1002, "{");
+    w.i(1070, 1);
+    w.i(1070, 1);
+    w.s(1002, "}");
+}
 
 void style_table(W& w, const Drawing& d, Ctx& ctx, const std::vector<StylePatch>& patches) {
     std::vector<std::string> shapes;
@@ -649,7 +656,7 @@ void style_table(W& w, const Drawing& d, Ctx& ctx, const std::vector<StylePatch>
             if (const auto it = shape_handles.find(upper(name)); it != shape_handles.end()) h = it->second;
         }
         if (!h) h = ctx.style(name);
-        if (p.at < w.tags.size()) w.tags[p.at] = str_tag(340, h.value_or(fallback));
+        if (p.at < w.tags.size()) w.tags.set(p.at, str_tag(340, h.value_or(fallback)));
     }
 }
 
@@ -956,8 +963,9 @@ void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
     // some group has members.
     std::unordered_set<std::string> written;
     if (std::any_of(d.groups.begin(), d.groups.end(), [](const auto& g) { return !g.members.empty(); })) {
-        for (const auto& t : w.tags) {
-            if (t.code == 5) written.insert(t.str());
+        for (std::size_t k = 0; k < w.tags.size(); ++k) {
+            if (w.tags.code(k) != 5) continue;
+            written.insert(w.tags.is_text(k) ? std::string(w.tags.text(k)) : w.tags.at(k).str());
         }
     }
     std::vector<std::pair<const plinwark_doc::tables::Group*, std::string>> groups;
@@ -1149,49 +1157,61 @@ void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
 
 // ------------------------------------------------------------ completion
 
-void class_counts(std::vector<Tag>& tags) {
+// The text of a tag as `Tag::str` gives it.
+std::string str_at(const TagList& tags, std::size_t k) {
+    return tags.is_text(k) ? std::string(tags.text(k)) : tags.at(k).str();
+}
+
+void class_counts(TagList& tags) {
     // Counted by the record type as written, then folded to upper case.
     std::unordered_map<std::string_view, std::int64_t> raw;
-    for (const auto& t : tags) {
-        if (t.code != 0) continue;
-        const auto* s = t.value.get_if<plinwark_dxf::Value::Str>();
-        if (s == nullptr || s->text == "CLASS") continue;
-        ++raw[s->text];
+    // Records of one type mostly follow each other: the last type's counter
+    // spares most look-ups.
+    std::string_view last;
+    std::int64_t* last_count = nullptr;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags.code(k) != 0 || !tags.is_text(k)) continue;
+        const std::string_view text = tags.text(k);
+        if (last_count != nullptr && text == last) {
+            ++*last_count;
+            continue;
+        }
+        if (text == "CLASS") continue;
+        last = text;
+        last_count = &raw[text];
+        ++*last_count;
     }
     std::unordered_map<std::string, std::int64_t> counts;
     for (const auto& [type, n] : raw) counts[upper(type)] += n;
     std::vector<std::pair<std::size_t, Tag>> inserts;
     for (std::size_t k = 0; k < tags.size(); ++k) {
-        if (tags[k].code != 0) continue;
-        const auto* s = tags[k].value.get_if<plinwark_dxf::Value::Str>();
-        if (s == nullptr || s->text != "CLASS") continue;
+        if (tags.code(k) != 0 || !tags.is_text(k) || tags.text(k) != "CLASS") continue;
         std::size_t end = k + 1;
-        while (end < tags.size() && tags[end].code != 0) ++end;
+        while (end < tags.size() && tags.code(end) != 0) ++end;
         std::int64_t count = 0;
         std::optional<std::size_t> at90;
         std::optional<std::size_t> at91;
         for (std::size_t j = k + 1; j < end; ++j) {
-            if (tags[j].code == 1) {
-                const auto it = counts.find(upper(tags[j].str()));
+            const std::int32_t code = tags.code(j);
+            if (code == 1) {
+                const auto it = counts.find(upper(str_at(tags, j)));
                 count = it == counts.end() ? 0 : it->second;
             }
-            if (tags[j].code == 90 && !at90) at90 = j;
-            if (tags[j].code == 91 && !at91) at91 = j;
+            if (code == 90 && !at90) at90 = j;
+            if (code == 91 && !at91) at91 = j;
         }
         if (at91) {
-            tags[*at91] = int_tag(91, count);
+            tags.set(*at91, int_tag(91, count));
         } else if (at90) {
             inserts.emplace_back(*at90 + 1, int_tag(91, count));
         }
     }
     // Insertions (none for the records written here) from the back, so that
     // earlier positions stay valid.
-    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) {
-        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(it->first), std::move(it->second));
-    }
+    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) tags.insert(it->first, it->second);
 }
 
-void xref_blocks(std::vector<Tag>& tags, const Drawing& d) {
+void xref_blocks(TagList& tags, const Drawing& d) {
     std::unordered_map<std::string, std::pair<std::string, std::int64_t>> map;
     for (const auto& [name, block] : d.blocks) {
         if (block->xrefPath)
@@ -1200,21 +1220,22 @@ void xref_blocks(std::vector<Tag>& tags, const Drawing& d) {
     if (map.empty()) return;
     const std::pair<std::string, std::int64_t>* sel = nullptr;
     bool in_block = false;
-    for (auto& t : tags) {
-        if (t.code == 0) {
-            in_block = t.str() == "BLOCK";
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        const std::int32_t code = tags.code(k);
+        if (code == 0) {
+            in_block = str_at(tags, k) == "BLOCK";
             sel = nullptr;
             continue;
         }
         if (!in_block) continue;
-        if (sel == nullptr && t.code == 2) {
-            const auto it = map.find(upper(t.str()));
+        if (sel == nullptr && code == 2) {
+            const auto it = map.find(upper(str_at(tags, k)));
             if (it != map.end()) sel = &it->second;
             continue;
         }
         if (sel == nullptr) continue;
-        if (t.code == 70) t = int_tag(70, t.value.as_i64() | sel->second);
-        if (t.code == 1) t = str_tag(1, sel->first);
+        if (code == 70) tags.set(k, int_tag(70, tags.as_i64(k) | sel->second));
+        if (code == 1) tags.set(k, str_tag(1, sel->first));
     }
 }
 
@@ -1244,7 +1265,8 @@ void annotative_xdata(std::vector<Tag>& tags) {
 
 std::string_view version_text(std::uint8_t version) { return VERSION_TEXTS[std::min<std::uint8_t>(version, 5)]; }
 
-std::vector<Tag> tags_for(const Drawing& drawing, std::uint8_t header_version, std::uint8_t target_version) {
+// The file's tags in the writer's compact list.
+static TagList file_tags(const Drawing& drawing, std::uint8_t header_version, std::uint8_t target_version) {
     header_version = std::min<std::uint8_t>(header_version, 5);
     target_version = std::min<std::uint8_t>(target_version, 5);
     const auto committed = plinwark_doc::committed(drawing);
@@ -1347,20 +1369,35 @@ std::vector<Tag> tags_for(const Drawing& drawing, std::uint8_t header_version, s
     objects_section(w, d, ctx, plan);
 
     // Completion.
-    w.tags[plan.handseed_at] = str_tag(5, hex(w.next_handle));
+    w.tags.set(plan.handseed_at, str_tag(5, hex(w.next_handle)));
     class_counts(w.tags);
     xref_blocks(w.tags, d);
     return std::move(w.tags);
 }
 
+std::vector<Tag> tags_for(const Drawing& drawing, std::uint8_t header_version, std::uint8_t target_version) {
+    return file_tags(drawing, header_version, target_version).to_tags();
+}
+
+std::string write_ascii(const Drawing& drawing, std::uint8_t version) {
+    version = std::min<std::uint8_t>(version, R2018);
+    return file_tags(drawing, version, version).ascii(version >= R2007);
+}
+
+std::string write_binary(const Drawing& drawing, std::uint8_t version) {
+    version = std::min<std::uint8_t>(version, R2018);
+    return file_tags(drawing, version, version).binary(version >= R2007);
+}
+
 std::string dwg_bridge(const Drawing& drawing, std::uint8_t dwg_version) {
-    auto tags = tags_for(drawing, 0, dwg_version);
-    for (auto& t : tags) {
-        if (t.code == 100 && unicode::eq_ignore_ascii_case(unicode::trim(t.str()), "AcDbBlockLookupParameter")) {
-            t = str_tag(100, "AcDbBlockLookupParameter");
+    auto tags = file_tags(drawing, 0, dwg_version);
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags.code(k) == 100 &&
+            unicode::eq_ignore_ascii_case(unicode::trim(str_at(tags, k)), "AcDbBlockLookupParameter")) {
+            tags.set(k, str_tag(100, "AcDbBlockLookupParameter"));
         }
     }
-    return plinwark_dxf::write_ascii_as(tags, false);
+    return tags.ascii(false);
 }
 
 std::pair<std::string, std::vector<Tag>> entity_groups(const Drawing& drawing, const Entity& e) {
@@ -1371,10 +1408,10 @@ std::pair<std::string, std::vector<Tag>> entity_groups(const Drawing& drawing, c
     const bool paper = space && space->kind == plinwark_doc::Space::Kind::Paper;
     entity(w, drawing, e, "0", paper, ctx);
     if (w.tags.empty()) return {};
-    std::string type = w.tags.front().str();
+    std::string type = str_at(w.tags, 0);
     std::vector<Tag> out;
-    for (std::size_t k = 1; k < w.tags.size() && w.tags[k].code != 0; ++k) {
-        if (w.tags[k].code != 330) out.push_back(std::move(w.tags[k]));
+    for (std::size_t k = 1; k < w.tags.size() && w.tags.code(k) != 0; ++k) {
+        if (w.tags.code(k) != 330) out.push_back(w.tags.at(k));
     }
     return {std::move(type), std::move(out)};
 }
