@@ -8,6 +8,7 @@
 #include "plinwark_doc/layer_stack.hpp"
 #include "plinwark_render/builder.hpp"
 #include "plinwark_render/entity.hpp"
+#include "plinwark_render/plotstyle.hpp"
 #include "prefault.hpp"
 
 namespace plinwark_render {
@@ -106,12 +107,14 @@ DisplayList draw_parallel(const Drawing& d, const std::vector<const Entity*>& en
 
 DisplayList build(const Drawing& d, const SpaceSel& space, const Options& options, bool plot, bool allow_parallel) {
     const Options o = with_point_view(d, space, options);
-    // Plot styles are applied by the plot styler, which is not part of the
-    // renderer yet; the table is looked up so that styled builds stay
-    // sequential.
-    const bool styled = style_table(d, space, o.plot_styles, plot) != nullptr;
+    // A styled build draws sequentially through one styler.
+    auto table = style_table(d, space, o.plot_styles, plot);
+    const bool styled = table != nullptr;
+    std::optional<plotstyle::Styler> styler;
+    if (styled) styler = plotstyle::Styler::make(d, std::move(table));
     PointBudget budget;
     Builder b(o, budget, plot);
+    if (styler) b.styler = &*styler;
     const plinwark_doc::store::EntityStore* store = nullptr;
     if (!space) {
         store = &d.model;
