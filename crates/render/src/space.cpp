@@ -8,6 +8,8 @@
 #include "plinwark_doc/layer_stack.hpp"
 #include "plinwark_render/builder.hpp"
 #include "plinwark_render/entity.hpp"
+#include "plinwark_render/paper.hpp"
+#include "plinwark_render/pen.hpp"
 #include "plinwark_render/plotstyle.hpp"
 #include "prefault.hpp"
 
@@ -105,6 +107,12 @@ DisplayList draw_parallel(const Drawing& d, const std::vector<const Entity*>& en
     return join(lists);
 }
 
+// A list with a sheet has its plot pens applied at the sheet's scale.
+DisplayList finish(DisplayList list) {
+    if (list.sheet) pen::apply(list, list.sheet->unit_mm);
+    return list;
+}
+
 DisplayList build(const Drawing& d, const SpaceSel& space, const Options& options, bool plot, bool allow_parallel) {
     const Options o = with_point_view(d, space, options);
     // A styled build draws sequentially through one styler.
@@ -119,13 +127,14 @@ DisplayList build(const Drawing& d, const SpaceSel& space, const Options& option
     if (!space) {
         store = &d.model;
     } else {
+        b.list.sheet = paper::sheet(d, *space);
         for (const auto& layout : d.layouts) {
             if (std::string_view(layout.name) == *space) {
                 store = &layout.entities;
                 break;
             }
         }
-        if (store == nullptr) return std::move(b.list);
+        if (store == nullptr) return finish(std::move(b.list));
     }
     // The entities in drawing order; without the layer stack that is the
     // store's own order, walked without taking shares.
@@ -146,7 +155,7 @@ DisplayList build(const Drawing& d, const SpaceSel& space, const Options& option
     b.list.items.reserve(ents.size());
     b.list.points.reserve(2 * ents.size());
     draw_sequential(b, d, ents, space.has_value());
-    return std::move(b.list);
+    return finish(std::move(b.list));
 }
 
 }  // namespace
