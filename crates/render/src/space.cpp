@@ -11,6 +11,7 @@
 #include "plinwark_render/paper.hpp"
 #include "plinwark_render/pen.hpp"
 #include "plinwark_render/plotstyle.hpp"
+#include "plinwark_render/viewport.hpp"
 #include "prefault.hpp"
 
 namespace plinwark_render {
@@ -22,12 +23,15 @@ using plinwark_doc::Entity;
 using plinwark_support::Shared;
 
 // Draws the entities in order. The viewports of a layout are not drawn as
-// entities: they belong to the viewport handling (their frames, clipped
-// content and plot texts), which is not part of the renderer yet, so they
-// show nothing for now.
+// entities: the viewport handling draws their frames, their clipped content
+// and, in plot builds, relinks their layer ids and plot texts.
 void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents, bool layout) {
+    std::size_t viewports = 0;
     for (const Entity* e : ents) {
-        if (layout && e->kind.id() == plinwark_doc::entity::KindId::Viewport) continue;
+        if (layout && e->kind.id() == plinwark_doc::entity::KindId::Viewport) {
+            layout_viewport(b, d, *e, viewports);
+            continue;
+        }
         entity(b, b.top(d, e->handle.value), *e);
     }
 }
