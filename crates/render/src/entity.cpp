@@ -8,6 +8,7 @@
 #include "plinwark_doc/anno_draw.hpp"
 #include "plinwark_doc/entity/prim.hpp"
 #include "plinwark_render/fill.hpp"
+#include "plinwark_render/hatch.hpp"
 #include "plinwark_render/linetype.hpp"
 #include "plinwark_render/linetype_text.hpp"
 #include "plinwark_render/plotstyle.hpp"
@@ -479,11 +480,13 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
             // definition by the dimension drawing, which is not built yet.
             break;
         }
+        case KindId::Hatch:
+            hatch::draw(b, ctx, e, *e.kind.get_if<KindId::Hatch>(), p.ink, p.lineweight, p.tolerance);
+            break;
         // Drawn by their own kind drawings, which are not built yet.
         case KindId::Leader:
         case KindId::MLeader:
         case KindId::MLine:
-        case KindId::Hatch:
         case KindId::Table:
         case KindId::Tolerance:
             break;
