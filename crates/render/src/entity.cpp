@@ -11,6 +11,7 @@
 #include "plinwark_render/hatch.hpp"
 #include "plinwark_render/linetype.hpp"
 #include "plinwark_render/linetype_text.hpp"
+#include "plinwark_render/mline.hpp"
 #include "plinwark_render/plotstyle.hpp"
 #include "plinwark_render/point.hpp"
 #include "plinwark_render/text_entity.hpp"
@@ -480,13 +481,15 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
             // definition by the dimension drawing, which is not built yet.
             break;
         }
+        case KindId::MLine:
+            mline::draw(b, ctx, e, *e.kind.get_if<KindId::MLine>(), p.ink, p.lineweight, p.tolerance);
+            break;
         case KindId::Hatch:
             hatch::draw(b, ctx, e, *e.kind.get_if<KindId::Hatch>(), p.ink, p.lineweight, p.tolerance);
             break;
         // Drawn by their own kind drawings, which are not built yet.
         case KindId::Leader:
         case KindId::MLeader:
-        case KindId::MLine:
         case KindId::Table:
         case KindId::Tolerance:
             break;
