@@ -445,11 +445,37 @@ namespace plinwark_render {
 namespace {
 
 // The item's vertices, empty when its range does not fit its buffer.
-std::vector<Vec2> item_vertices(const DisplayList& list, const DrawItem& item) {
+std::span<const Vec2> item_vertices(const DisplayList& list, const DrawItem& item) {
     const auto& buf = uses_tri_points(item.kind) ? list.tri_points : list.points;
     const std::uint64_t end = static_cast<std::uint64_t>(item.start) + item.count;
     if (end > buf.size()) return {};
-    return {buf.begin() + item.start, buf.begin() + static_cast<std::ptrdiff_t>(end)};
+    return {buf.data() + item.start, item.count};
+}
+
+// Room for `more` elements, growing at least geometrically.
+template <class T>
+void grow(std::vector<T>& v, std::size_t more) {
+    const std::size_t need = v.size() + more;
+    if (need > v.capacity()) v.reserve(std::max(need, 2 * v.capacity()));
+}
+
+bool in_rect(const Bounds2& r, Vec2 p) { return r.min.x <= p.x && p.x <= r.max.x && r.min.y <= p.y && p.y <= r.max.y; }
+
+// push_raw over a run of vertices, without a temporary list.
+void push_span(DisplayList& self, const DrawItem& templ, DrawKind kind, std::span<const Vec2> vertices) {
+    if (vertices.size() < min_vertices(kind)) return;
+    if (self.vertex_count() + vertices.size() > MAX_LIST_VERTICES) {
+        self.truncated = true;
+        return;
+    }
+    for (Vec2 p : vertices) self.extend_bounds(p);
+    std::vector<Vec2>& buffer = uses_tri_points(kind) ? self.tri_points : self.points;
+    DrawItem item = templ;
+    item.start = static_cast<std::uint32_t>(buffer.size());
+    item.count = static_cast<std::uint32_t>(vertices.size());
+    item.kind = kind;
+    buffer.insert(buffer.end(), vertices.begin(), vertices.end());
+    self.items.push_back(item);
 }
 
 }  // namespace
@@ -458,35 +484,48 @@ void append_clipped(DisplayList& self, const DisplayList& other, const Clip& cli
     const Bounds2* rect = std::get_if<Bounds2>(&clip);
     const clip::PolyClip* region = rect ? nullptr : std::get<const clip::PolyClip*>(clip);
     if (!rect && !region) return;
+    grow(self.items, other.items.size());
+    grow(self.points, other.points.size());
+    grow(self.tri_points, other.tri_points.size());
     for (const DrawItem& item : other.items) {
         if (self.truncated) break;
-        const std::vector<Vec2> v = item_vertices(other, item);
+        const std::span<const Vec2> v = item_vertices(other, item);
+        // Wholly inside the rectangle: copied as it is.
+        const bool whole = rect && (item.kind == DrawKind::Polyline || uses_tri_points(item.kind)) &&
+                           std::all_of(v.begin(), v.end(), [&](Vec2 p) { return in_rect(*rect, p); });
         switch (item.kind) {
             case DrawKind::Polyline: {
-                const auto pieces = rect ? clip::clip_polyline(v, *rect) : region->clip_polyline(v);
+                if (whole) {
+                    push_span(self, item, DrawKind::Polyline, v);
+                    break;
+                }
+                const std::vector<Vec2> pts(v.begin(), v.end());
+                const auto pieces = rect ? clip::clip_polyline(pts, *rect) : region->clip_polyline(pts);
                 for (const auto& piece : pieces) {
                     if (piece.size() < 2) continue;
                     if (self.vertex_count() + piece.size() > MAX_LIST_VERTICES) {
                         self.truncated = true;
                         continue;
                     }
-                    push_raw(self, item, DrawKind::Polyline, piece);
+                    push_span(self, item, DrawKind::Polyline, piece);
                 }
                 break;
             }
             case DrawKind::Dot: {
                 if (v.empty()) break;
                 const Vec2 p = v[0];
-                const bool in =
-                    rect ? (rect->min.x <= p.x && p.x <= rect->max.x && rect->min.y <= p.y && p.y <= rect->max.y)
-                         : region->contains(p);
-                if (in) push_raw(self, item, DrawKind::Dot, {p});
+                if (rect ? in_rect(*rect, p) : region->contains(p)) push_span(self, item, DrawKind::Dot, v.first(1));
                 break;
             }
             case DrawKind::Fill:
             case DrawKind::Mask: {
-                const auto tris = rect ? clip::clip_triangles(v, *rect) : region->clip_triangles(v);
-                push_raw(self, item, item.kind, tris);
+                if (whole) {
+                    push_span(self, item, item.kind, v.first(v.size() - v.size() % 3));
+                    break;
+                }
+                const std::vector<Vec2> pts(v.begin(), v.end());
+                const auto tris = rect ? clip::clip_triangles(pts, *rect) : region->clip_triangles(pts);
+                push_span(self, item, item.kind, tris);
                 break;
             }
             default: {
@@ -494,11 +533,12 @@ void append_clipped(DisplayList& self, const DisplayList& other, const Clip& cli
                 const Bounds2& box = rect ? *rect : region->bounds;
                 const auto seg = clip::clip_infinite(box, v[0], v[1], item.kind == DrawKind::Ray);
                 if (!seg) break;
+                const Vec2 ends[2] = {seg->first, seg->second};
                 if (rect) {
-                    push_raw(self, item, DrawKind::Polyline, {seg->first, seg->second});
+                    push_span(self, item, DrawKind::Polyline, ends);
                 } else {
                     for (const auto& piece : region->clip_polyline({seg->first, seg->second}))
-                        push_raw(self, item, DrawKind::Polyline, piece);
+                        push_span(self, item, DrawKind::Polyline, piece);
                 }
                 break;
             }

@@ -151,6 +151,17 @@ void contents(Builder& b, const Drawing& d, const Viewport& vp, const Bounds2& r
             wb.release_allowance();
             lists[k] = std::move(wb.list);
         });
+        std::size_t items = 0;
+        std::size_t points = 0;
+        std::size_t tris = 0;
+        for (const auto& l : lists) {
+            items += l.items.size();
+            points += l.points.size();
+            tris += l.tri_points.size();
+        }
+        cb.list.items.reserve(items);
+        cb.list.points.reserve(points);
+        cb.list.tri_points.reserve(tris);
         for (auto& l : lists) append(cb.list, std::move(l));
     }
     cb.release_allowance();
