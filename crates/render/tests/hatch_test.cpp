@@ -212,3 +212,40 @@ TEST(Hatch, MatchesEzdxfLineSets) {
     }
     EXPECT_EQ(cases, 5);
 }
+
+TEST(Hatch, LineLimitsAndWindow) {
+    const Drawing d = imperial();
+    ent::Hatch h;
+    h.patternLines = {ent::PatternLine{0, {0, 0}, {0, 1}, {}}};
+    // 30,000 lines across: too many without a window.
+    const std::vector<std::vector<Vec2>> loops{{{0, 0}, {10, 0}, {10, 30000}, {0, 30000}}};
+    EXPECT_TRUE(hatch::pattern_lines_until(d, h, loops, std::nullopt, 0.0, nullptr).empty());
+    // A window over a few of them: the lines from floor(99.5) to
+    // ceil(104.5), cut to the window's width.
+    const Bounds2 window{{2, 99.5}, {5, 104.5}};
+    const auto pieces = hatch::pattern_lines_until(d, h, loops, window, 0.0, nullptr);
+    ASSERT_EQ(pieces.size(), 7u);
+    for (const auto& p : pieces) {
+        EXPECT_EQ(p.front().x, 2.0);
+        EXPECT_EQ(p.back().x, 5.0);
+    }
+    // A raised cancel flag stops the generation.
+    auto cancel = std::make_shared<std::atomic<bool>>(true);
+    EXPECT_TRUE(hatch::pattern_lines_until(d, h, loops, window, 0.0, cancel).empty());
+}
+
+TEST(Hatch, FillOffKeepsLinesDropsBackground) {
+    ent::Hatch h;
+    h.pattern = "ANSI31";
+    h.background = plinwark_color::Color::index(2);
+    h.loops = {loop_of(square(0, 10))};
+    const DisplayList on = draw_hatch(h);
+    ASSERT_FALSE(on.items.empty());
+    EXPECT_EQ(on.items[0].kind, DrawKind::Fill);
+    EXPECT_EQ(on.items[0].g, 255);  // yellow background under the lines
+    Options off;
+    off.fill = false;
+    const DisplayList l = draw_hatch(h, off);
+    EXPECT_FALSE(l.items.empty());
+    EXPECT_EQ(fill_area(l), 0.0);
+}
