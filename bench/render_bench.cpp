@@ -5,7 +5,10 @@
 // under 0.5 s on 8 cores); and the rasterising of 10^5 lines into a
 // 1920 x 1200 image (target: under 100 ms). The parallel builds and the
 // rasterising also run with the thread pool held to 1, 2, 4 and 8 workers
-// (`threads`), for the scaling.
+// (`threads`), for the scaling. A layout of 16 viewports over the 10^5
+// mixed model space (target: no slower than building that model space once
+// per viewport, BM_BuildMixed at 10^5 times 16), and 1,000 hatches with an
+// island each, half ANSI31 pattern, half gradient.
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -195,6 +198,93 @@ BENCHMARK(BM_RasterLines)
     ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The 10^5 mixed model space seen through a 4 x 4 grid of viewports, each
+// showing all of it.
+const Drawing& layout_drawing() {
+    static const Drawing d = [] {
+        Drawing out = make_drawing(100'000, false);
+        const std::string name = out.layouts.front().name;
+        for (int i = 0; i < 16; ++i) {
+            Viewport vp;
+            vp.center = {30.0 + 60.0 * (i % 4), 20.0 + 40.0 * (i / 4), 0};
+            vp.width = 56;
+            vp.height = 36;
+            vp.viewCenter = {500, 50};
+            vp.viewHeight = 110;
+            vp.id = static_cast<std::uint32_t>(i + 2);
+            (void)out.add(Space::paper(name), {}, EntityKind{vp});
+        }
+        return out;
+    }();
+    return d;
+}
+
+void BM_BuildLayoutViewports(benchmark::State& state) {
+    const Drawing& d = layout_drawing();
+    const plinwark_render::Options o = options();
+    const std::string name = d.layouts.front().name;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        const auto list = plinwark_render::build_space(d, name, o, false);
+        items = list.items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["viewports"] = 16;
+}
+BENCHMARK(BM_BuildLayoutViewports)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+Drawing make_hatches() {
+    Drawing d = Drawing::bare();
+    const auto loop = [](double x, double y, double s) {
+        HatchLoop l;
+        for (Vec2 p : {Vec2{x, y}, Vec2{x + s, y}, Vec2{x + s, y + s}, Vec2{x, y + s}})
+            l.vertices.push_back({p, 0, 0, 0});
+        return l;
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const double x = 12.0 * (i % 40);
+        const double y = 12.0 * (i / 40);
+        Hatch h;
+        h.loops = {loop(x, y, 10), loop(x + 3, y + 3, 4)};
+        if (i % 2 == 0) {
+            h.pattern = "ANSI31";
+        } else {
+            Gradient g;
+            g.name = "LINEAR";
+            g.color1 = plinwark_color::Color::index(1);
+            g.color2 = plinwark_color::Color::index(5);
+            h.gradient = g;
+        }
+        Entity e;
+        e.handle = Handle(d.handseed++);
+        e.kind = EntityKind{h};
+        d.model.push(std::move(e));
+    }
+    return d;
+}
+
+void BM_BuildHatches(benchmark::State& state) {
+    static const Drawing d = make_hatches();
+    plinwark_render::Options o;
+    o.tolerance = 0.05;
+    o.pixel_size = 0.25;
+    std::size_t items = 0;
+    std::uint64_t vertices = 0;
+    bool truncated = false;
+    for (auto _ : state) {
+        const auto list = plinwark_render::build_space(d, std::nullopt, o, false);
+        items = list.items.size();
+        vertices = list.vertex_count();
+        truncated = list.truncated;
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["truncated"] = truncated ? 1.0 : 0.0;
+}
+BENCHMARK(BM_BuildHatches)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

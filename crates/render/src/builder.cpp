@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plinwark_render/fill.hpp"
+#include "plinwark_render/plotstyle.hpp"
 #include "plinwark_render/text.hpp"
 
 namespace plinwark_render {
@@ -77,10 +78,23 @@ DrawItem Builder::item_template(std::uint64_t owner, const Ink& ink, float width
     return item;
 }
 
+DrawItem Builder::styled_template(std::uint64_t owner, const Ink& ink, float width, bool with_pen, bool keep_width) {
+    if (styler == nullptr) return item_template(owner, ink, width);
+    if (with_pen) {
+        const PenStyle pen = styler->pen(ink, plot_style);
+        if (pen != PenStyle{}) {
+            list.pen_styles.resize(list.items.size());
+            list.pen_styles.push_back(pen);
+        }
+    }
+    const auto [styled, w] = styler->apply(ink, plot_style, options->lineweights, width);
+    return item_template(owner, styled, keep_width ? w : width);
+}
+
 void Builder::polyline(const Ctx& ctx, const Ink& ink, std::span<const Vec2> pts, float width) {
     if (pts.size() < 2) return;
     if (!reserve(pts.size())) return;
-    DrawItem item = item_template(ctx.owner, ink, width);
+    DrawItem item = styled_template(ctx.owner, ink, width, true, true);
     item.kind = DrawKind::Polyline;
     item.start = static_cast<std::uint32_t>(list.points.size());
     item.count = static_cast<std::uint32_t>(pts.size());
@@ -94,7 +108,7 @@ void Builder::polyline(const Ctx& ctx, const Ink& ink, std::span<const Vec2> pts
 
 void Builder::point(const Ctx& ctx, const Ink& ink, Vec2 p) {
     if (!reserve(1)) return;
-    DrawItem item = item_template(ctx.owner, ink, 0.0f);
+    DrawItem item = styled_template(ctx.owner, ink, 0.0f, false, false);
     item.kind = DrawKind::Dot;
     item.start = static_cast<std::uint32_t>(list.points.size());
     item.count = 1;
@@ -107,7 +121,7 @@ void Builder::point(const Ctx& ctx, const Ink& ink, Vec2 p) {
 bool Builder::tris_at(std::uint64_t owner, const Ink& ink, const std::vector<Vec2>& tris, const Mat3& xform) {
     if (tris.size() < 3) return false;
     if (!reserve(tris.size())) return false;
-    DrawItem item = item_template(owner, ink, 0.0f);
+    DrawItem item = styled_template(owner, ink, 0.0f, true, false);
     item.kind = DrawKind::Fill;
     item.start = static_cast<std::uint32_t>(list.tri_points.size());
     item.count = static_cast<std::uint32_t>(tris.size());

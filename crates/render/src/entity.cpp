@@ -8,8 +8,11 @@
 #include "plinwark_doc/anno_draw.hpp"
 #include "plinwark_doc/entity/prim.hpp"
 #include "plinwark_render/fill.hpp"
+#include "plinwark_render/hatch.hpp"
 #include "plinwark_render/linetype.hpp"
 #include "plinwark_render/linetype_text.hpp"
+#include "plinwark_render/mline.hpp"
+#include "plinwark_render/plotstyle.hpp"
 #include "plinwark_render/point.hpp"
 #include "plinwark_render/text_entity.hpp"
 #include "plinwark_render/wide.hpp"
@@ -361,7 +364,7 @@ void entity(Builder& b, const Ctx& ctx, const Entity& e) {
     if (b.over_budget()) return;
     const auto saved_style = b.plot_style;
     const std::uint8_t saved_tr = b.transparency;
-    b.plot_style = std::nullopt;
+    b.plot_style = b.styler != nullptr ? b.styler->named_index(ctx, e.common) : std::nullopt;
     const std::size_t first_item = b.list.items.size();
     entity_parts(b, ctx, e);
     b.plot_style = saved_style;
@@ -403,6 +406,15 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
     }
     p.ink = p.props.ink;
     p.linetype = p.props.linetype ? &*p.props.linetype : nullptr;
+    if (b.styler != nullptr) {
+        if (const auto* lt = b.styler->linetype_ref(p.ink, b.plot_style)) {
+            if (std::holds_alternative<plotstyle::SolidLinetype>(*lt)) {
+                p.linetype = nullptr;
+            } else if (const auto* rec = std::get_if<plinwark_doc::tables::Linetype>(lt)) {
+                p.linetype = rec;
+            }
+        }
+    }
     p.lt_scale = p.props.lt_scale;
     p.lineweight = b.options->lineweights ? p.props.lineweight_mm : 0.0f;
     p.scale = xform_scale(ctx.xform);
@@ -469,11 +481,15 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
             // definition by the dimension drawing, which is not built yet.
             break;
         }
+        case KindId::MLine:
+            mline::draw(b, ctx, e, *e.kind.get_if<KindId::MLine>(), p.ink, p.lineweight, p.tolerance);
+            break;
+        case KindId::Hatch:
+            hatch::draw(b, ctx, e, *e.kind.get_if<KindId::Hatch>(), p.ink, p.lineweight, p.tolerance);
+            break;
         // Drawn by their own kind drawings, which are not built yet.
         case KindId::Leader:
         case KindId::MLeader:
-        case KindId::MLine:
-        case KindId::Hatch:
         case KindId::Table:
         case KindId::Tolerance:
             break;

@@ -8,6 +8,10 @@
 #include "plinwark_doc/layer_stack.hpp"
 #include "plinwark_render/builder.hpp"
 #include "plinwark_render/entity.hpp"
+#include "plinwark_render/paper.hpp"
+#include "plinwark_render/pen.hpp"
+#include "plinwark_render/plotstyle.hpp"
+#include "plinwark_render/viewport.hpp"
 #include "prefault.hpp"
 
 namespace plinwark_render {
@@ -19,12 +23,15 @@ using plinwark_doc::Entity;
 using plinwark_support::Shared;
 
 // Draws the entities in order. The viewports of a layout are not drawn as
-// entities: they belong to the viewport handling (their frames, clipped
-// content and plot texts), which is not part of the renderer yet, so they
-// show nothing for now.
+// entities: the viewport handling draws their frames, their clipped content
+// and, in plot builds, relinks their layer ids and plot texts.
 void draw_sequential(Builder& b, const Drawing& d, const std::vector<const Entity*>& ents, bool layout) {
+    std::size_t viewports = 0;
     for (const Entity* e : ents) {
-        if (layout && e->kind.id() == plinwark_doc::entity::KindId::Viewport) continue;
+        if (layout && e->kind.id() == plinwark_doc::entity::KindId::Viewport) {
+            layout_viewport(b, d, *e, viewports);
+            continue;
+        }
         entity(b, b.top(d, e->handle.value), *e);
     }
 }
@@ -104,25 +111,34 @@ DisplayList draw_parallel(const Drawing& d, const std::vector<const Entity*>& en
     return join(lists);
 }
 
+// A list with a sheet has its plot pens applied at the sheet's scale.
+DisplayList finish(DisplayList list) {
+    if (list.sheet) pen::apply(list, list.sheet->unit_mm);
+    return list;
+}
+
 DisplayList build(const Drawing& d, const SpaceSel& space, const Options& options, bool plot, bool allow_parallel) {
     const Options o = with_point_view(d, space, options);
-    // Plot styles are applied by the plot styler, which is not part of the
-    // renderer yet; the table is looked up so that styled builds stay
-    // sequential.
-    const bool styled = style_table(d, space, o.plot_styles, plot) != nullptr;
+    // A styled build draws sequentially through one styler.
+    auto table = style_table(d, space, o.plot_styles, plot);
+    const bool styled = table != nullptr;
+    std::optional<plotstyle::Styler> styler;
+    if (styled) styler = plotstyle::Styler::make(d, std::move(table));
     PointBudget budget;
     Builder b(o, budget, plot);
+    if (styler) b.styler = &*styler;
     const plinwark_doc::store::EntityStore* store = nullptr;
     if (!space) {
         store = &d.model;
     } else {
+        b.list.sheet = paper::sheet(d, *space);
         for (const auto& layout : d.layouts) {
             if (std::string_view(layout.name) == *space) {
                 store = &layout.entities;
                 break;
             }
         }
-        if (store == nullptr) return std::move(b.list);
+        if (store == nullptr) return finish(std::move(b.list));
     }
     // The entities in drawing order; without the layer stack that is the
     // store's own order, walked without taking shares.
@@ -143,7 +159,7 @@ DisplayList build(const Drawing& d, const SpaceSel& space, const Options& option
     b.list.items.reserve(ents.size());
     b.list.points.reserve(2 * ents.size());
     draw_sequential(b, d, ents, space.has_value());
-    return std::move(b.list);
+    return finish(std::move(b.list));
 }
 
 }  // namespace

@@ -331,13 +331,15 @@ TEST(Build, AnnotativeTextInViewportContent) {
 }
 
 // A viewport entity drawn on its own shows its frame; in a layout it is left
-// to the viewport handling and draws nothing as an entity.
+// to the viewport handling, which draws nothing for the layout's own
+// paper-space viewport (id 1).
 TEST(Build, ViewportFrames) {
     Drawing d = Drawing::bare();
     ent::Viewport vp;
     vp.center = {5, 5, 0};
     vp.width = 4;
     vp.height = 2;
+    vp.id = 1;
     const Entity e = make_entity(vp, {}, 7);
     const Entity* list[] = {&e};
     const DisplayList alone = build_entities(d, list, Options{});

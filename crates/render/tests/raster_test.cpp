@@ -249,3 +249,77 @@ TEST(Raster, MatchesTheSvgReference) {
     RecordProperty("mean_abs_difference", std::to_string(diff.mean_abs));
     RecordProperty("unmatched", std::to_string(diff.unmatched));
 }
+
+namespace {
+
+// A layout on a metric A4-landscape sheet with two viewports onto a small
+// model space: one rectangular at 1:1, one clipped by a circle at 2:1.
+plinwark_doc::Drawing layout_drawing() {
+    plinwark_doc::Drawing d = plinwark_doc::Drawing::bare();
+    d.header.set("MEASUREMENT", plinwark_doc::header::HVal::integer(1));
+    ent::Common red;
+    red.color = Color::index(1);
+    ent::Common blue;
+    blue.color = Color::index(5);
+    add(d, ent::Line{{-40, -30, 0}, {40, 30, 0}}, red);
+    add(d, ent::Circle{{0, 0, 0}, 20}, blue);
+    ent::Hatch h;
+    h.solid = true;
+    ent::HatchLoop loop;
+    for (Vec2 p : {Vec2{-10, -10}, Vec2{10, -10}, Vec2{10, 10}, Vec2{-10, 10}}) loop.vertices.push_back({p, 0, 0, 0});
+    h.loops = {loop};
+    ent::Common green;
+    green.color = Color::index(3);
+    add(d, h, green);
+    const std::string name = d.layouts.front().name;
+    auto& page = d.layouts.front().page;
+    page.widthMm = 210;
+    page.heightMm = 297;
+    page.landscape = true;
+    ent::Viewport a;
+    a.center = {75, 105, 0};
+    a.width = 120;
+    a.height = 100;
+    a.viewHeight = 100;
+    a.id = 2;
+    (void)d.add(plinwark_doc::Space::paper(name), {}, ent::EntityKind{a});
+    const auto circle =
+        d.add(plinwark_doc::Space::paper(name), {}, ent::EntityKind{ent::Circle{{215, 105, 0}, 50}}).value();
+    ent::Viewport b = a;
+    b.center = {215, 105, 0};
+    b.width = 100;
+    b.height = 100;
+    b.viewHeight = 50;
+    b.id = 3;
+    b.clip = circle;
+    (void)d.add(plinwark_doc::Space::paper(name), {}, ent::EntityKind{b});
+    return d;
+}
+
+}  // namespace
+
+// A layout with its viewports drawn against rsvg-convert's drawing of the
+// same display list.
+TEST(Raster, LayoutMatchesTheSvgReference) {
+    const plinwark_doc::Drawing d = layout_drawing();
+    Options o;
+    o.tolerance = 0.05;
+    o.pixel_size = 297.0 / 400.0;
+    const DisplayList l = build_space(d, d.layouts.front().name, o, false);
+    ASSERT_TRUE(l.sheet);
+    EXPECT_EQ(l.sheet->size, (Vec2{297, 210}));
+    const View view = View::fit({{0, 0}, {297, 210}}, 400, 283, 0.0);
+    const raster::RasterStyle style = raster::RasterStyle::white(0);
+    maybe_write_svg("layout", to_svg(l, view, style));
+    const auto png = raster::render_png(l, view, style);
+    ASSERT_TRUE(png);
+    const auto ours = decode_png(*png);
+    const auto ref = read_png("data/layout.png");
+    ASSERT_TRUE(ref) << "reference data/layout.png missing";
+    const ImageDiff diff = compare(*ours, *ref, style.background);
+    EXPECT_LT(diff.mean_abs, 2.0);
+    EXPECT_GT(diff.lit, 500u);
+    EXPECT_EQ(diff.unmatched, 0u);
+    RecordProperty("mean_abs_difference", std::to_string(diff.mean_abs));
+    RecordProperty("unmatched", std::to_string(diff.unmatched));
+}

@@ -17,6 +17,10 @@
 
 namespace plinwark_render {
 
+namespace plotstyle {
+struct Styler;
+}
+
 // The most entities one build draws through block references.
 inline constexpr std::uint64_t MAX_NESTED_ENTITIES = 2'000'000;
 
@@ -33,6 +37,9 @@ struct Builder {
     DisplayList list;
     std::optional<std::size_t> plot_style;
     const Options* options = nullptr;
+    // The plot styler of a styled build; items take its colour, lineweight
+    // and pen.
+    const plotstyle::Styler* styler = nullptr;
     PointBudget* budget = nullptr;
     std::atomic<std::uint64_t>* shared_count = nullptr;
     bool plot = false;
@@ -97,6 +104,8 @@ private:
 
     void poison();
     DrawItem item_template(std::uint64_t owner, const Ink& ink, float width) const;
+    // The styled template of an item; records the item's pen when `with_pen`.
+    DrawItem styled_template(std::uint64_t owner, const Ink& ink, float width, bool with_pen, bool keep_width);
 };
 
 }  // namespace plinwark_render

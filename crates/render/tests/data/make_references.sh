@@ -8,7 +8,7 @@ build="$(cd "${1:-build}" && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 (cd "$here/.." && PLINWARK_WRITE_SVG="$tmp" "$build/crates/render/plinwark_render_tests" \
-    --gtest_filter='Raster.MatchesTheSvgReference:Corpus.*' > /dev/null || true)
+    --gtest_filter='Raster.MatchesTheSvgReference:Raster.LayoutMatchesTheSvgReference:Corpus.*' > /dev/null || true)
 for svg in "$tmp"/*.svg; do
     name="$(basename "$svg" .svg)"
     rsvg-convert -b none -o "$here/$name.png" "$svg"
