@@ -1,0 +1,33 @@
+#pragma once
+// Exact rational B-spline forms of the unit circle, spheres, tori and
+// surfaces of revolution.
+
+#include <optional>
+
+#include "brevane_core/vec.hpp"
+#include "brevane_geometry/nurbs/bspline_curve.hpp"
+#include "brevane_geometry/nurbs/bspline_surface.hpp"
+#include "brevane_geometry/specifieds.hpp"
+
+namespace brevane_geometry::bspline_conversion {
+
+// The full unit circle in z = 0, counter-clockwise from (1, 0, 0), degree 2
+// over nine homogeneous control points.
+nurbs::BsplineCurve<4> full_unit_circle_curve();
+
+std::optional<nurbs::BsplineSurface<4>> try_into_homogeneous_bspline_surface(const specifieds::Sphere& s);
+std::optional<nurbs::BsplineSurface<4>> try_into_homogeneous_bspline_surface(const specifieds::Torus& t);
+
+// What the sweep reads of a surface of revolution: its origin and its axis
+// (normalised here).
+struct RevolutionAxis {
+    brevane_core::Point3 origin;
+    brevane_core::Vector3 axis;
+};
+
+// Sweeps a rational profile once about the axis; none when a control
+// point has a weight within the tolerance of zero.
+std::optional<nurbs::BsplineSurface<4>> revolve_profile(const RevolutionAxis& axis,
+                                                        const nurbs::BsplineCurve<4>& profile);
+
+}  // namespace brevane_geometry::bspline_conversion
