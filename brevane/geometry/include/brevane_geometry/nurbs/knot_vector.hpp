@@ -1,6 +1,7 @@
 #pragma once
 // Knot vectors and the B-spline basis functions evaluated over them.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -27,7 +28,7 @@ public:
             heap_.assign(n, 0.0);
         } else {
             heap_.clear();
-            inline_.fill(0.0);
+            std::fill(inline_.begin(), inline_.begin() + static_cast<long>(n), 0.0);
         }
     }
     std::size_t size() const { return size_; }
