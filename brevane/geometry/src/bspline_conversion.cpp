@@ -72,6 +72,29 @@ std::optional<nurbs::BsplineSurface<4>> try_into_homogeneous_bspline_surface(con
     return nurbs::BsplineSurface<4>::new_unchecked({k, k}, std::move(rows));
 }
 
+std::optional<std::vector<Vector4>> revolve_row(const Vector4& h, const Point3& o, const Vector3& a,
+                                                const std::vector<Vector4>& circle) {
+    const double w = h[3];
+    if (std::abs(w) <= brevane_core::TOLERANCE) return std::nullopt;
+    const Point3 p = brevane_core::truncate(h) / w;
+    const double t = brevane_core::dot(p - o, a);
+    const Point3 f = o + a * t;
+    const Vector3 rho = p - f;
+    std::vector<Vector4> row;
+    row.reserve(circle.size());
+    if (brevane_core::norm2(rho) <= 1e-12) {
+        for (const auto& c : circle) row.push_back(h * c[3]);
+        return row;
+    }
+    brevane_core::Matrix4 m;
+    m.cols[0] = brevane_core::extend(rho, 0.0);
+    m.cols[1] = brevane_core::extend(brevane_core::cross(a, rho), 0.0);
+    m.cols[2] = brevane_core::extend(a, 0.0);
+    m.cols[3] = brevane_core::extend(f, 1.0);
+    for (const auto& c : circle) row.push_back((m * c) * w);
+    return row;
+}
+
 std::optional<nurbs::BsplineSurface<4>> revolve_profile(const RevolutionAxis& ax,
                                                         const nurbs::BsplineCurve<4>& profile) {
     const Vector3 a = ax.axis / brevane_core::norm(ax.axis);
@@ -79,23 +102,9 @@ std::optional<nurbs::BsplineSurface<4>> revolve_profile(const RevolutionAxis& ax
     const auto circle = full_unit_circle_curve();
     std::vector<std::vector<Vector4>> rows;
     for (const auto& h : profile.control_points()) {
-        const double w = h[3];
-        if (std::abs(w) <= brevane_core::TOLERANCE) return std::nullopt;
-        const Point3 p = brevane_core::to_point(h);
-        const double t = brevane_core::dot(p - o, a);
-        const Point3 f = o + a * t;
-        const Vector3 rho = p - f;
-        rows.emplace_back();
-        if (brevane_core::norm2(rho) <= 1e-12) {
-            for (const auto& c : circle.control_points()) rows.back().push_back(h * c[3]);
-            continue;
-        }
-        brevane_core::Matrix4 m;
-        m.cols[0] = brevane_core::extend(rho, 0.0);
-        m.cols[1] = brevane_core::extend(brevane_core::cross(a, rho), 0.0);
-        m.cols[2] = brevane_core::extend(a, 0.0);
-        m.cols[3] = brevane_core::extend(f, 1.0);
-        for (const auto& c : circle.control_points()) rows.back().push_back((m * c) * w);
+        auto row = revolve_row(h, o, a, circle.control_points());
+        if (!row) return std::nullopt;
+        rows.push_back(std::move(*row));
     }
     return nurbs::BsplineSurface<4>::new_unchecked({profile.knot_vec(), circle.knot_vec()}, std::move(rows));
 }

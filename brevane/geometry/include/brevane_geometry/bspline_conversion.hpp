@@ -25,6 +25,14 @@ struct RevolutionAxis {
     brevane_core::Vector3 axis;
 };
 
+// The row one profile control point sweeps about the unit axis direction a
+// through the circle's control points; none when its weight is within the
+// tolerance of zero.
+std::optional<std::vector<brevane_core::Vector4>> revolve_row(const brevane_core::Vector4& p,
+                                                              const brevane_core::Point3& origin,
+                                                              const brevane_core::Vector3& a,
+                                                              const std::vector<brevane_core::Vector4>& circle);
+
 // Sweeps a rational profile once about the axis; none when a control
 // point has a weight within the tolerance of zero.
 std::optional<nurbs::BsplineSurface<4>> revolve_profile(const RevolutionAxis& axis,

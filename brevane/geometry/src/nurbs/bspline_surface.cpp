@@ -156,10 +156,19 @@ brevane_core::Result<BsplineSurface<3>> homotopy(BsplineCurve<3> c0, BsplineCurv
     }
     while (c0.knot_vec().size() < c1.knot_vec().size()) c0.add_knot(1.0);
     while (c1.knot_vec().size() < c0.knot_vec().size()) c1.add_knot(1.0);
-    std::vector<std::vector<Point3>> rows;
-    for (std::size_t i = 0; i < c0.control_points().size() && i < c1.control_points().size(); ++i)
-        rows.push_back({c0.control_point(i), c1.control_point(i)});
-    return BsplineSurface<3>::new_unchecked({c0.knot_vec(), KnotVector({0, 0, 1, 1})}, std::move(rows));
+    auto rows = homotopy_rows(c0, c1);
+    if (!rows) return std::unexpected(rows.error());
+    return BsplineSurface<3>::new_unchecked({c0.knot_vec(), KnotVector({0, 0, 1, 1})}, std::move(*rows));
+}
+
+std::vector<std::vector<Vector4>> homogeneous_derivative_table(const BsplineSurface<4>& s, std::size_t m, std::size_t n,
+                                                               double u, double v) {
+    std::vector<std::vector<Vector4>> rows(m + 1);
+    for (std::size_t i = 0; i <= m; ++i) {
+        rows[i].resize(n + 1);
+        for (std::size_t j = 0; j <= n; ++j) rows[i][j] = s.derivative_mn(i, j, u, v);
+    }
+    return rows;
 }
 
 // ---- NURBS surface ----
@@ -203,10 +212,7 @@ Vector3 NurbsSurface::derivative_mn(std::size_t m, std::size_t n, double u, doub
             for (std::size_t j = 0; j <= n; ++j) block[i][j] = surface_.derivative_mn(i, j, u, v);
         return *brevane_core::rational::multi_rational_derivative<4>(BlockRows{&block, m + 1, n + 1});
     }
-    std::vector<std::vector<Vector4>> rows(m + 1, std::vector<Vector4>(n + 1));
-    for (std::size_t i = 0; i <= m; ++i)
-        for (std::size_t j = 0; j <= n; ++j) rows[i][j] = surface_.derivative_mn(i, j, u, v);
-    return *brevane_core::rational::multi_rational_derivative<4>(rows);
+    return *brevane_core::rational::multi_rational_derivative<4>(homogeneous_derivative_table(surface_, m, n, u, v));
 }
 
 Vector3 NurbsSurface::normal(double u, double v) const {
@@ -239,11 +245,9 @@ std::pair<double, double> NurbsSurface::presearch_separable(const Point3& p, UvR
         return brevane_traits::algo::surface::presearch(*this, p, range, 50);
     brevane_traits::algo::surface::PRESEARCH_NODES_TOTAL.fetch_add(2601, std::memory_order_seq_cst);
     const auto [ur, vr] = range;
-    std::vector<BasisWindow> wv(51);
-    for (std::size_t j = 0; j <= 50; ++j) {
-        const double pj = static_cast<double>(j) / 50.0;
-        (void)kv.basis_into(surface_.degree_v(), 0, pj * vr.second + (1.0 - pj) * vr.first, wv[j]);
-    }
+    auto sampled = sample_basis_windows(kv, surface_.degree_v(), 50, vr.first, vr.second, 0, 50);
+    if (!sampled) return {0.0, 0.0};
+    const auto& wv = *sampled;
     std::pair<double, double> best{0.0, 0.0};
     double min = std::numeric_limits<double>::infinity();
     BasisWindow wu;
@@ -258,7 +262,7 @@ std::pair<double, double> NurbsSurface::presearch_separable(const Point3& p, UvR
             if (d < min) {
                 min = d;
                 const double pj = static_cast<double>(j) / 50.0;
-                best = {u, pj * vr.second + (1.0 - pj) * vr.first};
+                best = {u, (1.0 - pj) * vr.first + pj * vr.second};
             }
         }
     }

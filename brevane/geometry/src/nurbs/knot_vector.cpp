@@ -173,4 +173,16 @@ BasisWindow KnotVector::bspline_basis_functions(std::size_t degree, std::size_t 
     return w;
 }
 
+Result<std::vector<BasisWindow>> sample_basis_windows(const KnotVector& k, std::size_t p, std::size_t n, double t0,
+                                                      double t1, std::size_t first, std::size_t last) {
+    std::vector<BasisWindow> out;
+    out.reserve(last >= first ? last - first + 1 : 0);
+    for (std::size_t i = first; i <= last; ++i) {
+        const double s = static_cast<double>(i) / static_cast<double>(n);
+        out.emplace_back();
+        if (auto r = k.basis_into(p, 0, (1 - s) * t0 + s * t1, out.back()); !r) return std::unexpected(r.error());
+    }
+    return out;
+}
+
 }  // namespace brevane_geometry::nurbs

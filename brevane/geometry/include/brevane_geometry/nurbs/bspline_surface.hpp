@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "brevane_core/derivatives.hpp"
 #include "brevane_core/vec.hpp"
 #include "brevane_geometry/nurbs/bspline_curve.hpp"
@@ -60,6 +62,25 @@ private:
     std::pair<KnotVector, KnotVector> knot_vecs_;
     std::vector<std::vector<Point>> control_points_;
 };
+
+// Row i, entry j: the homogeneous derivative i times along u, j times along v.
+std::vector<std::vector<brevane_core::Vector4>> homogeneous_derivative_table(const BsplineSurface<4>& s, std::size_t m,
+                                                                             std::size_t n, double u, double v);
+// Rows [c0.P[i], c1.P[i]] for i below c0's control point count; refused
+// when c1 has fewer control points.
+template <std::size_t N>
+brevane_core::Result<std::vector<std::vector<Vec<N>>>> homotopy_rows(const BsplineCurve<N>& c0,
+                                                                     const BsplineCurve<N>& c1) {
+    std::vector<std::vector<Vec<N>>> rows;
+    rows.reserve(c0.control_points().size());
+    for (std::size_t i = 0; i < c0.control_points().size(); ++i) {
+        if (i >= c1.control_points().size())
+            return brevane_core::fault(
+                fmt::format("index out of bounds: the len is {} but the index is {}", c1.control_points().size(), i));
+        rows.push_back({c0.control_point(i), c1.control_point(i)});
+    }
+    return rows;
+}
 
 // The unit normal of a 3D B-spline surface.
 brevane_core::Vector3 normal(const BsplineSurface<3>& s, double u, double v);

@@ -107,4 +107,9 @@ private:
     std::vector<double> k_;
 };
 
+// The basis windows of degree p at t = (1 − s)·t0 + s·t1, s = i / n, for i
+// from `first` to `last` in order.
+Result<std::vector<BasisWindow>> sample_basis_windows(const KnotVector& k, std::size_t p, std::size_t n, double t0,
+                                                      double t1, std::size_t first, std::size_t last);
+
 }  // namespace brevane_geometry::nurbs
