@@ -105,4 +105,22 @@ TEST(NurbsSurface, UnitWeightsAndSearches) {
     EXPECT_NEAR(foot->first, 0.3, 1e-5);
 }
 
+TEST(BsplineSurface, IncludesCurvesLyingOnIt) {
+    // The plane z = 0 over [0, 2] × [0, 2].
+    const auto plane =
+        *BsplineSurface<3>::try_new({LIN, LIN}, {{vec3(0, 0, 0), vec3(0, 2, 0)}, {vec3(2, 0, 0), vec3(2, 2, 0)}});
+    auto arc = [](double lift) {
+        return *BsplineCurve<3>::try_new(KnotVector({0, 0, 0, 0.5, 1, 1, 1}), {vec3(0.2, 0.2, 0), vec3(1.8, 0.4, lift),
+                                                                               vec3(1.0, 1.8, 0), vec3(0.3, 1.0, 0)});
+    };
+    EXPECT_TRUE(include(plane, arc(0)));
+    EXPECT_FALSE(include(plane, arc(1e-3)));
+    // Beyond the knot range of the surface.
+    EXPECT_FALSE(include(plane, *BsplineCurve<3>::try_new(LIN, {vec3(1, 1, 0), vec3(3, 1, 0)})));
+    const auto s = std::sqrt(0.5);
+    const auto circle = *NurbsCurve<4>::try_new(KnotVector::bezier_knot(2),
+                                                {vec4(1.5, 1, 0, 1), vec4(1.5 * s, 1.5 * s, 0, s), vec4(1, 1.5, 0, 1)});
+    EXPECT_TRUE(include(plane, circle));
+}
+
 }  // namespace

@@ -109,6 +109,18 @@ TEST(GeometryHashes, StreamsAndDigests) {
     manual.write_u64(2);
     for (double f : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0}) manual.write_f64(f);
     EXPECT_EQ(curve.finish(), manual.finish());
+    // A reversed processor differs only in its last byte.
+    const specifieds::Sphere sp{vec3(1, 2, 3), 4};
+    ContentHasher own, reversed, prefix;
+    hashes::content_hash_processor(sp, Matrix4::identity(), true, own);
+    hashes::content_hash_processor(sp, Matrix4::identity(), false, reversed);
+    specifieds::content_hash(sp, prefix);
+    content_hash::content_hash(Matrix4::identity(), prefix);
+    ContentHasher one = prefix, none = prefix;
+    one.write_u8(1);
+    none.write_u8(0);
+    EXPECT_EQ(own.finish(), one.finish());
+    EXPECT_EQ(reversed.finish(), none.finish());
     // Two runs, same bytes.
     EXPECT_EQ(digest(c), digest(c));
 }

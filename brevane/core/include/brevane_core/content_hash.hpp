@@ -41,6 +41,11 @@ template <std::size_t N>
 void content_hash(const Vec<N>& v, ContentHasher& h) {
     for (std::size_t i = 0; i < N; ++i) h.write_f64(v[i]);
 }
+// A matrix feeds its columns in order.
+template <std::size_t N>
+void content_hash(const Mat<N>& m, ContentHasher& h) {
+    for (const auto& c : m.cols) content_hash(c, h);
+}
 template <class T>
 void content_hash(const std::vector<T>& seq, ContentHasher& h);
 template <class T>

@@ -63,3 +63,18 @@ inline void content_hash_trimmed_conic(std::pair<double, double> range, ContentH
 }
 
 }  // namespace brevane_geometry::specifieds
+
+namespace brevane_geometry::hashes {
+
+// A processed entity (an entity under a transform, possibly reversed)
+// feeds the entity's stream, the matrix column by column, then one byte:
+// 1 for the entity's own orientation, 0 for the reversed one.
+template <class Entity, std::size_t N>
+void content_hash_processor(const Entity& entity, const brevane_core::Mat<N>& matrix, bool orientation,
+                            brevane_core::content_hash::ContentHasher& h) {
+    content_hash(entity, h);
+    brevane_core::content_hash::content_hash(matrix, h);
+    h.write_u8(orientation ? 1 : 0);
+}
+
+}  // namespace brevane_geometry::hashes

@@ -333,6 +333,62 @@ std::optional<std::pair<double, double>> search_nearest_parameter(const NurbsSur
     return nearest(s, p, start, trials);
 }
 
+brevane_core::Result<brevane_core::derivatives::SurfaceDerivatives<Vector3>> NurbsSurface::derivatives(std::size_t k,
+                                                                                                       double u,
+                                                                                                       double v) const {
+    if (k >= brevane_core::derivatives::CAPACITY) return brevane_core::fault("too long iterator");
+    brevane_core::derivatives::SurfaceDerivatives<Vector3> r;
+    r.max_order = k;
+    for (std::size_t i = 0; i <= k; ++i)
+        for (std::size_t j = 0; i + j <= k; ++j) r.at(i, j) = derivative_mn(i, j, u, v);
+    return r;
+}
+
+namespace {
+template <class C>
+bool include_curve(const BsplineSurface<3>& s, const C& curve, const Point3& start) {
+    auto found = search_parameter(s, start, std::nullopt, 100);
+    if (!found) return false;
+    const auto& ku = s.knot_vecs().first;
+    const auto& kv = s.knot_vecs().second;
+    const auto knots = curve.knot_vec().to_single_multi().first;
+    const std::size_t p = curve.degree();
+    auto inside = [](double x, const KnotVector& k) {
+        return k.front() - brevane_core::TOLERANCE <= x &&
+               x - k.front() <= (k.back() - k.front()) + brevane_core::TOLERANCE;
+    };
+    auto [u, v] = *found;
+    for (std::size_t span = 1; span < knots.size(); ++span)
+        for (std::size_t j = 1; j <= 6 * p; ++j) {
+            const double t_ratio = static_cast<double>(j) / static_cast<double>(6 * p);
+            const double t = knots[span - 1] * (1.0 - t_ratio) + knots[span] * t_ratio;
+            const Point3 q = curve.evaluate(t);
+            auto r = brevane_core::newton::solve(
+                [&](const brevane_core::Vector2& x) { return SearchParameterVector::subs(jet1(s, x[0], x[1]), q); },
+                brevane_core::vec2(u, v), 100);
+            if (!r) return false;
+            if (!brevane_core::near(s.evaluate((*r)[0], (*r)[1]), q)) return false;
+            if (!inside((*r)[0], ku) || !inside((*r)[1], kv)) return false;
+            u = (*r)[0];
+            v = (*r)[1];
+        }
+    return true;
+}
+}  // namespace
+
+bool include(const BsplineSurface<3>& s, const BsplineCurve<3>& curve) {
+    const auto& k = curve.knot_vec();
+    const Point3 start = k.front() == k.back() ? curve.control_point(0) : curve.evaluate(k[curve.degree()]);
+    return include_curve(s, curve, start);
+}
+
+bool include(const BsplineSurface<3>& s, const NurbsCurve<4>& curve) {
+    const auto& k = curve.knot_vec();
+    const Point3 start =
+        k.front() == k.back() ? brevane_core::to_point(curve.control_points()[0]) : curve.evaluate(k.front());
+    return include_curve(s, curve, start);
+}
+
 template class BsplineSurface<3>;
 template class BsplineSurface<4>;
 

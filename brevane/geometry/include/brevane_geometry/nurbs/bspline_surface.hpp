@@ -103,6 +103,8 @@ public:
     brevane_core::Vector3 derivative_uv(double u, double v) const;
     brevane_core::Vector3 derivative_vv(double u, double v) const;
     brevane_core::Vector3 normal(double u, double v) const;
+    brevane_core::Result<brevane_core::derivatives::SurfaceDerivatives<brevane_core::Vector3>> derivatives(
+        std::size_t k, double u, double v) const;
     UvRange parameter_range() const { return surface_.parameter_range(); }
     std::pair<double, double> presearch_separable(const brevane_core::Point3& p, UvRange range) const;
 
@@ -123,6 +125,13 @@ std::optional<std::pair<double, double>> search_nearest_parameter(const BsplineS
                                                                   std::size_t trials);
 std::optional<std::pair<double, double>> search_nearest_parameter(const NurbsSurface& s, const brevane_core::Point3& p,
                                                                   Hint2 hint, std::size_t trials);
+
+// Whether the curve lies on the surface: its start point is found without a
+// hint, then 6·degree samples per knot span are followed by Newton from the
+// last found parameters, each within the tolerance of the surface and
+// inside its knot ranges.
+bool include(const BsplineSurface<3>& s, const BsplineCurve<3>& curve);
+bool include(const BsplineSurface<3>& s, const NurbsCurve<4>& curve);
 
 extern template class BsplineSurface<3>;
 extern template class BsplineSurface<4>;
