@@ -47,7 +47,7 @@ public:
     std::span<const double> span() const { return {data(), size_}; }
 
 private:
-    std::array<double, INLINE> inline_{};
+    std::array<double, INLINE> inline_;  // only the first size_ entries are meaningful
     std::vector<double> heap_;
     std::size_t size_ = 0;
 };
