@@ -134,6 +134,16 @@ TEST(Conversion, CircleSphereTorusAndRevolution) {
     EXPECT_FALSE(bspline_conversion::revolve_profile(
         {vec3(0, 0, 0), vec3(0, 0, 1)}, nurbs::BsplineCurve<4>::new_unchecked(nurbs::KnotVector::bezier_knot(1),
                                                                               {vec4(0, 0, 1, 1), vec4(1, 0, 0, 0)})));
+    // A stand-in surface of revolution whose profile has, or has not, an
+    // exact rational form.
+    struct Revolution {
+        std::optional<nurbs::BsplineCurve<4>> profile;
+        Point3 origin() const { return vec3(0, 0, 0); }
+        Vector3 axis() const { return vec3(0, 0, 2); }
+        std::optional<nurbs::BsplineCurve<4>> homogeneous_profile() const { return profile; }
+    };
+    EXPECT_TRUE(bspline_conversion::try_into_homogeneous_bspline_surface(Revolution{profile}));
+    EXPECT_FALSE(bspline_conversion::try_into_homogeneous_bspline_surface(Revolution{std::nullopt}));
     // Orientation: the converted sphere's normal points outwards like the source's.
     const Vector3 n = ns.normal(0.3, 0.4);
     EXPECT_GT(dot(n, ns.evaluate(0.3, 0.4) - sp.center), 0);

@@ -66,6 +66,29 @@ TEST(SurfaceSystems, CollapsedTangentIsDegenerate) {
     EXPECT_TRUE(r.error().degenerate);
 }
 
+TEST(SurfaceSystems, ProcessorExchangesAndTransforms) {
+    const Paraboloid s{0.5, 0.25};
+    Matrix4 m = Matrix4::identity();
+    m.cols[3] = vec4(1, 2, 3, 2);  // a projective last row divides the point only
+    auto inner = [&](double u, double v) { return s.jet(u, v); };
+    const SurfaceJet kept = processor_jet(inner, m, true, 0.3, 0.6);
+    const SurfaceJet swapped = processor_jet(inner, m, false, 0.6, 0.3);
+    EXPECT_EQ(kept.s, swapped.s);
+    EXPECT_EQ(kept.su, swapped.sv);
+    EXPECT_EQ(kept.suu, swapped.svv);
+    const Point3 p = s.evaluate(0.3, 0.6);
+    EXPECT_EQ(kept.s, (p + vec3(1, 2, 3)) / 2);
+    EXPECT_EQ(kept.su, s.jet(0.3, 0.6).su);
+    // The nearest-point system on a sphere-like surface at its pole: two zero
+    // columns, degenerate at once.
+    SurfaceJet pole{vec3(0, 0, 1), vec3(1, 0, 0), vec3(0, 0, 0), vec3(0, 0, -1), vec3(0, 1, 0), vec3(0, 0, 0)};
+    auto r =
+        newton::solve([&](const Vector3& x) { return SearchNearestParameterVector::subs(pole, vec3(0, 0, 2), x[2]); },
+                      vec3(0, 0, 0), 10);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().degenerate);
+}
+
 TEST(SurfacePresearch, GridAndCounter) {
     const Paraboloid s;
     const auto before = PRESEARCH_NODES_TOTAL.load();

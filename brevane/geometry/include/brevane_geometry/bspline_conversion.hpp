@@ -2,6 +2,7 @@
 // Exact rational B-spline forms of the unit circle, spheres, tori and
 // surfaces of revolution.
 
+#include <concepts>
 #include <optional>
 
 #include "brevane_core/vec.hpp"
@@ -37,5 +38,22 @@ std::optional<std::vector<brevane_core::Vector4>> revolve_row(const brevane_core
 // point has a weight within the tolerance of zero.
 std::optional<nurbs::BsplineSurface<4>> revolve_profile(const RevolutionAxis& axis,
                                                         const nurbs::BsplineCurve<4>& profile);
+
+// A surface of revolution as the conversion reads it: `origin()`, `axis()`
+// and `homogeneous_profile()`, the exact rational form of its profile curve
+// or none when the profile has none.
+template <class Revolution>
+concept RevolutionLike = requires(const Revolution& r) {
+    { r.origin() } -> std::convertible_to<brevane_core::Point3>;
+    { r.axis() } -> std::convertible_to<brevane_core::Vector3>;
+    { r.homogeneous_profile() } -> std::convertible_to<std::optional<nurbs::BsplineCurve<4>>>;
+};
+
+template <RevolutionLike Revolution>
+std::optional<nurbs::BsplineSurface<4>> try_into_homogeneous_bspline_surface(const Revolution& r) {
+    const std::optional<nurbs::BsplineCurve<4>> profile = r.homogeneous_profile();
+    if (!profile) return std::nullopt;
+    return revolve_profile(RevolutionAxis{r.origin(), r.axis()}, *profile);
+}
 
 }  // namespace brevane_geometry::bspline_conversion

@@ -32,6 +32,31 @@ struct SurfaceJet {
     Vector3 suu, suv, svv;
 };
 
+// The jet of a surface carried by a 4×4 transform: the inner surface is
+// read at (u, v) when `orientation` is set and at (v, u) when it is clear
+// (its derivatives exchanged with the parameters); the point is mapped as a
+// homogeneous point, every derivative as a direction, never divided.
+template <class InnerJet>
+SurfaceJet processor_jet(InnerJet&& inner, const brevane_core::Matrix4& m, bool orientation, double u, double v) {
+    const SurfaceJet j = orientation ? inner(u, v) : inner(v, u);
+    auto dir = [&](const Vector3& d) { return brevane_core::transform_vector(m, d); };
+    SurfaceJet r;
+    r.s = brevane_core::transform_point(m, j.s);
+    if (orientation) {
+        r.su = dir(j.su);
+        r.sv = dir(j.sv);
+        r.suu = dir(j.suu);
+        r.svv = dir(j.svv);
+    } else {
+        r.su = dir(j.sv);
+        r.sv = dir(j.su);
+        r.suu = dir(j.svv);
+        r.svv = dir(j.suu);
+    }
+    r.suv = dir(j.suv);
+    return r;
+}
+
 // Point inversion: with D = S − P, value (S_u·D, S_v·D) and the Gram matrix
 // of the tangents as Jacobian.
 struct SearchParameterVector {
