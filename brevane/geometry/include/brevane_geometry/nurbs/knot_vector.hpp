@@ -22,6 +22,20 @@ public:
     static constexpr std::size_t INLINE = 32;
     SmallValues() = default;
     explicit SmallValues(std::size_t n) { resize(n); }
+    // Copies carry the entries in use only.
+    SmallValues(const SmallValues& o) : heap_(o.heap_), size_(o.size_) {
+        if (size_ <= INLINE)
+            std::copy(o.inline_.begin(), o.inline_.begin() + static_cast<long>(size_), inline_.begin());
+    }
+    SmallValues& operator=(const SmallValues& o) {
+        if (this != &o) {
+            heap_ = o.heap_;
+            size_ = o.size_;
+            if (size_ <= INLINE)
+                std::copy(o.inline_.begin(), o.inline_.begin() + static_cast<long>(size_), inline_.begin());
+        }
+        return *this;
+    }
     void resize(std::size_t n) {
         size_ = n;
         if (n > INLINE) {
