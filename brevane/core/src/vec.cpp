@@ -1,0 +1,70 @@
+#include "brevane_core/vec.hpp"
+
+namespace brevane_core {
+
+namespace {
+
+// Determinant of the (N-1)×(N-1) minor without row r and column c.
+template <std::size_t N>
+double minor_det(const Mat<N>& m, std::size_t r, std::size_t c) {
+    Mat<N - 1> s;
+    for (std::size_t j = 0, jj = 0; j < N; ++j) {
+        if (j == c) continue;
+        for (std::size_t i = 0, ii = 0; i < N; ++i) {
+            if (i == r) continue;
+            s.at(ii++, jj) = m.at(i, j);
+        }
+        ++jj;
+    }
+    return determinant(s);
+}
+
+}  // namespace
+
+template <>
+double determinant<1>(const Mat<1>& m) {
+    return m.at(0, 0);
+}
+
+template <std::size_t N>
+double determinant(const Mat<N>& m) {
+    if constexpr (N == 2) {
+        return m.at(0, 0) * m.at(1, 1) - m.at(1, 0) * m.at(0, 1);
+    } else {
+        double d = 0.0;
+        for (std::size_t c = 0; c < N; ++c) {
+            double cof = minor_det(m, 0, c);
+            d += (c % 2 == 0 ? 1.0 : -1.0) * m.at(0, c) * cof;
+        }
+        return d;
+    }
+}
+
+template <std::size_t N>
+std::optional<Mat<N>> inverse(const Mat<N>& m) {
+    const double det = determinant(m);
+    if (det == 0.0) return std::nullopt;
+    Mat<N> r;
+    if constexpr (N == 2) {
+        const double a = m.at(0, 0), b = m.at(1, 0), c = m.at(0, 1), d = m.at(1, 1);
+        r.cols[0] = vec2(d / det, -b / det);
+        r.cols[1] = vec2(-c / det, a / det);
+    } else {
+        for (std::size_t i = 0; i < N; ++i)
+            for (std::size_t j = 0; j < N; ++j) {
+                // inverse(i, j) = cofactor(j, i) / det
+                const double cof = ((i + j) % 2 == 0 ? 1.0 : -1.0) * minor_det(m, j, i);
+                r.at(i, j) = cof / det;
+            }
+    }
+    return r;
+}
+
+template double determinant<2>(const Mat<2>&);
+template double determinant<3>(const Mat<3>&);
+template double determinant<4>(const Mat<4>&);
+template std::optional<Mat<2>> inverse<2>(const Mat<2>&);
+template std::optional<Mat<3>> inverse<3>(const Mat<3>&);
+template std::optional<Mat<4>> inverse<4>(const Mat<4>&);
+
+}  // namespace brevane_core
