@@ -215,3 +215,32 @@ TEST(ControlHandle, RequestsQueuedAtOnceRunInOneFrameInArrivalOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlHandle, ScreenshotWithoutAPresentedFrameAnswersAtItsDeadline) {
+    App a;
+    auto [tx, rx] = control::channel();
+    a.app.control_requests = std::move(rx);
+    auto [req, pending] = control::ControlRequest::make("ui.screenshot", json::Value::object());
+    ASSERT_TRUE(tx.send(std::move(req)));
+    input::FrameInput frame;
+    a.app.logic(frame);
+    ASSERT_EQ(a.app.parked_screenshots.size(), 1u);
+    // Three frames later it would be read back; a hidden window presents none.
+    a.app.parked_screenshots[0].deadline_ms = 0;
+    a.app.logic(frame);
+    EXPECT_TRUE(a.app.parked_screenshots.empty());
+    EXPECT_EQ(json::print(std::move(pending).wait(1s)),
+              R"({"error":"no frame was presented (screen locked or window hidden); use ui.render","ok":false})");
+}
+
+TEST(ControlHandle, ScreenshotIsEncodedOrStored) {
+    App a;
+    const json::Value v = control::save_screenshot(a.app.session, std::nullopt, 2, 1, {33, 40, 48, 255, 0, 0, 0, 255});
+    EXPECT_TRUE(v.find("ok")->as_bool());
+    EXPECT_TRUE(v.find("result")->find("png")->as_string().starts_with("iVBORw0KGgo"));
+    EXPECT_EQ(v.find("result")->find("width")->as_uint(), 2u);
+}
+
+}  // namespace
