@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -341,6 +342,29 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
     host.repaint_after = [&pending](std::chrono::milliseconds delay) {
         const auto at = Clock::now() + delay;
         if (!pending.repaint_at || at < *pending.repaint_at) pending.repaint_at = at;
+    };
+    // Window state and commands for the control channel (main thread only).
+    host.window = [window] {
+        plinwark_ui::Host::Window w;
+        int width = 0;
+        int height = 0;
+        int fbw = 0;
+        glfwGetWindowSize(window, &width, &height);
+        glfwGetFramebufferSize(window, &fbw, nullptr);
+        w.width = static_cast<float>(width);
+        w.height = static_cast<float>(height);
+        w.pixels_per_point = width > 0 ? static_cast<float>(fbw) / static_cast<float>(width) : 1.0f;
+        w.focused = glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0;
+        w.minimized = glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0;
+        return w;
+    };
+    host.resize = [window](float width, float height) {
+        glfwSetWindowSize(window, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+    };
+    host.focus = [window] {
+        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0) glfwRestoreWindow(window);
+        glfwShowWindow(window);
+        glfwFocusWindow(window);
     };
 
     // The application creator.

@@ -123,6 +123,23 @@ std::expected<json::Value, std::string> CadApp::run_with_error_style(std::string
     return *done;
 }
 
+void CadApp::choose_menu(const control::MenuEntry& entry) {
+    if (entry.command == "new") {
+        (void)session.new_drawing(false);
+    } else if (entry.command == "open") {
+        set_status(not_available("The file dialog"));
+    } else if (entry.command == "about") {
+        set_status(not_available("The About window"));
+    } else if (!entry.command.empty()) {
+        (void)run_with_error_style(entry.command, json::Value::object(), true);
+    }
+}
+
+std::optional<bool> CadApp::menu_checked(const control::MenuEntry& entry) const {
+    if (entry.command == "ui.toggle.history") return command_line.history_open;
+    return std::nullopt;
+}
+
 void CadApp::open_path(const std::string& path) { opening.start(path, host.repaint); }
 
 void CadApp::finish_opening() {

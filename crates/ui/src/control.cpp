@@ -1,6 +1,7 @@
 #include "plinwark_ui/control.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -180,6 +181,68 @@ std::vector<Injected> take_batch(std::deque<Injected>& queue) {
         if (release) break;
     }
     return batch;
+}
+
+// ---- observed widgets and the menu tree
+
+void record_widget(std::vector<Widget>& registry, std::string_view label, std::string_view role, float x, float y,
+                   float w, float h, bool enabled, std::optional<bool> selected, std::uint32_t id) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return;
+    // Keep at most MAX_LABEL_CHARS characters, cut at a character boundary.
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < label.size() && chars < MAX_LABEL_CHARS; ++chars) {
+        ++end;
+        while (end < label.size() && (static_cast<unsigned char>(label[end]) & 0xC0) == 0x80) ++end;
+    }
+    registry.push_back(
+        Widget{std::string(label.substr(0, end)), std::string(role), x, y, w, h, enabled, true, selected, id});
+}
+
+json::Value widget_json(const Widget& w, std::size_t index) {
+    json::Value v = json::Value::object();
+    v.set("enabled", w.enabled);
+    v.set("id", fmt::format("{:08x}", w.id));
+    v.set("index", static_cast<std::uint64_t>(index));
+    v.set("label", w.label);
+    json::Value rect = json::Value::array();
+    for (float f : {w.x, w.y, w.w, w.h}) rect.push(static_cast<double>(f));
+    v.set("rect", std::move(rect));
+    v.set("role", w.role);
+    v.set("selected", w.selected ? json::Value(*w.selected) : json::Value(nullptr));
+    v.set("visible", w.visible);
+    return v;
+}
+
+const std::vector<MenuEntry>& menu_tree() {
+    static const std::vector<MenuEntry> tree = {
+        {"File",
+         "",
+         "",
+         {{"New", "new", "", {}}, {"Open...", "open", "", {}}, {"", "", "", {}}, {"Quit", "ui.quit", "", {}}}},
+        {"View",
+         "",
+         "",
+         {{"Zoom Extents", "ui.zoom.extents", "", {}}, {"Command History", "ui.toggle.history", "F2", {}}}},
+        {"Help", "", "", {{"About TARKO Brenk", "about", "", {}}}},
+    };
+    return tree;
+}
+
+json::Value menu_json(const MenuEntry& entry, const CadApp& app) {
+    json::Value v = json::Value::object();
+    v.set("label", entry.label);
+    if (!entry.children.empty()) {
+        json::Value children = json::Value::array();
+        for (const MenuEntry& c : entry.children)
+            if (!c.label.empty()) children.push(menu_json(c, app));
+        v.set("children", std::move(children));
+        return v;
+    }
+    v.set("command", entry.command);
+    v.set("enabled", true);
+    v.set("shortcut", entry.shortcut.empty() ? json::Value(nullptr) : json::Value(entry.shortcut));
+    if (auto checked = app.menu_checked(entry)) v.set("checked", *checked);
+    return v;
 }
 
 // ---- the method table
@@ -419,13 +482,53 @@ json::Value queued_reply(const CadApp& app, std::size_t n) {
 
 // The point of a pointer method: x and y, or the centre of a recorded
 // element found by label.
-std::expected<std::pair<float, float>, std::string> target_of(CadApp& app, const json::Value& params) {
-    if (member(params, "label") != nullptr)
-        return std::unexpected(not_available("Finding interface elements by label"));
+std::string role_key(std::string_view role) {
+    std::string out;
+    for (char c : role)
+        if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The recorded widget a lookup names: `label` exact, `role` without spaces
+// or case, the `index`-th match in drawing order.
+std::expected<std::size_t, std::string> find_element(const CadApp& app, const json::Value& params,
+                                                     std::string_view label_key, bool click) {
+    auto label = required_string(params, label_key);
+    if (!label) return std::unexpected(label.error());
+    std::optional<std::string> role;
+    if (const json::Value* r = member(params, "role")) {
+        if (!r->is_string()) return std::unexpected("`role` must be a string");
+        role = role_key(r->as_string());
+    }
+    std::uint64_t index = 0;
+    if (const json::Value* i = member(params, "index")) {
+        if (i->type() != json::Value::Type::UInt) return std::unexpected("`index` must be a whole number, 0 or more");
+        index = i->as_uint();
+    }
+    for (std::size_t k = 0; k < app.widgets.size(); ++k) {
+        const Widget& w = app.widgets[k];
+        if (w.label != *label || (role && role_key(w.role) != *role)) continue;
+        if (index-- > 0) continue;
+        if (!w.visible) return std::unexpected(fmt::format("element \"{}\" is not visible", *label));
+        if (click && !w.enabled) return std::unexpected(fmt::format("element \"{}\" is disabled", *label));
+        return k;
+    }
+    return std::unexpected(fmt::format("no element labelled \"{}\"", *label));
+}
+
+std::expected<std::pair<float, float>, std::string> target_of(CadApp& app, const json::Value& params,
+                                                              std::optional<std::size_t>* element = nullptr,
+                                                              bool click = false) {
+    if (member(params, "label") != nullptr) {
+        auto k = find_element(app, params, "label", click);
+        if (!k) return std::unexpected(k.error());
+        if (element != nullptr) *element = *k;
+        const Widget& w = app.widgets[*k];
+        return std::pair{w.x + w.w / 2, w.y + w.h / 2};
+    }
     auto x = optional_number(params, "x");
     auto y = optional_number(params, "y");
     if (!x || !y || !*x || !*y) return std::unexpected("`x` and `y` must be numbers");
-    (void)app;
     return std::pair{static_cast<float>(**x), static_cast<float>(**y)};
 }
 
@@ -446,7 +549,8 @@ Result ui_move(CadApp& app, const json::Value& params) {
 }
 
 Result ui_click(CadApp& app, const json::Value& params) {
-    auto at = target_of(app, params);
+    std::optional<std::size_t> element;
+    auto at = target_of(app, params, &element, true);
     if (!at) return std::unexpected(at.error());
     auto button = button_of(params);
     if (!button) return std::unexpected(button.error());
@@ -467,7 +571,7 @@ Result ui_click(CadApp& app, const json::Value& params) {
     if (auto q = queue(app, std::move(events)); !q) return std::unexpected(q.error());
     json::Value v = queued_reply(app, n);
     v.set("at", point_json(*at));
-    v.set("element", nullptr);
+    v.set("element", element ? widget_json(app.widgets[*element], *element) : json::Value(nullptr));
     return v;
 }
 
@@ -481,12 +585,18 @@ std::expected<std::pair<float, float>, std::string> point_member(const json::Val
 }
 
 Result ui_drag(CadApp& app, const json::Value& params) {
-    if (member(params, "fromLabel") != nullptr)
-        return std::unexpected(not_available("Finding interface elements by label"));
     auto to = point_member(params, "to");
     if (!to) return std::unexpected(to.error());
-    auto from = point_member(params, "from");
-    if (!from) return std::unexpected(from.error());
+    std::expected<std::pair<float, float>, std::string> from = std::unexpected(std::string());
+    if (member(params, "fromLabel") != nullptr) {
+        auto k = find_element(app, params, "fromLabel", false);
+        if (!k) return std::unexpected(k.error());
+        const Widget& w = app.widgets[*k];
+        from = std::pair{w.x + w.w / 2, w.y + w.h / 2};
+    } else {
+        from = point_member(params, "from");
+        if (!from) return std::unexpected(from.error());
+    }
     std::uint64_t steps = 10;
     if (const json::Value* s = member(params, "steps")) {
         if (s->type() != json::Value::Type::UInt || s->as_uint() < 1 || s->as_uint() > 1000)
@@ -582,6 +692,170 @@ Result ui_text(CadApp& app, const json::Value& params) {
         return std::unexpected(fmt::format("`text` is longer than {} characters", MAX_TEXT_CHARS));
     if (auto q = queue(app, {TextInput{*text}}); !q) return std::unexpected(q.error());
     return queued_reply(app, 1);
+}
+
+// ---- D. interface state
+
+Result ui_elements(const CadApp& app, const json::Value& params) {
+    auto text = [&](std::string_view key) -> std::expected<std::optional<std::string>, std::string> {
+        const json::Value* v = member(params, key);
+        if (v == nullptr) return std::nullopt;
+        if (!v->is_string()) return std::unexpected(fmt::format("`{}` must be a string", key));
+        return v->as_string();
+    };
+    auto label = text("label");
+    if (!label) return std::unexpected(label.error());
+    auto contains = text("contains");
+    if (!contains) return std::unexpected(contains.error());
+    auto role = text("role");
+    if (!role) return std::unexpected(role.error());
+    bool visible_only = false;
+    if (const json::Value* v = member(params, "visibleOnly")) {
+        if (!v->is_bool()) return std::unexpected("`visibleOnly` must be true or false");
+        visible_only = v->as_bool();
+    }
+    const std::string needle = *contains ? uni::ascii_lower(**contains) : std::string();
+    json::Value list = json::Value::array();
+    for (std::size_t k = 0; k < app.widgets.size(); ++k) {
+        const Widget& w = app.widgets[k];
+        if (*label && w.label != **label) continue;
+        if (*contains && uni::ascii_lower(w.label).find(needle) == std::string::npos) continue;
+        if (*role && role_key(w.role) != role_key(**role)) continue;
+        if (visible_only && !w.visible) continue;
+        list.push(widget_json(w, k));
+    }
+    json::Value out = json::Value::object();
+    out.set("elements", std::move(list));
+    out.set("frame", app.widgets_frame);
+    return out;
+}
+
+json::Value window_state(const CadApp& app) {
+    if (!app.host.window) return nullptr;
+    const Host::Window w = app.host.window();
+    json::Value v = json::Value::object();
+    v.set("focused", w.focused);
+    v.set("height", static_cast<double>(w.height));
+    v.set("minimized", w.minimized);
+    v.set("pixelsPerPoint", static_cast<double>(w.pixels_per_point));
+    v.set("width", static_cast<double>(w.width));
+    return v;
+}
+
+Result ui_inspect(CadApp& app) {
+    json::Value v = json::Value::object();
+    if (const auto* doc = app.session.active_doc()) {
+        json::Value d = json::Value::object();
+        d.set("index", static_cast<std::uint64_t>(app.session.active_index()));
+        d.set("revision", doc->revision);
+        d.set("uid", doc->uid);
+        v.set("activeDocument", std::move(d));
+    } else {
+        v.set("activeDocument", nullptr);
+    }
+    json::Value busy = json::Value::object();
+    busy.set("opening", app.opening.pending());
+    busy.set("rebuild", app.canvas.rebuild_in_flight());
+    busy.set("screenshots", static_cast<std::uint64_t>(app.parked_screenshots.size()));
+    v.set("busy", std::move(busy));
+    json::Value canvas = json::Value::array();
+    canvas.push(app.session.canvas_width());
+    canvas.push(app.session.canvas_height());
+    v.set("canvas", std::move(canvas));
+    v.set("cmdline", cmdline_state(app, 0));
+    v.set("drawMs", app.last_draw_ms);
+    v.set("elements", static_cast<std::uint64_t>(app.widgets.size()));
+    v.set("frame", app.frame);
+    v.set("queuedInput", static_cast<std::uint64_t>(app.injected.size()));
+    v.set("session", app.session.summary());
+    v.set("status", app.status ? json::Value(app.status->first) : json::Value(nullptr));
+    v.set("window", window_state(app));
+    return v;
+}
+
+Result ui_menu_list(const CadApp& app) {
+    json::Value menus = json::Value::array();
+    for (const MenuEntry& m : menu_tree()) menus.push(menu_json(m, app));
+    json::Value out = json::Value::object();
+    out.set("menus", std::move(menus));
+    return out;
+}
+
+const MenuEntry* find_menu_command(const std::vector<MenuEntry>& entries, std::string_view command) {
+    for (const MenuEntry& e : entries) {
+        if (!e.children.empty()) {
+            if (const MenuEntry* found = find_menu_command(e.children, command)) return found;
+        } else if (!e.label.empty() && e.command == command) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+Result ui_menu_invoke(CadApp& app, const json::Value& params) {
+    const MenuEntry* item = nullptr;
+    std::string named;
+    if (const json::Value* c = member(params, "command")) {
+        if (!c->is_string()) return std::unexpected("`command` must be a string");
+        named = c->as_string();
+        item = find_menu_command(menu_tree(), named);
+    } else if (const json::Value* p = member(params, "path")) {
+        if (!p->is_array() || p->as_array().empty()) return std::unexpected("`path` must be an array of labels");
+        const std::vector<MenuEntry>* level = &menu_tree();
+        for (const json::Value& step : p->as_array()) {
+            if (!step.is_string()) return std::unexpected("`path` must be an array of labels");
+            named += (named.empty() ? "" : " > ") + step.as_string();
+            const auto it =
+                std::ranges::find_if(*level, [&](const MenuEntry& e) { return e.label == step.as_string(); });
+            if (it == level->end() || level == nullptr) {
+                item = nullptr;
+                break;
+            }
+            item = &*it;
+            level = &it->children;
+        }
+        if (item != nullptr && !item->children.empty()) item = nullptr;
+    } else {
+        return std::unexpected("`command` or `path` is required");
+    }
+    if (item == nullptr) return std::unexpected(fmt::format("no menu item for {}", named));
+    const std::size_t before = app.session.history().size();
+    app.choose_menu(*item);
+    json::Value v = json::Value::object();
+    v.set("command", item->command);
+    v.set("echo", echo_since(app, before));
+    return v;
+}
+
+// ---- F. window
+
+Result ui_resize(CadApp& app, const json::Value& params) {
+    auto w = optional_number(params, "width");
+    auto h = optional_number(params, "height");
+    if (!w || !h || !*w || !*h) return std::unexpected("`width` and `height` must be numbers");
+    if (!app.host.resize || !app.host.window) return std::unexpected("there is no window");
+    const double width = std::max(**w, 900.0);
+    const double height = std::max(**h, 560.0);
+    const Host::Window now = app.host.window();
+    app.host.resize(static_cast<float>(width), static_cast<float>(height));
+    json::Value v = json::Value::object();
+    json::Value current = json::Value::array();
+    current.push(static_cast<double>(now.width));
+    current.push(static_cast<double>(now.height));
+    json::Value requested = json::Value::array();
+    requested.push(width);
+    requested.push(height);
+    v.set("current", std::move(current));
+    v.set("requested", std::move(requested));
+    return v;
+}
+
+Result ui_focus(CadApp& app) {
+    if (!app.host.focus || !app.host.window) return std::unexpected("there is no window");
+    app.host.focus();
+    json::Value v = json::Value::object();
+    v.set("focused", app.host.window().focused);
+    return v;
 }
 
 // ---- G. pictures
@@ -848,6 +1122,12 @@ Outcome handle(CadApp& app, const std::string& method, const json::Value& params
         if (method == "ui.key") return ui_key(app, params);
         if (method == "ui.text") return ui_text(app, params);
         if (method == "ui.render") return ui_render(app, params);
+        if (method == "ui.elements") return ui_elements(app, params);
+        if (method == "ui.inspect") return ui_inspect(app);
+        if (method == "ui.menu.list") return ui_menu_list(app);
+        if (method == "ui.menu.invoke") return ui_menu_invoke(app, params);
+        if (method == "ui.resize") return ui_resize(app, params);
+        if (method == "ui.focus") return ui_focus(app);
         if (method == "app.open") return app_open(app, params);
         if (method == "app.quit") return app_quit(app, params);
         // Methods whose subsystem this build does not have yet.

@@ -244,3 +244,71 @@ TEST(ControlHandle, ScreenshotIsEncodedOrStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlHandle, ElementsAreFoundByLabelRoleAndIndex) {
+    App a;
+    auto& reg = a.app.widgets;
+    control::record_widget(reg, "File", "menu", 0, 0, 40, 20, true, std::nullopt, 1);
+    control::record_widget(reg, "Quit", "menu item", 0, 20, 80, 20, true, std::nullopt, 2);
+    control::record_widget(reg, "Quit", "Menu Item", 0, 40, 80, 20, false, std::nullopt, 3);
+    control::record_widget(reg, "Empty", "button", 0, 0, 0, 20, true, std::nullopt, 4);
+    control::record_widget(reg, std::string(600, 'x'), "button", 0, 0, 1, 1, true, true, 5);
+    ASSERT_EQ(reg.size(), 4u);
+    EXPECT_EQ(reg[3].label.size(), control::MAX_LABEL_CHARS);
+
+    EXPECT_EQ(
+        a.call("ui.elements", R"({"label":"Quit","role":"menuitem"})"),
+        R"({"ok":true,"result":{"elements":[)"
+        R"({"enabled":true,"id":"00000002","index":1,"label":"Quit","rect":[0.0,20.0,80.0,20.0],"role":"menu item","selected":null,"visible":true},)"
+        R"({"enabled":false,"id":"00000003","index":2,"label":"Quit","rect":[0.0,40.0,80.0,20.0],"role":"Menu Item","selected":null,"visible":true}],"frame":0}})");
+    EXPECT_EQ(a.result("ui.elements", R"({"contains":"FI"})").find("elements")->as_array().size(), 1u);
+
+    struct Case {
+        std::string params;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {R"({"label":"File"})",
+         R"({"ok":true,"result":{"at":[20.0,10.0],"element":{"enabled":true,"id":"00000001","index":0,"label":"File","rect":[0.0,0.0,40.0,20.0],"role":"menu","selected":null,"visible":true},"queued":2,"queuedInput":2}})"},
+        {R"({"label":"Quit","index":1})", R"({"error":"element \"Quit\" is disabled","ok":false})"},
+        {R"({"label":"Quit","index":2})", R"({"error":"no element labelled \"Quit\"","ok":false})"},
+        {R"({"label":"Open"})", R"({"error":"no element labelled \"Open\"","ok":false})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(a.call("ui.click", c.params), c.reply) << c.params;
+    // Moving over a disabled element is allowed.
+    EXPECT_EQ(a.call("ui.move", R"({"label":"Quit","index":1})"),
+              R"({"ok":true,"result":{"at":[40.0,50.0],"queued":1,"queuedInput":3}})");
+}
+
+TEST(ControlHandle, MenusAreListedAndInvokedLikeTheMenuBar) {
+    App a;
+    const json::Value menus = a.result("ui.menu.list");
+    ASSERT_EQ(menus.find("menus")->as_array().size(), 3u);
+    EXPECT_EQ(
+        json::print(menus.find("menus")->as_array()[1]),
+        R"({"children":[{"command":"ui.zoom.extents","enabled":true,"label":"Zoom Extents","shortcut":null},)"
+        R"({"checked":false,"command":"ui.toggle.history","enabled":true,"label":"Command History","shortcut":"F2"}],"label":"View"})");
+    EXPECT_EQ(a.call("ui.menu.invoke", R"({"path":["View","Command History"]})"),
+              R"({"ok":true,"result":{"command":"ui.toggle.history","echo":[]}})");
+    EXPECT_TRUE(a.app.command_line.history_open);
+    a.result("ui.menu.invoke", R"({"command":"ui.toggle.history"})");
+    EXPECT_FALSE(a.app.command_line.history_open);
+    EXPECT_EQ(a.call("ui.menu.invoke", R"({"path":["View"]})"), R"({"error":"no menu item for View","ok":false})");
+    EXPECT_EQ(a.call("ui.menu.invoke", "{}"), R"({"error":"`command` or `path` is required","ok":false})");
+    // Without a window there is nothing to resize or focus.
+    EXPECT_EQ(a.call("ui.resize", R"({"width":1000,"height":700})"), R"({"error":"there is no window","ok":false})");
+}
+
+TEST(ControlHandle, InspectReportsTheSessionAndTheCommandLine) {
+    App a;
+    const json::Value v = a.result("ui.inspect");
+    for (const char* key : {"activeDocument", "busy", "canvas", "cmdline", "drawMs", "elements", "frame", "queuedInput",
+                            "session", "status", "window"})
+        EXPECT_NE(v.find(key), nullptr) << key;
+    EXPECT_EQ(v.find("activeDocument")->find("index")->as_uint(), 0u);
+    EXPECT_EQ(json::print(*v.find("window")), "null");
+}
+
+}  // namespace

@@ -159,6 +159,19 @@ def main():
         assert state["running"] == "line" and "first point" not in state["prompt"], state
         c.call("cmdline.key", {"key": "Escape"})
 
+        # Clicks by label through the menu bar of the last drawn frame.
+        c.settle()
+        els = c.call("ui.elements", {"role": "canvas"})["elements"]
+        assert len(els) == 1 and els[0]["label"] == "Drawing canvas", els
+        c.call("ui.click", {"label": "View", "role": "menu"})
+        c.settle()
+        c.call("ui.click", {"label": "Command History"})
+        c.settle()
+        view = c.call("ui.menu.list")["menus"][1]["children"]
+        assert view[1]["checked"] is True, view
+        win = c.call("ui.inspect")["window"]
+        assert (win["width"], win["height"]) == (1600, 1000), win
+
         # The HTTP guard: a browser-style POST gets no reply and runs nothing.
         if shutil.which("curl"):
             body = json.dumps({"id": 1, "method": "app.quit", "params": {"force": True}})

@@ -36,6 +36,18 @@ namespace plinwark_ui {
 struct Host {
     std::function<void()> repaint;
     std::function<void(std::chrono::milliseconds)> repaint_after;
+    // The window, for the control channel; empty without one.
+    struct Window {
+        float width = 0, height = 0;  // content size in points
+        float pixels_per_point = 1;
+        bool focused = false;
+        bool minimized = false;
+    };
+    std::function<Window()> window;
+    // Asks the window system for a content size in points.
+    std::function<void(float, float)> resize;
+    // Un-minimises, shows and focuses the window.
+    std::function<void()> focus;
 };
 
 // The answer of an interface command: not one (the name goes to the
@@ -85,6 +97,10 @@ public:
     std::uint64_t screenshot_sequence = 0;
     // Raised once per frame logic.
     std::uint64_t frame = 0;
+    // The widgets laid out by the last drawn frame, in drawing order, for
+    // the channel's inspection and clicks by label; and that frame.
+    std::vector<control::Widget> widgets;
+    std::uint64_t widgets_frame = 0;
     // The version line, reported by the channel's ping.
     std::string version;
     // The document whose tab the tab bar last showed selected.
@@ -122,6 +138,12 @@ public:
     // the open reply ({"index": n}) or the error text, already echoed.
     std::expected<plinwark_support::json::Value, std::string> adopt_opened(
         const std::string& path, std::expected<plinwark_doc::Drawing, std::string> read);
+
+    // ---- menu bar
+    // Runs a chosen menu item.
+    void choose_menu(const control::MenuEntry& entry);
+    // The check mark of an item that shows one.
+    [[nodiscard]] std::optional<bool> menu_checked(const control::MenuEntry& entry) const;
 
     // ---- control channel
     // Runs the command line's keyboard handling on synthetic events, as if

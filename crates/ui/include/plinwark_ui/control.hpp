@@ -163,6 +163,39 @@ struct MethodInfo {
 // history lines.
 [[nodiscard]] json::Value cmdline_state(CadApp& app, std::size_t history);
 
+// A widget as the last frame laid it out (points, window coordinates).
+struct Widget {
+    std::string label;
+    std::string role;
+    float x = 0, y = 0, w = 0, h = 0;
+    bool enabled = true;
+    bool visible = true;
+    std::optional<bool> selected;
+    std::uint32_t id = 0;
+};
+// Labels are kept to this many characters.
+inline constexpr std::size_t MAX_LABEL_CHARS = 512;
+
+// Records a widget of the frame being drawn; a widget with an empty or
+// non-finite rectangle is not recorded.
+void record_widget(std::vector<Widget>& registry, std::string_view label, std::string_view role, float x, float y,
+                   float w, float h, bool enabled, std::optional<bool> selected, std::uint32_t id);
+
+// A recorded widget as the channel lists it.
+[[nodiscard]] json::Value widget_json(const Widget& w, std::size_t index);
+
+// One entry of the menu bar: an item runs a command; a submenu has
+// children.
+struct MenuEntry {
+    std::string label;
+    std::string command;
+    std::string shortcut;
+    std::vector<MenuEntry> children;
+};
+// The menu bar of the window, the same tree the frame draws.
+[[nodiscard]] const std::vector<MenuEntry>& menu_tree();
+[[nodiscard]] json::Value menu_json(const MenuEntry& entry, const CadApp& app);
+
 // Input queued by the channel for later frames.
 struct PointerMove {
     float x = 0, y = 0;
