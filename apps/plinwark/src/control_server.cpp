@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -28,6 +30,32 @@ namespace ctl = plinwark_ui::control;
 namespace {
 
 constexpr std::string_view TARGET = "plinwark::control_server";
+
+// Requests handed to the frame whose reply is not written yet.
+struct InFlight {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::size_t count = 0;
+};
+InFlight& in_flight() {
+    static InFlight* f = new InFlight;  // outlives the detached threads
+    return *f;
+}
+struct InFlightGuard {
+    InFlightGuard() {
+        std::lock_guard lock(in_flight().mutex);
+        ++in_flight().count;
+    }
+    ~InFlightGuard() {
+        {
+            std::lock_guard lock(in_flight().mutex);
+            --in_flight().count;
+        }
+        in_flight().cv.notify_all();
+    }
+    InFlightGuard(const InFlightGuard&) = delete;
+    InFlightGuard& operator=(const InFlightGuard&) = delete;
+};
 
 std::string system_error_text(int code) { return std::system_category().message(code); }
 
@@ -129,6 +157,7 @@ void serve(Socket socket, const ctl::RequestSender& sender, const Config& config
             case LineOutcome::Kind::Request:
                 break;
         }
+        InFlightGuard guard;
         auto [request, pending_reply] = ctl::ControlRequest::make(std::move(out.method), std::move(out.params));
         if (!sender.send(std::move(request))) return;
         if (config.wake) config.wake();
@@ -162,6 +191,11 @@ void accept_loop(Socket listener, ctl::RequestSender sender, Config config) {
 }
 
 }  // namespace
+
+bool wait_replies_written(std::chrono::milliseconds limit) {
+    std::unique_lock lock(in_flight().mutex);
+    return in_flight().cv.wait_for(lock, limit, [] { return in_flight().count == 0; });
+}
 
 bool looks_like_http(std::string_view line) {
     // A request line: METHOD SP target SP HTTP/d[.d]

@@ -44,6 +44,12 @@ struct Started {
 // Binds, logs the outcome and starts the accept thread.
 [[nodiscard]] Started start(Config config);
 
+// Waits until every request handed to the frame has had its reply written
+// (or its connection closed), at most `limit`; true when none is left. The
+// host calls it before the process ends, so that the reply to a quit
+// request reaches its client.
+bool wait_replies_written(std::chrono::milliseconds limit);
+
 // A line that begins an HTTP request or is an HTTP header: a browser's
 // request to the port, which must never run as a JSON request.
 [[nodiscard]] bool looks_like_http(std::string_view line);

@@ -464,6 +464,11 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         }
     }
     save();
+    // Let the reply to a quit request reach its client before the process
+    // ends.
+    // Requests still queued are answered as not run.
+    app->control_requests.reset();
+    if (inputs.control_port) (void)control_server::wait_replies_written(std::chrono::seconds(1));
     alive->store(false);
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
