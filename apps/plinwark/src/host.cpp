@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -17,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include "control_server.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/fs.hpp"
 #include "plinwark_support/json.hpp"
@@ -49,6 +53,15 @@ struct Pending {
     // Any thread may ask for a repaint; the flag wakes the loop.
     std::shared_ptr<std::atomic<bool>> repaint = std::make_shared<std::atomic<bool>>(false);
     std::optional<Clock::time_point> repaint_at;
+    // The physical pointer moved since the last injected pointer event.
+    bool cursor_moved = false;
+};
+
+// The pointer as the control channel left it: it stands in for the
+// physical pointer until the physical one moves.
+struct InjectedPointer {
+    std::optional<ImVec2> pos;
+    bool down[3] = {false, false, false};
 };
 
 Pending& pending_of(GLFWwindow* w) { return *static_cast<Pending*>(glfwGetWindowUserPointer(w)); }
@@ -108,7 +121,10 @@ void on_scroll(GLFWwindow* w, double x, double y) {
     pending_of(w).events = true;
 }
 
-void on_cursor(GLFWwindow* w, double, double) { pending_of(w).events = true; }
+void on_cursor(GLFWwindow* w, double, double) {
+    pending_of(w).events = true;
+    pending_of(w).cursor_moved = true;
+}
 
 void on_enter(GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
@@ -149,6 +165,125 @@ void rewrite_tab(in::FrameInput& input) {
         out.push_back(std::move(ev));
     }
     input.events = std::move(out);
+}
+
+// The GLFW key of a key name of the control channel; -1 when unknown.
+int glfw_key_of(std::string_view name) {
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return name[0];  // GLFW's codes for letters and digits are their ASCII codes
+    if (name.size() >= 2 && name[0] == 'F' && name.size() <= 3) {
+        int n = 0;
+        for (char c : name.substr(1)) n = n * 10 + (c - '0');
+        if (n >= 1 && n <= 12) return GLFW_KEY_F1 + n - 1;
+    }
+    static constexpr std::pair<std::string_view, int> NAMED[] = {
+        {"Enter", GLFW_KEY_ENTER},
+        {"Escape", GLFW_KEY_ESCAPE},
+        {"Tab", GLFW_KEY_TAB},
+        {"Backspace", GLFW_KEY_BACKSPACE},
+        {"Delete", GLFW_KEY_DELETE},
+        {"Insert", GLFW_KEY_INSERT},
+        {"Space", GLFW_KEY_SPACE},
+        {"Up", GLFW_KEY_UP},
+        {"Down", GLFW_KEY_DOWN},
+        {"Left", GLFW_KEY_LEFT},
+        {"Right", GLFW_KEY_RIGHT},
+        {"Home", GLFW_KEY_HOME},
+        {"End", GLFW_KEY_END},
+        {"PageUp", GLFW_KEY_PAGE_UP},
+        {"PageDown", GLFW_KEY_PAGE_DOWN},
+        {"Minus", GLFW_KEY_MINUS},
+        {"Equal", GLFW_KEY_EQUAL},
+        {"Comma", GLFW_KEY_COMMA},
+        {"Period", GLFW_KEY_PERIOD},
+        {"Slash", GLFW_KEY_SLASH},
+        {"Semicolon", GLFW_KEY_SEMICOLON},
+        {"Apostrophe", GLFW_KEY_APOSTROPHE},
+        {"LeftBracket", GLFW_KEY_LEFT_BRACKET},
+        {"RightBracket", GLFW_KEY_RIGHT_BRACKET},
+        {"Backslash", GLFW_KEY_BACKSLASH},
+        {"GraveAccent", GLFW_KEY_GRAVE_ACCENT},
+    };
+    for (const auto& [n, k] : NAMED)
+        if (n == name) return k;
+    return -1;
+}
+
+// Feeds one frame's batch of injected input to ImGui (after the backend's
+// own per-frame update) and to the frame's key and text events.
+void apply_injected(const std::vector<plinwark_ui::control::Injected>& batch, InjectedPointer& pointer,
+                    bool exclusive_pointer, bool& cursor_moved, in::FrameInput& frame) {
+    namespace ctl = plinwark_ui::control;
+    ImGuiIO& io = ImGui::GetIO();
+    bool pointer_event = false;
+    for (const auto& ev : batch) {
+        if (const auto* m = std::get_if<ctl::PointerMove>(&ev)) {
+            pointer.pos = ImVec2(m->x, m->y);
+            io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+            pointer_event = true;
+        } else if (const auto* b = std::get_if<ctl::PointerButton>(&ev)) {
+            pointer.pos = ImVec2(b->x, b->y);
+            pointer.down[b->button] = b->pressed;
+            io.KeyCtrl = b->ctrl;
+            io.KeyShift = b->shift;
+            io.KeyAlt = b->alt;
+            io.KeySuper = b->super;
+            pointer_event = true;
+        } else if (const auto* k = std::get_if<ctl::KeyPress>(&ev)) {
+            const int key = glfw_key_of(k->key);
+            io.KeyCtrl = k->ctrl;
+            io.KeyShift = k->shift;
+            io.KeyAlt = k->alt;
+            io.KeySuper = k->super;
+            if (key >= 0 && key < static_cast<int>(IM_ARRAYSIZE(io.KeysDown))) io.KeysDown[key] = k->pressed;
+            frame.events.emplace_back(
+                in::KeyEvent{key_of(key), k->pressed, false, in::Mods{k->alt, k->ctrl, k->shift, k->super}});
+            // A typed key also types its character, as the window system does.
+            if (k->pressed && !k->ctrl && !k->alt && !k->super) {
+                std::string ch;
+                if (k->key.size() == 1)
+                    ch = k->shift || !(k->key[0] >= 'A' && k->key[0] <= 'Z')
+                             ? k->key
+                             : std::string(1, static_cast<char>(k->key[0] - 'A' + 'a'));
+                else if (k->key == "Space")
+                    ch = " ";
+                if (!ch.empty()) {
+                    io.AddInputCharactersUTF8(ch.c_str());
+                    frame.events.emplace_back(in::TextEvent{ch});
+                }
+            }
+        } else if (const auto* t = std::get_if<ctl::TextInput>(&ev)) {
+            io.AddInputCharactersUTF8(t->text.c_str());
+            for (auto& e : in::typed(t->text)) frame.events.push_back(std::move(e));
+        } else if (const auto* w = std::get_if<ctl::Wheel>(&ev)) {
+            io.MouseWheel += w->dy;
+            io.MouseWheelH += w->dx;
+        }
+    }
+    if (pointer_event) cursor_moved = false;
+    // The physical pointer takes over again once it moves and no injected
+    // button is held; with the exclusive flag it is ignored while injected
+    // pointer events arrive.
+    const bool held = pointer.down[0] || pointer.down[1] || pointer.down[2];
+    if (cursor_moved && !held && !(exclusive_pointer && pointer_event)) pointer.pos.reset();
+    if (pointer.pos) {
+        io.MousePos = *pointer.pos;
+        for (int i = 0; i < 3; ++i) io.MouseDown[i] = pointer.down[i];
+    }
+}
+
+// Reads the presented frame back as RGBA, top row first.
+std::vector<std::uint8_t> read_back(int width, int height) {
+    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    std::vector<std::uint8_t> rgba(flipped.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * row,
+                    flipped.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return rgba;
 }
 
 }  // namespace
@@ -208,6 +343,29 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         const auto at = Clock::now() + delay;
         if (!pending.repaint_at || at < *pending.repaint_at) pending.repaint_at = at;
     };
+    // Window state and commands for the control channel (main thread only).
+    host.window = [window] {
+        plinwark_ui::Host::Window w;
+        int width = 0;
+        int height = 0;
+        int fbw = 0;
+        glfwGetWindowSize(window, &width, &height);
+        glfwGetFramebufferSize(window, &fbw, nullptr);
+        w.width = static_cast<float>(width);
+        w.height = static_cast<float>(height);
+        w.pixels_per_point = width > 0 ? static_cast<float>(fbw) / static_cast<float>(width) : 1.0f;
+        w.focused = glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0;
+        w.minimized = glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0;
+        return w;
+    };
+    host.resize = [window](float width, float height) {
+        glfwSetWindowSize(window, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+    };
+    host.focus = [window] {
+        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0) glfwRestoreWindow(window);
+        glfwShowWindow(window);
+        glfwFocusWindow(window);
+    };
 
     // The application creator.
     auto app = std::make_unique<plinwark_ui::CadApp>(plinwark_engine::Session::empty(), host);
@@ -219,9 +377,16 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
     }
     if (auto prefs = storage.get("plinwark.prefs")) app->load_prefs(*prefs);
     if (inputs.present_mode == PresentMode::NoVsync) app->frame_cap = plinwark_ui::gpu::FrameCap{};
-    if (inputs.control_port)
-        lg::log(lg::Level::Warn, "plinwark",
-                fmt::format("the control channel (port {}) is not available in this build", *inputs.control_port));
+    app->version = version_line();
+    if (inputs.control_port) {
+        control_server::Config config;
+        config.port = *inputs.control_port;
+        config.wake = host.repaint;
+        app->control_requests = control_server::start(std::move(config)).requests;
+    }
+    const char* exclusive_env = std::getenv("PLINWARK_EXCLUSIVE_CONTROL_POINTER");
+    const bool exclusive_pointer = exclusive_env != nullptr && std::string_view(exclusive_env) == "1";
+    InjectedPointer injected_pointer;
     if (inputs.sample) (void)app->run_with_error_style("ui.sample", plinwark_support::json::Value::object(), true);
     for (const std::string& path : inputs.paths) app->open_path(path);
     if (app->session.documents().empty()) app->session.new_drawing(false);
@@ -266,11 +431,12 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         if (owed == 0) continue;
         --owed;
 
-        app->raw_input_hook();
+        const auto batch = app->raw_input_hook();
         plinwark_ui::input::FrameInput frame = std::exchange(pending.input, {});
-        rewrite_tab(frame);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        apply_injected(batch, injected_pointer, exclusive_pointer, pending.cursor_moved, frame);
+        rewrite_tab(frame);
         ImGui::NewFrame();
         app->logic(frame);
         app->draw(frame);
@@ -286,6 +452,9 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
             app->gpu_faults->error(e == GL_OUT_OF_MEMORY ? std::string("Out of Memory")
                                                          : fmt::format("GL error 0x{:04X}", static_cast<unsigned>(e)));
         hook.after_render(*app, fbw, fbh);
+        if (auto due = app->screenshot_due(); due && fbw > 0 && fbh > 0)
+            app->deliver_screenshot(*due, static_cast<std::uint32_t>(fbw), static_cast<std::uint32_t>(fbh),
+                                    read_back(fbw, fbh));
         glfwSwapBuffers(window);
         if (app->quit_requested) {
             lg::log(lg::Level::Info, "plinwark",
@@ -295,6 +464,11 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         }
     }
     save();
+    // Let the reply to a quit request reach its client before the process
+    // ends.
+    // Requests still queued are answered as not run.
+    app->control_requests.reset();
+    if (inputs.control_port) (void)control_server::wait_replies_written(std::chrono::seconds(1));
     alive->store(false);
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();

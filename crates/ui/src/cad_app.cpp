@@ -1,5 +1,6 @@
 #include "plinwark_ui/cad_app.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 
 #include "plinwark_support/log.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "plinwark_ui/cmdline/cmdline.hpp"
 #include "plinwark_ui/plain.hpp"
 
 namespace plinwark_ui {
@@ -121,31 +123,49 @@ std::expected<json::Value, std::string> CadApp::run_with_error_style(std::string
     return *done;
 }
 
+void CadApp::choose_menu(const control::MenuEntry& entry) {
+    if (entry.command == "new") {
+        (void)session.new_drawing(false);
+    } else if (entry.command == "open") {
+        set_status(not_available("The file dialog"));
+    } else if (entry.command == "about") {
+        set_status(not_available("The About window"));
+    } else if (!entry.command.empty()) {
+        (void)run_with_error_style(entry.command, json::Value::object(), true);
+    }
+}
+
+std::optional<bool> CadApp::menu_checked(const control::MenuEntry& entry) const {
+    if (entry.command == "ui.toggle.history") return command_line.history_open;
+    return std::nullopt;
+}
+
 void CadApp::open_path(const std::string& path) { opening.start(path, host.repaint); }
 
 void CadApp::finish_opening() {
-    for (Opening::Finished& f : opening.take_finished()) {
-        if (!f.result) {
-            session.echo(f.result.error());
-            opened(std::unexpected(f.result.error()));
-            continue;
-        }
-        const std::filesystem::path path(f.path);
-        auto drawing = std::make_shared<plinwark_doc::Drawing>(std::move(*f.result));
-        auto reply = session.finish_open([&](plinwark_engine::Session& s) -> plinwark_engine::Session::OpenResult {
-            const std::size_t index = s.open_drawing(std::move(*drawing), path.filename().string(), path);
-            json::Value v = json::Value::object();
-            v.set("index", json::Value(static_cast<std::uint64_t>(index)));
-            return v;
-        });
-        if (!reply) {
-            std::string text = reply.error().message();
-            session.echo(text);
-            opened(std::unexpected(text));
-        } else {
-            opened(*reply);
-        }
+    for (Opening::Finished& f : opening.take_finished()) opened(adopt_opened(f.path, std::move(f.result)));
+}
+
+std::expected<json::Value, std::string> CadApp::adopt_opened(const std::string& path_text,
+                                                             std::expected<plinwark_doc::Drawing, std::string> read) {
+    if (!read) {
+        session.echo(read.error());
+        return std::unexpected(read.error());
     }
+    const std::filesystem::path path(path_text);
+    auto drawing = std::make_shared<plinwark_doc::Drawing>(std::move(*read));
+    auto reply = session.finish_open([&](plinwark_engine::Session& s) -> plinwark_engine::Session::OpenResult {
+        const std::size_t index = s.open_drawing(std::move(*drawing), path.filename().string(), path);
+        json::Value v = json::Value::object();
+        v.set("index", json::Value(static_cast<std::uint64_t>(index)));
+        return v;
+    });
+    if (!reply) {
+        std::string text = reply.error().message();
+        session.echo(text);
+        return std::unexpected(text);
+    }
+    return *reply;
 }
 
 void CadApp::opened(const std::expected<json::Value, std::string>& result) {
@@ -165,11 +185,76 @@ void CadApp::opened(const std::expected<json::Value, std::string>& result) {
         set_status(w->as_array().front().as_string());
 }
 
-void CadApp::raw_input_hook() {
+std::vector<control::Injected> CadApp::raw_input_hook() {
     if (frame_cap) frame_cap->wait();
+    return control::take_batch(injected);
+}
+
+void CadApp::feed_command_line(const std::vector<input::Event>& events) { cmdline::keyboard(*this, events); }
+
+void CadApp::take_control_requests() {
+    if (!control_requests) return;
+    std::optional<control::RequestReceiver> receiver = std::exchange(control_requests, std::nullopt);
+    while (auto request = receiver->try_recv()) {
+        if (!request->claim()) continue;
+        control::Outcome outcome = control::Reply{control::error("internal error")};
+        try {
+            outcome = control::handle(*this, request->method, request->params);
+        } catch (const std::exception& e) {
+            outcome =
+                control::Reply{control::error(fmt::format("internal error in `{}`: {}", request->method, e.what()))};
+        }
+        if (auto* reply = std::get_if<control::Reply>(&outcome)) {
+            request->reply.send(std::move(reply->value));
+        } else {
+            const double now = now_ms();
+            ParkedScreenshot parked;
+            parked.sequence = ++screenshot_sequence;
+            parked.path = std::get<control::Screenshot>(outcome).path;
+            parked.reply = std::move(request->reply);
+            parked.not_before_ms = now + 120;
+            parked.deadline_ms = now + 8000;
+            parked_screenshots.push_back(std::move(parked));
+        }
+        if (host.repaint) host.repaint();
+    }
+    control_requests = std::move(receiver);
+}
+
+std::optional<std::uint64_t> CadApp::screenshot_due() {
+    const double now = now_ms();
+    for (ParkedScreenshot& p : parked_screenshots) {
+        if (p.frames_waited > 2 && now >= p.not_before_ms &&
+            (!canvas.rebuild_in_flight() || now >= p.not_before_ms + 6000))
+            return p.sequence;
+    }
+    return std::nullopt;
+}
+
+void CadApp::deliver_screenshot(std::uint64_t sequence, std::uint32_t width, std::uint32_t height,
+                                std::vector<std::uint8_t> rgba) {
+    auto it =
+        std::ranges::find_if(parked_screenshots, [&](const ParkedScreenshot& p) { return p.sequence == sequence; });
+    if (it == parked_screenshots.end()) return;
+    ParkedScreenshot parked = std::move(*it);
+    parked_screenshots.erase(it);
+    parked.reply.send(control::save_screenshot(session, parked.path, width, height, std::move(rgba)));
+}
+
+void CadApp::settle_screenshots() {
+    if (parked_screenshots.empty()) return;
+    const double now = now_ms();
+    std::erase_if(parked_screenshots, [&](ParkedScreenshot& p) {
+        ++p.frames_waited;
+        if (p.deadline_ms > now) return false;
+        p.reply.send(control::error("no frame was presented (screen locked or window hidden); use ui.render"));
+        return true;
+    });
+    if (!parked_screenshots.empty() && host.repaint_after) host.repaint_after(std::chrono::milliseconds(16));
 }
 
 void CadApp::logic(input::FrameInput& input) {
+    ++frame;
     if (input.close_requested) {
         lg::log(lg::Level::Info, "plinwark_ui",
                 fmt::format("Window close gate (confirmed={}, requested={})", quit_confirmed, quit_requested));
@@ -178,7 +263,10 @@ void CadApp::logic(input::FrameInput& input) {
         quit_requested = true;
         quit_confirmed = true;
     }
+    take_control_requests();
     finish_opening();
+    if (!injected.empty() && host.repaint) host.repaint();
+    settle_screenshots();
     if (auto fault = gpu_faults->take()) set_status("Graphics error: " + fault->text);
     for (const std::string& path : input.dropped)
         if (!path.empty()) open_path(path);

@@ -4,6 +4,7 @@
 // single full-window canvas stands in for the docking layout.
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 
@@ -20,25 +21,41 @@ namespace {
 
 constexpr float STATUS_HEIGHT = 22.0f;
 
+// Records the item just laid out for the control channel.
+void record_item(CadApp& app, std::string_view label, std::string_view role, bool enabled = true,
+                 std::optional<bool> selected = std::nullopt) {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    control::record_widget(app.widgets, label, role, a.x, a.y, b.x - a.x, b.y - a.y, enabled, selected,
+                           ImGui::GetItemID());
+}
+
+void menu_entries(CadApp& app, const std::vector<control::MenuEntry>& entries) {
+    for (const control::MenuEntry& e : entries) {
+        if (e.label.empty()) {
+            ImGui::Separator();
+            continue;
+        }
+        if (!e.children.empty()) {
+            const bool open = ImGui::BeginMenu(e.label.c_str());
+            record_item(app, e.label, "menu");
+            if (open) {
+                menu_entries(app, e.children);
+                ImGui::EndMenu();
+            }
+            continue;
+        }
+        const std::optional<bool> checked = app.menu_checked(e);
+        const bool chosen = ImGui::MenuItem(e.label.c_str(), e.shortcut.empty() ? nullptr : e.shortcut.c_str(),
+                                            checked.value_or(false));
+        record_item(app, e.label, "menu item", true, checked);
+        if (chosen) app.choose_menu(e);
+    }
+}
+
 void menu_bar(CadApp& app) {
     if (!ImGui::BeginMenuBar()) return;
-    auto run = [&](const char* name) { (void)app.run_with_error_style(name, json::Value::object(), true); };
-    if (ImGui::BeginMenu("File")) {
-        if (ImGui::MenuItem("New")) (void)app.session.new_drawing(false);
-        if (ImGui::MenuItem("Open...")) app.set_status(not_available("The file dialog"));
-        ImGui::Separator();
-        if (ImGui::MenuItem("Quit")) run("ui.quit");
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("View")) {
-        if (ImGui::MenuItem("Zoom Extents")) run("ui.zoom.extents");
-        if (ImGui::MenuItem("Command History", "F2", app.command_line.history_open)) run("ui.toggle.history");
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Help")) {
-        if (ImGui::MenuItem("About TARKO Brenk")) app.set_status(not_available("The About window"));
-        ImGui::EndMenu();
-    }
+    menu_entries(app, control::menu_tree());
     ImGui::EndMenuBar();
 }
 
@@ -50,7 +67,9 @@ void file_tabs(CadApp& app) {
     for (std::size_t i = 0; i < docs.size(); ++i) {
         const bool must_select = i == active && app.shown_tab != docs[i].uid;
         const std::string label = fmt::format("{}##{}", docs[i].name, docs[i].uid);
-        if (ImGui::BeginTabItem(label.c_str(), nullptr, must_select ? ImGuiTabItemFlags_SetSelected : 0)) {
+        const bool open = ImGui::BeginTabItem(label.c_str(), nullptr, must_select ? ImGuiTabItemFlags_SetSelected : 0);
+        record_item(app, docs[i].name, "tab", true, i == active);
+        if (open) {
             if (!must_select && i != active && app.shown_tab == docs[active].uid) chosen = i;
             ImGui::EndTabItem();
         }
@@ -64,6 +83,8 @@ void file_tabs(CadApp& app) {
 
 void CadApp::draw(const input::FrameInput& input) {
     const auto t0 = std::chrono::steady_clock::now();
+    widgets.clear();
+    widgets_frame = frame;
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -81,6 +102,8 @@ void CadApp::draw(const input::FrameInput& input) {
     const float bottom = io.DisplaySize.y - (ui.show_status_bar ? STATUS_HEIGHT : 0.0f);
     const canvas::Rect rect{0.0f, at.y, io.DisplaySize.x, std::max(at.y + 1, bottom)};
     canvas::show(*this, rect, input);
+    control::record_widget(widgets, "Drawing canvas", "canvas", rect.min_x, rect.min_y, rect.max_x - rect.min_x,
+                           rect.max_y - rect.min_y, true, std::nullopt, 0);
 
     if (ui.show_status_bar) {
         ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "plinwark_support/json.hpp"
 #include "plinwark_ui/canvas/state.hpp"
 #include "plinwark_ui/cmdline/cmdline.hpp"
+#include "plinwark_ui/control.hpp"
 #include "plinwark_ui/gpu/frame.hpp"
 #include "plinwark_ui/input.hpp"
 #include "plinwark_ui/opening.hpp"
@@ -34,6 +36,18 @@ namespace plinwark_ui {
 struct Host {
     std::function<void()> repaint;
     std::function<void(std::chrono::milliseconds)> repaint_after;
+    // The window, for the control channel; empty without one.
+    struct Window {
+        float width = 0, height = 0;  // content size in points
+        float pixels_per_point = 1;
+        bool focused = false;
+        bool minimized = false;
+    };
+    std::function<Window()> window;
+    // Asks the window system for a content size in points.
+    std::function<void(float, float)> resize;
+    // Un-minimises, shows and focuses the window.
+    std::function<void()> focus;
 };
 
 // The answer of an interface command: not one (the name goes to the
@@ -65,6 +79,30 @@ public:
     bool quit_requested = false;
     bool quit_confirmed = false;
     double last_draw_ms = 0;
+    // ---- control channel
+    // Requests from the control server, when it runs.
+    std::optional<control::RequestReceiver> control_requests;
+    // Input queued by the channel, fed a batch per frame.
+    std::deque<control::Injected> injected;
+    // Screenshot requests waiting for a presented frame.
+    struct ParkedScreenshot {
+        std::uint64_t sequence = 0;
+        std::optional<std::string> path;
+        control::ReplySender reply;
+        double not_before_ms = 0;
+        double deadline_ms = 0;
+        unsigned frames_waited = 0;
+    };
+    std::vector<ParkedScreenshot> parked_screenshots;
+    std::uint64_t screenshot_sequence = 0;
+    // Raised once per frame logic.
+    std::uint64_t frame = 0;
+    // The widgets laid out by the last drawn frame, in drawing order, for
+    // the channel's inspection and clicks by label; and that frame.
+    std::vector<control::Widget> widgets;
+    std::uint64_t widgets_frame = 0;
+    // The version line, reported by the channel's ping.
+    std::string version;
     // The document whose tab the tab bar last showed selected.
     std::optional<std::uint64_t> shown_tab;
     Host host;
@@ -96,16 +134,43 @@ public:
     void finish_opening();
     // After an open: fit the new drawing, remember it, or show the error.
     void opened(const std::expected<plinwark_support::json::Value, std::string>& result);
+    // Makes a drawing read from `path` a document of the session; answers
+    // the open reply ({"index": n}) or the error text, already echoed.
+    std::expected<plinwark_support::json::Value, std::string> adopt_opened(
+        const std::string& path, std::expected<plinwark_doc::Drawing, std::string> read);
+
+    // ---- menu bar
+    // Runs a chosen menu item.
+    void choose_menu(const control::MenuEntry& entry);
+    // The check mark of an item that shows one.
+    [[nodiscard]] std::optional<bool> menu_checked(const control::MenuEntry& entry) const;
+
+    // ---- control channel
+    // Runs the command line's keyboard handling on synthetic events, as if
+    // the line had focus.
+    void feed_command_line(const std::vector<input::Event>& events);
+    // The screenshot a parked request waits for, if the next presented
+    // frame should be read back: its sequence number.
+    [[nodiscard]] std::optional<std::uint64_t> screenshot_due();
+    // Delivers the pixels of a presented frame (8-bit RGBA, top row first).
+    void deliver_screenshot(std::uint64_t sequence, std::uint32_t width, std::uint32_t height,
+                            std::vector<std::uint8_t> rgba);
 
     // ---- frame
-    // Before the frame: pacing.
-    void raw_input_hook();
+    // Before the frame: pacing; answers the batch of injected input for
+    // this frame.
+    std::vector<control::Injected> raw_input_hook();
     // The per-frame logic (close gate, finished openings, dropped files,
     // the command line's keyboard is read while drawing).
     void logic(input::FrameInput& input);
     // Lays out the whole interface with Dear ImGui (frame.cpp). Needs a
     // current ImGui frame.
     void draw(const input::FrameInput& input);
+    // Runs the control requests that are waiting; parks screenshots.
+    void take_control_requests();
+    // Counts frames for the parked screenshots and answers those whose
+    // deadline has passed.
+    void settle_screenshots();
     // True while something is pending that needs further frames.
     [[nodiscard]] bool busy() const;
 
