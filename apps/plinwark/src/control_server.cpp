@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -167,12 +170,35 @@ void serve(Socket socket, const ctl::RequestSender& sender, const Config& config
     }
 }
 
+// 127.0.0.1 is open to every account on the machine, and a client can make
+// the program read and write files as its user: only clients of the same
+// user are served. The owner is looked up in the kernel's socket table.
+bool same_user_peer(int fd) {
+    sockaddr_in peer{};
+    sockaddr_in local{};
+    socklen_t peer_len = sizeof peer;
+    socklen_t local_len = sizeof local;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0 || peer.sin_family != AF_INET) return false;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) != 0) return false;
+    std::ifstream file("/proc/net/tcp");
+    if (!file) return false;
+    std::stringstream table;
+    table << file.rdbuf();
+    const auto uid = peer_uid_from_table(table.str(), peer.sin_addr.s_addr, peer.sin_port, local.sin_addr.s_addr,
+                                         local.sin_port);
+    return uid && *uid == static_cast<std::uint32_t>(::geteuid());
+}
+
 void accept_loop(Socket listener, ctl::RequestSender sender, Config config) {
     auto count = std::make_shared<std::atomic<unsigned>>(0);
     while (true) {
         const int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         Socket socket(fd);
+        if (!same_user_peer(socket.fd)) {
+            lg::log(lg::Level::Warn, TARGET, "control connection closed: the client belongs to another user");
+            continue;
+        }
         const unsigned before = count->fetch_add(1);
         Slot slot(count);
         if (before >= MAX_CONNECTIONS) {
@@ -195,6 +221,31 @@ void accept_loop(Socket listener, ctl::RequestSender sender, Config config) {
 bool wait_replies_written(std::chrono::milliseconds limit) {
     std::unique_lock lock(in_flight().mutex);
     return in_flight().cv.wait_for(lock, limit, [] { return in_flight().count == 0; });
+}
+
+std::optional<std::uint32_t> peer_uid_from_table(std::string_view table, std::uint32_t peer_addr,
+                                                 std::uint16_t peer_port, std::uint32_t local_addr,
+                                                 std::uint16_t local_port) {
+    // Each row: "sl local rem st queues timer retransmits uid ...", the
+    // addresses as "AAAAAAAA:PPPP": the address's four bytes as the kernel
+    // holds them printed as one hex number, the port in host order.
+    const std::string peer_end = fmt::format("{:08X}:{:04X}", peer_addr, ntohs(peer_port));
+    const std::string local_end = fmt::format("{:08X}:{:04X}", local_addr, ntohs(local_port));
+    std::size_t start = 0;
+    while (start < table.size()) {
+        std::size_t end = table.find('\n', start);
+        if (end == std::string_view::npos) end = table.size();
+        std::istringstream row{std::string(table.substr(start, end - start))};
+        start = end + 1;
+        std::string slot, local, remote, state, queues, timer, retransmits, uid;
+        if (!(row >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
+        if (local != peer_end || remote != local_end) continue;
+        std::uint32_t value = 0;
+        const auto [ptr, ec] = std::from_chars(uid.data(), uid.data() + uid.size(), value);
+        if (ec != std::errc{} || ptr != uid.data() + uid.size()) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
 }
 
 bool looks_like_http(std::string_view line) {

@@ -54,6 +54,15 @@ bool wait_replies_written(std::chrono::milliseconds limit);
 // request to the port, which must never run as a JSON request.
 [[nodiscard]] bool looks_like_http(std::string_view line);
 
+// The user owning the client end of a loopback connection, found in the
+// kernel's table of TCP sockets (the text of /proc/net/tcp): the row whose
+// local end is the client's address and port and whose remote end is ours.
+// Addresses and ports are in network byte order, as a sockaddr_in holds
+// them. None when no row matches.
+[[nodiscard]] std::optional<std::uint32_t> peer_uid_from_table(std::string_view table, std::uint32_t peer_addr,
+                                                               std::uint16_t peer_port, std::uint32_t local_addr,
+                                                               std::uint16_t local_port);
+
 // What the connection does with one complete request line.
 struct LineOutcome {
     enum class Kind { Skip, Close, Reply, Request } kind = Kind::Skip;

@@ -237,4 +237,21 @@ TEST(ControlServer, HttpLinesAreRecognisedAndJsonNever) {
         EXPECT_FALSE(cs::looks_like_http(line)) << line;
 }
 
+TEST(ControlServer, PeerOwnerIsTheRowOfTheClientsEnd) {
+    // Server 127.0.0.1:8123, client 127.0.0.1:40000 owned by uid 1000; the
+    // server's own row (local and remote swapped) belongs to uid 0, and a
+    // second client 127.0.0.1:40001 to uid 1001.
+    const std::string table =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0100007F:1FBB 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 100 1\n"
+        "   1: 0100007F:1FBB 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        0 101 1\n"
+        "   2: 0100007F:9C40 0100007F:1FBB 01 00000000:00000000 00:00000000 00000000  1000        0 102 1\n"
+        "   3: 0100007F:9C41 0100007F:1FBB 01 00000000:00000000 00:00000000 00000000  1001        0 103 1\n";
+    const std::uint32_t loopback = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(cs::peer_uid_from_table(table, loopback, htons(40000), loopback, htons(8123)), 1000u);
+    EXPECT_EQ(cs::peer_uid_from_table(table, loopback, htons(40001), loopback, htons(8123)), 1001u);
+    EXPECT_EQ(cs::peer_uid_from_table(table, loopback, htons(40002), loopback, htons(8123)), std::nullopt);
+    EXPECT_EQ(cs::peer_uid_from_table("", loopback, htons(40000), loopback, htons(8123)), std::nullopt);
+}
+
 }  // namespace
