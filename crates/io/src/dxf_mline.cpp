@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "dxf_write/emit.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_mline {
@@ -22,38 +23,7 @@ Tag str(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str
 Tag num(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v}}}; }
 Tag real(std::int32_t code, double v) { return Tag{code, Value{Value::Real{std::isfinite(v) ? v : 0.0}}}; }
 
-// The palette index nearest to a true colour; the lowest index on a tie.
-std::int64_t nearest(plinwark_color::Rgb rgb) {
-    const auto& pal = plinwark_color::palette();
-    std::int64_t best = 1;
-    std::int64_t best_d = -1;
-    for (int k = 1; k < 256; ++k) {
-        const auto dr = static_cast<std::int64_t>(pal[k].r) - rgb.r;
-        const auto dg = static_cast<std::int64_t>(pal[k].g) - rgb.g;
-        const auto db = static_cast<std::int64_t>(pal[k].b) - rgb.b;
-        const std::int64_t d = dr * dr + dg * dg + db * db;
-        if (best_d < 0 || d < best_d) {
-            best_d = d;
-            best = k;
-        }
-    }
-    return best;
-}
-
-std::int64_t color_number(const plinwark_color::Color& c) {
-    using K = plinwark_color::Color::Kind;
-    switch (c.kind()) {
-        case K::ByLayer:
-            return 256;
-        case K::ByBlock:
-            return 0;
-        case K::Index:
-            return *c.as_index();
-        case K::True:
-            return nearest(*c.as_true());
-    }
-    return 256;
-}
+using dxf_write::color_number;
 
 std::string element_linetype(std::string_view name) {
     const auto t = unicode::trim(name);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dxf_write/emit.hpp"
 #include "dxf_xdata.hpp"
 #include "plinwark_doc/entity/json_records.hpp"
 #include "plinwark_doc/tables/cellstyle_json.hpp"
@@ -51,35 +52,7 @@ Tag num(std::int32_t code, std::int64_t v) { return Tag{code, Value{Value::Int{v
 Tag str(std::int32_t code, std::string v) { return Tag{code, Value{Value::Str{std::move(v)}}}; }
 Tag real(std::int32_t code, double v) { return Tag{code, Value{Value::Real{std::isfinite(v) ? v : 0.0}}}; }
 
-std::int64_t color_number(const plinwark_color::Color& c) {
-    using K = plinwark_color::Color::Kind;
-    switch (c.kind()) {
-        case K::ByLayer:
-            return 256;
-        case K::ByBlock:
-            return 0;
-        case K::Index:
-            return *c.as_index();
-        case K::True: {
-            const auto rgb = *c.as_true();
-            const auto& pal = plinwark_color::palette();
-            std::int64_t best = 1;
-            std::int64_t best_d = -1;
-            for (int k = 1; k < 256; ++k) {
-                const auto dr = static_cast<std::int64_t>(pal[k].r) - rgb.r;
-                const auto dg = static_cast<std::int64_t>(pal[k].g) - rgb.g;
-                const auto db = static_cast<std::int64_t>(pal[k].b) - rgb.b;
-                const std::int64_t d = dr * dr + dg * dg + db * db;
-                if (best_d < 0 || d < best_d) {
-                    best_d = d;
-                    best = k;
-                }
-            }
-            return best;
-        }
-    }
-    return 256;
-}
+using dxf_write::color_number;
 
 std::int64_t lineweight_number(const Lineweight& lw) {
     switch (lw.kind) {
