@@ -461,23 +461,6 @@ void grow(std::vector<T>& v, std::size_t more) {
 
 bool in_rect(const Bounds2& r, Vec2 p) { return r.min.x <= p.x && p.x <= r.max.x && r.min.y <= p.y && p.y <= r.max.y; }
 
-// push_raw over a run of vertices, without a temporary list.
-void push_span(DisplayList& self, const DrawItem& templ, DrawKind kind, std::span<const Vec2> vertices) {
-    if (vertices.size() < min_vertices(kind)) return;
-    if (self.vertex_count() + vertices.size() > MAX_LIST_VERTICES) {
-        self.truncated = true;
-        return;
-    }
-    for (Vec2 p : vertices) self.extend_bounds(p);
-    std::vector<Vec2>& buffer = uses_tri_points(kind) ? self.tri_points : self.points;
-    DrawItem item = templ;
-    item.start = static_cast<std::uint32_t>(buffer.size());
-    item.count = static_cast<std::uint32_t>(vertices.size());
-    item.kind = kind;
-    buffer.insert(buffer.end(), vertices.begin(), vertices.end());
-    self.items.push_back(item);
-}
-
 }  // namespace
 
 void append_clipped(DisplayList& self, const DisplayList& other, const Clip& clip) {
@@ -496,7 +479,7 @@ void append_clipped(DisplayList& self, const DisplayList& other, const Clip& cli
         switch (item.kind) {
             case DrawKind::Polyline: {
                 if (whole) {
-                    push_span(self, item, DrawKind::Polyline, v);
+                    push_raw(self, item, DrawKind::Polyline, v);
                     break;
                 }
                 const std::vector<Vec2> pts(v.begin(), v.end());
@@ -507,25 +490,25 @@ void append_clipped(DisplayList& self, const DisplayList& other, const Clip& cli
                         self.truncated = true;
                         continue;
                     }
-                    push_span(self, item, DrawKind::Polyline, piece);
+                    push_raw(self, item, DrawKind::Polyline, piece);
                 }
                 break;
             }
             case DrawKind::Dot: {
                 if (v.empty()) break;
                 const Vec2 p = v[0];
-                if (rect ? in_rect(*rect, p) : region->contains(p)) push_span(self, item, DrawKind::Dot, v.first(1));
+                if (rect ? in_rect(*rect, p) : region->contains(p)) push_raw(self, item, DrawKind::Dot, v.first(1));
                 break;
             }
             case DrawKind::Fill:
             case DrawKind::Mask: {
                 if (whole) {
-                    push_span(self, item, item.kind, v.first(v.size() - v.size() % 3));
+                    push_raw(self, item, item.kind, v.first(v.size() - v.size() % 3));
                     break;
                 }
                 const std::vector<Vec2> pts(v.begin(), v.end());
                 const auto tris = rect ? clip::clip_triangles(pts, *rect) : region->clip_triangles(pts);
-                push_span(self, item, item.kind, tris);
+                push_raw(self, item, item.kind, tris);
                 break;
             }
             default: {
@@ -535,10 +518,10 @@ void append_clipped(DisplayList& self, const DisplayList& other, const Clip& cli
                 if (!seg) break;
                 const Vec2 ends[2] = {seg->first, seg->second};
                 if (rect) {
-                    push_span(self, item, DrawKind::Polyline, ends);
+                    push_raw(self, item, DrawKind::Polyline, ends);
                 } else {
                     for (const auto& piece : region->clip_polyline({seg->first, seg->second}))
-                        push_span(self, item, DrawKind::Polyline, piece);
+                        push_raw(self, item, DrawKind::Polyline, piece);
                 }
                 break;
             }

@@ -32,7 +32,7 @@ void append(DisplayList& self, DisplayList other) {
     self.truncated = self.truncated || other.truncated;
 }
 
-void push_raw(DisplayList& self, const DrawItem& templ, DrawKind kind, const std::vector<Vec2>& vertices) {
+void push_raw(DisplayList& self, const DrawItem& templ, DrawKind kind, std::span<const Vec2> vertices) {
     if (vertices.size() < min_vertices(kind)) return;
     if (self.vertex_count() + vertices.size() > MAX_LIST_VERTICES) {
         self.truncated = true;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "plinwark_fonts/shaped.hpp"
@@ -142,6 +143,9 @@ void append(DisplayList& self, DisplayList other);
 // Adds one item of `kind` over a copy of `vertices`, taking owner, width,
 // colour, transparency and contrast from the template. Too few vertices add
 // nothing; passing the vertex ceiling marks the list truncated instead.
-void push_raw(DisplayList& self, const DrawItem& templ, DrawKind kind, const std::vector<Vec2>& vertices);
+void push_raw(DisplayList& self, const DrawItem& templ, DrawKind kind, std::span<const Vec2> vertices);
+inline void push_raw(DisplayList& self, const DrawItem& templ, DrawKind kind, const std::vector<Vec2>& vertices) {
+    push_raw(self, templ, kind, std::span<const Vec2>(vertices));
+}
 
 }  // namespace plinwark_render
