@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plinwark_render/dim.hpp"
+#include "dim_kinds.hpp"
 
 namespace plinwark_render::dim {
 
@@ -38,7 +38,9 @@ double half_extent(double w, double h, double ta, Vec2 u) {
     return (w * std::fabs(c * u.x + s * u.y) + h * std::fabs(c * u.y - s * u.x)) / 2.0;
 }
 
-void linear_aligned(DimGeometry& g, const ent::Dimension& dm, const DimStyle& st, const DimSizes& z) {
+}  // namespace
+
+void detail::linear_aligned(DimGeometry& g, const ent::Dimension& dm, const DimStyle& st, const DimSizes& z) {
     const double s = z.scale;
     const double asz = z.arrow;
     const double gap = z.gap;
@@ -255,8 +257,6 @@ void linear_aligned(DimGeometry& g, const ent::Dimension& dm, const DimStyle& st
     }
 }
 
-}  // namespace
-
 DimGeometry dimension_geometry_with(const ent::Dimension& dimension, const DimStyle& style, const DimTextFont& font,
                                     double drawing_scale) {
     const DimStyle st = style.with_overrides(dimension.overrides);
@@ -264,13 +264,31 @@ DimGeometry dimension_geometry_with(const ent::Dimension& dimension, const DimSt
     DimGeometry g;
     g.text_height = z.text_height;
     g.text_pos = xy(dimension.textMid);
+    using K = ent::DimKind::Kind;
+    const auto ok = [](plinwark_geom::Vec3 p) { return finite(p); };
+    // A definition point that is not finite would spread NaN into every
+    // vertex: such a dimension gets no geometry beyond its entry values.
+    const bool text_ok = !dimension.userTextPos || ok(dimension.textMid);
     switch (dimension.kind.kind) {
-        case ent::DimKind::Kind::Linear:
-        case ent::DimKind::Kind::Aligned:
-            // A definition point that is not finite would spread NaN into every vertex: draw nothing.
-            if (finite(dimension.defpt) && finite(dimension.p13) && finite(dimension.p14)) {
-                linear_aligned(g, dimension, st, z);
+        case K::Linear:
+        case K::Aligned:
+            if (ok(dimension.defpt) && ok(dimension.p13) && ok(dimension.p14)) {
+                detail::linear_aligned(g, dimension, st, z);
             }
+            break;
+        case K::Radius:
+        case K::Diameter:
+            if (!ok(dimension.defpt) || !ok(dimension.p15) || !text_ok) break;
+            if (dimension.kind.kind == K::Radius && dimension.marks.jogged) {
+                if (ok(dimension.marks.jogged->center) && ok(dimension.marks.jogged->jog)) {
+                    detail::jogged_radius(g, dimension, st, z);
+                }
+            } else {
+                detail::radial(g, dimension, st, z, dimension.kind.kind == K::Diameter);
+            }
+            break;
+        case K::Ordinate:
+            if (ok(dimension.defpt) && ok(dimension.p13) && ok(dimension.p14)) detail::ordinate(g, dimension, st, z);
             break;
         default:
             break;

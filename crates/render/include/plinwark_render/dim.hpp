@@ -111,10 +111,10 @@ struct TextSize {
 
 // The geometry of one dimension drawn with the named style (the dimension's
 // overrides are applied here), the style's text font and the drawing's
-// DIMSCALE. Linear and aligned dimensions yield their extension lines,
-// dimension line, arrows, text content, placement and fit; the text is not
-// laid out into strokes yet, and the other kinds give only their entry
-// values (text height and position).
+// DIMSCALE. Linear, aligned, radius, diameter, jogged radius and ordinate
+// dimensions yield their lines, arrows, text content and placement; the
+// text is not laid out into strokes yet, and angular and arc-length
+// dimensions give only their entry values (text height and position).
 [[nodiscard]] DimGeometry dimension_geometry_with(const plinwark_doc::entity::Dimension& dimension,
                                                   const plinwark_doc::tables::DimStyle& style, const DimTextFont& font,
                                                   double drawing_scale);
