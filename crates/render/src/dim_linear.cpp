@@ -287,6 +287,18 @@ DimGeometry dimension_geometry_with(const ent::Dimension& dimension, const DimSt
                 detail::radial(g, dimension, st, z, dimension.kind.kind == K::Diameter);
             }
             break;
+        case K::Angular:
+        case K::Angular3P:
+            if (ok(dimension.defpt) && ok(dimension.p13) && ok(dimension.p14) && ok(dimension.p15) &&
+                (dimension.kind.kind != K::Angular || ok(dimension.p16)) && text_ok) {
+                detail::angular(g, dimension, st, z);
+            }
+            break;
+        case K::ArcLength:
+            if (ok(dimension.defpt) && ok(dimension.p13) && ok(dimension.p14) && ok(dimension.p15) && text_ok) {
+                detail::arc_length(g, dimension, st, z);
+            }
+            break;
         case K::Ordinate:
             if (ok(dimension.defpt) && ok(dimension.p13) && ok(dimension.p14)) detail::ordinate(g, dimension, st, z);
             break;

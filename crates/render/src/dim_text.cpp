@@ -1,5 +1,7 @@
 #include "plinwark_render/dim_text.hpp"
 
+#include "dim_kinds.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,15 +176,13 @@ std::string linear_text(const plinwark_doc::entity::Dimension& dimension, const 
         text += " [" + post(s.altPost, units::format_linear(alt, m * s.altFactor)) + "]";
     }
 
-    std::string result;
-    if (dimension.text.empty()) {
-        result = std::move(text);
-    } else if (all_white_space(dimension.text)) {
-        result.clear();
-    } else {
-        result = replace_all(dimension.text, "<>", text);
-    }
-    return inspected(result, dimension);
+    return inspected(detail::user_text(dimension.text, text), dimension);
+}
+
+std::string detail::user_text(std::string_view user, std::string_view composed) {
+    if (user.empty()) return std::string(composed);
+    if (all_white_space(user)) return {};
+    return replace_all(user, "<>", composed);
 }
 
 }  // namespace dim

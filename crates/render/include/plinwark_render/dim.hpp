@@ -111,10 +111,8 @@ struct TextSize {
 
 // The geometry of one dimension drawn with the named style (the dimension's
 // overrides are applied here), the style's text font and the drawing's
-// DIMSCALE. Linear, aligned, radius, diameter, jogged radius and ordinate
-// dimensions yield their lines, arrows, text content and placement; the
-// text is not laid out into strokes yet, and angular and arc-length
-// dimensions give only their entry values (text height and position).
+// DIMSCALE: lines, arrows, measured value, text content and placement of
+// every dimension kind. The text is not laid out into strokes here yet.
 [[nodiscard]] DimGeometry dimension_geometry_with(const plinwark_doc::entity::Dimension& dimension,
                                                   const plinwark_doc::tables::DimStyle& style, const DimTextFont& font,
                                                   double drawing_scale);
