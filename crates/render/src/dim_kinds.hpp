@@ -18,6 +18,9 @@ void jogged_radius(DimGeometry& g, const Dimension& dm, const DimStyle& st, cons
 void angular(DimGeometry& g, const Dimension& dm, const DimStyle& st, const DimSizes& z);
 void arc_length(DimGeometry& g, const Dimension& dm, const DimStyle& st, const DimSizes& z);
 
+// Text rotation, breaks, inspection frame, plain text and text layout.
+void finish(DimGeometry& g, const Dimension& dm, const DimSizes& z);
+
 // The user's text applied to the composed text: empty keeps it, white space
 // only hides it, otherwise every "<>" in the user's text is replaced by it.
 [[nodiscard]] std::string user_text(std::string_view user, std::string_view composed);

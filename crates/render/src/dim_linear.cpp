@@ -305,6 +305,7 @@ DimGeometry dimension_geometry_with(const ent::Dimension& dimension, const DimSt
         default:
             break;
     }
+    detail::finish(g, dimension, z);
     return g;
 }
 

@@ -111,8 +111,8 @@ struct TextSize {
 
 // The geometry of one dimension drawn with the named style (the dimension's
 // overrides are applied here), the style's text font and the drawing's
-// DIMSCALE: lines, arrows, measured value, text content and placement of
-// every dimension kind. The text is not laid out into strokes here yet.
+// DIMSCALE: lines, arrows, measured value, text content, placement and the
+// laid-out text of every dimension kind.
 [[nodiscard]] DimGeometry dimension_geometry_with(const plinwark_doc::entity::Dimension& dimension,
                                                   const plinwark_doc::tables::DimStyle& style, const DimTextFont& font,
                                                   double drawing_scale);
