@@ -20,8 +20,10 @@ double header_dimscale(const Drawing& d) {
     return f && std::isfinite(*f) ? *f : 1.0;
 }
 
-// The ink of a style colour: RGB through the layer and entity colours, the
-// index and contrast flag from whichever colour stands behind it.
+float lwdefault(const Drawing& d);
+
+}  // namespace
+
 Ink style_ink(Color c, Color layer, Color entity) {
     const auto rgb = c.resolve(layer, entity);
     Color behind = c;
@@ -39,6 +41,8 @@ Ink style_ink(Color c, Color layer, Color entity) {
     }
     return ink;
 }
+
+namespace {
 
 float lwdefault(const Drawing& d) { return default_lineweight_mm(d); }
 

@@ -16,6 +16,7 @@
 #include "plinwark_render/plotstyle.hpp"
 #include "plinwark_render/point.hpp"
 #include "plinwark_render/text_entity.hpp"
+#include "plinwark_render/tolerance.hpp"
 #include "plinwark_render/wide.hpp"
 
 namespace plinwark_render {
@@ -500,9 +501,11 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::MLeader:
             leader::draw_mleader(b, ctx, e, *e.kind.get_if<KindId::MLeader>(), p.ink, p.lineweight);
             break;
-        // Drawn by their own kind drawings, which are not built yet.
-        case KindId::Table:
         case KindId::Tolerance:
+            tolerance::draw(b, ctx, e, *e.kind.get_if<KindId::Tolerance>(), p.lineweight, p.tolerance);
+            break;
+        // Drawn by its own kind drawing, which is not built yet.
+        case KindId::Table:
             break;
     }
 }

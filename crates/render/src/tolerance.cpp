@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "names.hpp"
+#include "plinwark_fonts/place.hpp"
 #include "plinwark_geom/curve.hpp"
+#include "plinwark_render/dim_render.hpp"
+#include "plinwark_render/dim_text.hpp"
 
 namespace plinwark_render::tolerance {
 
@@ -56,6 +60,74 @@ std::vector<Vec2> gdt_points(const Prim& prim, double t) {
     std::vector<Vec2> out;
     plinwark_geom::curve::Arc{a.center, std::fabs(a.radius), norm(a.start), norm(a.end)}.tessellate(out, t);
     return out;
+}
+
+namespace {
+
+const plinwark_doc::tables::DimStyle style_of(const plinwark_doc::Drawing& d,
+                                              const plinwark_doc::entity::Tolerance& t) {
+    for (const auto& s : d.dim_styles) {
+        if (name_eq(detail::sv(s.name), detail::sv(t.style))) return s;
+    }
+    return {};
+}
+
+double rotation_of(Vec2 dir) {
+    if (!std::isfinite(dir.x) || !std::isfinite(dir.y) || !(std::hypot(dir.x, dir.y) > 1e-12)) return 0.0;
+    return norm(std::atan2(dir.y, dir.x));
+}
+
+}  // namespace
+
+plinwark_doc::entity::GdtLayout tolerance_in(const plinwark_doc::Drawing& d, const plinwark_doc::entity::Tolerance& t) {
+    const auto style = style_of(d, t);
+    const DimTextFont font = dim_text(d, style);
+    const auto [height, gap] = plinwark_doc::entity::text_size(t, d.dim_styles, d.text_styles, d.header);
+    const double wf = font.width_factor;
+    const auto measure = [&](std::string_view text, double h) {
+        if (font.font.has_face()) {
+            plinwark_fonts::TextParams p;
+            p.height = h;
+            p.width_factor = wf;
+            return plinwark_fonts::place(font.font, text, p).shaped.advance;
+        }
+        return plinwark_fonts::line_width(text, h, wf);
+    };
+    return plinwark_doc::entity::layout_frame(t.text, measure, t.insert.x, t.insert.y, rotation_of({t.dir.x, t.dir.y}),
+                                              height, gap);
+}
+
+void draw(Builder& b, const Ctx& ctx, const plinwark_doc::Entity& e, const plinwark_doc::entity::Tolerance& t,
+          float lineweight, double tol) {
+    const plinwark_doc::Drawing& d = *ctx.drawing;
+    const auto style = style_of(d, t);
+    const std::string_view layer_name = ctx.effective_layer(detail::sv(e.common.layer));
+    const Color layer_color = ctx.layer_color(layer_name).value_or(Color::index(7));
+    Color entity_color = e.common.color;
+    if (entity_color.kind() == Color::Kind::ByLayer) entity_color = layer_color;
+    if (entity_color.kind() == Color::Kind::ByBlock) entity_color = ctx.block_color;
+    const Ink frame_ink = style_ink(style.dimLineColor, layer_color, entity_color);
+    const Ink text_ink = style_ink(style.textColor, layer_color, entity_color);
+    const auto layout = tolerance_in(d, t);
+    for (const auto& prim : layout.borders) b.polyline(ctx, frame_ink, gdt_points(prim, tol), lineweight);
+    if (!b.options->text) return;
+    for (const auto& prim : layout.strokes) {
+        if (std::holds_alternative<Prim::Triangle>(prim.shape)) {
+            b.tris_at(ctx.owner, text_ink, gdt_points(prim, tol), ctx.xform);
+        } else {
+            b.polyline(ctx, text_ink, gdt_points(prim, tol), lineweight);
+        }
+    }
+    const DimTextFont font = dim_text(d, style);
+    for (const auto& run : layout.texts) {
+        plinwark_fonts::TextParams p;
+        p.insert = run.at;
+        p.height = run.height;
+        p.rotation = run.rotation;
+        p.width_factor = font.width_factor;
+        p.oblique = font.oblique;
+        b.shaped(ctx, text_ink, plinwark_fonts::place(font.font, run.text, p).shaped, lineweight);
+    }
 }
 
 }  // namespace plinwark_render::tolerance

@@ -47,3 +47,50 @@ TEST(Tolerance, PolylinesTrianglesAndArcs) {
 }
 
 }  // namespace
+
+#include "plinwark_render/space.hpp"
+#include "test_drawings.hpp"
+
+namespace {
+
+using namespace plinwark_render;
+namespace ent = plinwark_doc::entity;
+
+TEST(Tolerance, FrameLayoutAndDrawing) {
+    plinwark_doc::Drawing d = plinwark_doc::Drawing::bare();
+    ent::Tolerance t;
+    t.insert = {1, 2, 0};
+    t.text = "{\\Fgdt;j}%%v0.1%%vA";
+    t.style = "Missing";
+    const auto flat = tolerance::tolerance_in(d, t);
+    ASSERT_FALSE(flat.borders.empty());
+    EXPECT_NEAR(flat.bounds.min.x, 1.0, 1e-9);
+
+    // (0, -1) turns the frame by 3*pi/2; (0, 0) and NaN leave it unrotated.
+    t.dir = {0, -1, 0};
+    const auto turned = tolerance::tolerance_in(d, t);
+    // The row now runs downwards: taller than wide, reaching well below the insertion point.
+    const auto& tb = turned.bounds;
+    EXPECT_LT(tb.max.x - tb.min.x, tb.max.y - tb.min.y);
+    EXPECT_LT(tb.min.y, 2.0 - 0.5);
+    for (const ent::Vec3 dir : {ent::Vec3{0, 0, 0}, ent::Vec3{NAN, 1, 0}}) {
+        t.dir = dir;
+        EXPECT_EQ(tolerance::tolerance_in(d, t), flat);
+    }
+
+    // Drawn: borders in the entity's colour through ByBlock; with text off
+    // only the borders.
+    t.dir = {1, 0, 0};
+    ent::Common red;
+    red.color = Color::index(1);
+    plinwark_render::testing::add(d, t, red);
+    const DisplayList all = build_space(d, std::nullopt, Options{}, false);
+    Options no_text;
+    no_text.text = false;
+    const DisplayList frames = build_space(d, std::nullopt, no_text, false);
+    EXPECT_EQ(frames.items.size(), flat.borders.size());
+    for (const DrawItem& it : frames.items) EXPECT_EQ(it.r, 255);
+    EXPECT_GT(all.items.size(), frames.items.size());
+}
+
+}  // namespace

@@ -15,6 +15,10 @@ namespace plinwark_render {
 [[nodiscard]] plinwark_doc::tables::DimStyle effective_dim_style(const plinwark_doc::Drawing& d,
                                                                  const plinwark_doc::entity::Dimension& dimension);
 
+// The ink of a style colour: RGB through the layer colour and the entity's
+// effective colour; index and contrast flag from the colour standing behind it.
+[[nodiscard]] Ink style_ink(Color c, Color layer, Color entity);
+
 // The full geometry of one dimension of the drawing.
 [[nodiscard]] dim::DimGeometry dimension_in(const plinwark_doc::Drawing& d,
                                             const plinwark_doc::entity::Dimension& dimension);
