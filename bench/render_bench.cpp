@@ -8,7 +8,9 @@
 // (`threads`), for the scaling. A layout of 16 viewports over the 10^5
 // mixed model space (target: no slower than building that model space once
 // per viewport, BM_BuildMixed at 10^5 times 16), and 1,000 hatches with an
-// island each, half ANSI31 pattern, half gradient.
+// island each, half ANSI31 pattern, half gradient. 10^4 dimensions of
+// mixed kinds drawn from their definitions into one display list; the
+// time per dimension is the total divided by 10^4.
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -18,6 +20,7 @@
 #include <random>
 
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_render/dim_render.hpp"
 #include "plinwark_render/raster.hpp"
 #include "plinwark_render/space.hpp"
 
@@ -285,6 +288,74 @@ void BM_BuildHatches(benchmark::State& state) {
     state.counters["truncated"] = truncated ? 1.0 : 0.0;
 }
 BENCHMARK(BM_BuildHatches)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+Dimension mixed_dimension(std::uint64_t i) {
+    const double x = static_cast<double>(i % 100) * 20.0;
+    const double y = static_cast<double>(i / 100) * 20.0;
+    Dimension d{};
+    switch (i % 6) {
+        case 0:
+            d.kind = DimKind::linear(0.0);
+            d.p13 = {x, y, 0};
+            d.p14 = {x + 10, y + 2, 0};
+            d.defpt = {x, y + 5, 0};
+            break;
+        case 1:
+            d.kind = DimKind::plain(DimKind::Kind::Aligned);
+            d.p13 = {x, y, 0};
+            d.p14 = {x + 6, y + 8, 0};
+            d.defpt = {x + 4, y + 11, 0};
+            break;
+        case 2:
+            d.kind = DimKind::plain(DimKind::Kind::Angular3P);
+            d.p15 = {x, y, 0};
+            d.p13 = {x + 5, y, 0};
+            d.p14 = {x, y + 5, 0};
+            d.defpt = {x + 4, y + 4, 0};
+            break;
+        case 3:
+            d.kind = DimKind::plain(DimKind::Kind::Radius);
+            d.defpt = {x, y, 0};
+            d.p15 = {x + 3, y + 3, 0};
+            break;
+        case 4:
+            d.kind = DimKind::plain(DimKind::Kind::Diameter);
+            d.defpt = {x - 3, y, 0};
+            d.p15 = {x + 3, y, 0};
+            break;
+        default:
+            d.kind = DimKind::ordinate(true);
+            d.p13 = {x + 2, y + 2, 0};
+            d.p14 = {x + 2, y + 8, 0};
+            break;
+    }
+    return d;
+}
+
+void BM_BuildDimensions(benchmark::State& state) {
+    constexpr std::uint64_t COUNT = 10'000;
+    Drawing d = Drawing::bare();
+    std::vector<Entity> dims;
+    dims.reserve(COUNT);
+    for (std::uint64_t i = 0; i < COUNT; ++i) {
+        Entity e;
+        e.handle = Handle(i + 1);
+        e.kind = EntityKind{mixed_dimension(i)};
+        dims.push_back(std::move(e));
+    }
+    const plinwark_render::Options o;
+    for (auto _ : state) {
+        plinwark_render::PointBudget budget;
+        plinwark_render::Builder b(o, budget);
+        for (const Entity& e : dims) {
+            const auto ctx = plinwark_render::Ctx::top(d, e.handle.value);
+            plinwark_render::dimension(b, ctx, e, *e.kind.get_if<KindId::Dimension>(), nullptr, 0.25f, 1.0);
+        }
+        benchmark::DoNotOptimize(b.list.points.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * COUNT));
+}
+BENCHMARK(BM_BuildDimensions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -9,12 +9,14 @@
 #include "plinwark_doc/entity/prim.hpp"
 #include "plinwark_render/fill.hpp"
 #include "plinwark_render/hatch.hpp"
+#include "plinwark_render/leader.hpp"
 #include "plinwark_render/linetype.hpp"
 #include "plinwark_render/linetype_text.hpp"
 #include "plinwark_render/mline.hpp"
 #include "plinwark_render/plotstyle.hpp"
 #include "plinwark_render/point.hpp"
 #include "plinwark_render/text_entity.hpp"
+#include "plinwark_render/tolerance.hpp"
 #include "plinwark_render/wide.hpp"
 
 namespace plinwark_render {
@@ -487,11 +489,23 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::Hatch:
             hatch::draw(b, ctx, e, *e.kind.get_if<KindId::Hatch>(), p.ink, p.lineweight, p.tolerance);
             break;
-        // Drawn by their own kind drawings, which are not built yet.
-        case KindId::Leader:
+        case KindId::Leader: {
+            const auto* l = e.kind.get_if<KindId::Leader>();
+            std::vector<Vec2> pts;
+            pts.reserve(l->vertices.size());
+            for (const auto& v : l->vertices) pts.push_back({v.x, v.y});
+            stroke(b, ctx, pts, p);
+            leader::draw_arrow(b, ctx, *l, p.ink, p.lineweight);
+            break;
+        }
         case KindId::MLeader:
-        case KindId::Table:
+            leader::draw_mleader(b, ctx, e, *e.kind.get_if<KindId::MLeader>(), p.ink, p.lineweight);
+            break;
         case KindId::Tolerance:
+            tolerance::draw(b, ctx, e, *e.kind.get_if<KindId::Tolerance>(), p.lineweight, p.tolerance);
+            break;
+        // Drawn by its own kind drawing, which is not built yet.
+        case KindId::Table:
             break;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing one entity: the checks every entity goes through, property
 // resolution, and the drawing of its kind. Kinds without a drawing of
-// their own yet (hatches, dimensions without a block, leaders, tables,
-// multilines, tolerance frames, viewports) pass through and draw nothing.
+// their own yet (dimensions without a block, tables, viewports) pass
+// through and draw nothing.
 
 #include "plinwark_render/builder.hpp"
 #include "plinwark_render/context.hpp"
