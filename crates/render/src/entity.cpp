@@ -7,6 +7,7 @@
 #include "names.hpp"
 #include "plinwark_doc/anno_draw.hpp"
 #include "plinwark_doc/entity/prim.hpp"
+#include "plinwark_render/dim_render.hpp"
 #include "plinwark_render/fill.hpp"
 #include "plinwark_render/hatch.hpp"
 #include "plinwark_render/leader.hpp"
@@ -477,10 +478,14 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::Dimension: {
             const auto* dim = e.kind.get_if<KindId::Dimension>();
             if (dim->block && ctx.depth < MAX_BLOCK_DEPTH) {
-                if (const auto* blk = d.block(sv(*dim->block))) draw_dimension_block(b, ctx, e, **blk);
+                if (const auto* blk = d.block(sv(*dim->block))) {
+                    draw_dimension_block(b, ctx, e, **blk);
+                    break;
+                }
             }
-            // Dimensions without a drawn block are computed from their
-            // definition by the dimension drawing, which is not built yet.
+            // No block, a missing one, or too deep: computed from the
+            // dimension's definition.
+            dimension(b, ctx, e, *dim, p.linetype, p.lineweight, p.lt_scale);
             break;
         }
         case KindId::MLine:

@@ -187,15 +187,27 @@ TEST(Entity, DimensionBlocksHiddenObjectsAndCancel) {
     const plinwark_doc::Handle hidden = add(d, ent::Line{{0, 0, 0}, {1, 1, 0}});
 
     const DisplayList l = build_space(d, std::nullopt, Options{}, false);
-    // The block's line (in the dimension's red) and point; nothing yet for
-    // a dimension without its block; the last line is still shown.
-    ASSERT_EQ(l.items.size(), 3u);
+    // The block's line (in the dimension's red) and point; a dimension whose
+    // block is missing is computed from its definition (its lines, arrows
+    // and text); the last line is still shown.
+    ASSERT_GT(l.items.size(), 3u);
     EXPECT_EQ(l.items[0].r, 255);
     EXPECT_EQ(l.items[1].kind, DrawKind::Dot);
     EXPECT_EQ(l.entity_count, 2u);
 
+    ent::Dimension alone = missing;
+    alone.block.reset();
+    Drawing computed = Drawing::bare();
+    add(computed, missing);
+    Drawing unnamed = Drawing::bare();
+    add(unnamed, alone);
+    const std::size_t from_definition = build_space(computed, std::nullopt, Options{}, false).items.size();
+    EXPECT_GT(from_definition, 0u);
+    EXPECT_EQ(build_space(unnamed, std::nullopt, Options{}, false).items.size(), from_definition);
+    EXPECT_EQ(l.items.size(), 2u + from_definition + 1u);
+
     d.hidden_objects.insert(hidden);
-    EXPECT_EQ(build_space(d, std::nullopt, Options{}, false).items.size(), 2u);
+    EXPECT_EQ(build_space(d, std::nullopt, Options{}, false).items.size(), l.items.size() - 1);
 
     Options cancelled;
     cancelled.cancel = std::make_shared<std::atomic<bool>>(true);
