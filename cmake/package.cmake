@@ -16,6 +16,11 @@ function(plinwark_package name)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${P_TEST_DEPS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    # The test programs' own files compile at -Og in the optimised build
+    # types: their assertions and fixtures are mostly code generation, which
+    # -O2 makes a third slower to compile for no gain; the libraries they
+    # test keep the build type's optimisation.
+    target_compile_options(${name}_tests PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
     plinwark_warnings(${name}_tests)
     add_test(NAME ${name}_tests COMMAND ${name}_tests
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -38,6 +38,11 @@ std::uint64_t chunk_key(std::uint32_t id) { return std::uint64_t{id} + 1; }
 
 // Every shard and the position table start empty, with no slots allocated.
 EntityStore::EntityStore() = default;
+EntityStore::EntityStore(const EntityStore&) = default;
+EntityStore::EntityStore(EntityStore&&) noexcept = default;
+EntityStore& EntityStore::operator=(const EntityStore&) = default;
+EntityStore& EntityStore::operator=(EntityStore&&) noexcept = default;
+EntityStore::~EntityStore() = default;
 
 std::optional<std::size_t> EntityStore::find_chunk(std::uint64_t handle) const {
     const std::optional<std::uint32_t> id = index_[shard_of(handle)]->value_of(handle);

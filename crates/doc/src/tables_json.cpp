@@ -1,5 +1,6 @@
 // The codecs of the named tables' records, compiled once for every
-// serializer and reader the program uses.
+// serializer and reader the program uses; those of the blocks and layouts,
+// which hold entity stores, are in tables_json_layouts.cpp.
 #include "tables_codec.hpp"
 
 #include "plinwark_support/json/compiled_defs.hpp"
@@ -12,9 +13,6 @@ template struct CompiledCodec<plinwark_doc::tables::DashElement>;
 template struct CompiledCodec<plinwark_doc::tables::Linetype>;
 template struct CompiledCodec<plinwark_doc::tables::TextStyle>;
 template struct CompiledCodec<plinwark_doc::tables::MLeaderStyle>;
-template struct CompiledCodec<plinwark_doc::tables::Block>;
-template struct CompiledCodec<plinwark_doc::tables::PageSetup>;
-template struct CompiledCodec<plinwark_doc::tables::Layout>;
 template struct CompiledCodec<plinwark_doc::tables::NamedView>;
 template struct CompiledCodec<plinwark_doc::tables::Ucs>;
 template struct CompiledCodec<plinwark_doc::tables::VportConfig>;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plinwark_doc/entity.hpp"
+#include "plinwark_doc/entity/json.hpp"
 #include "plinwark_doc/store.hpp"
 #include "plinwark_support/json.hpp"
 

@@ -28,6 +28,13 @@ BlockEdit& BlockEdit::operator=(const BlockEdit& other) {
     return *this;
 }
 
+DocState::DocState() = default;
+DocState::DocState(const DocState& other) = default;
+DocState::DocState(DocState&& other) noexcept = default;
+DocState& DocState::operator=(const DocState& other) = default;
+DocState& DocState::operator=(DocState&& other) noexcept = default;
+DocState::~DocState() = default;
+
 DocState DocState::create(Environment& env, pd::Drawing drawing, std::string name,
                           std::optional<std::filesystem::path> path) {
     DocState doc;

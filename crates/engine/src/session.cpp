@@ -39,6 +39,11 @@ constexpr View IMPERIAL_START_VIEW{{6.0, 4.5}, 10.0};
 
 }  // namespace
 
+Session::Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
+Session::~Session() = default;
+
 Session Session::empty() {
     Session session = empty(std::make_shared<Environment>());
     session.env_->share_font_preferences();

@@ -119,6 +119,17 @@ struct Drawing {
 
     static constexpr std::uint64_t FIRST_HANDLE = 256;
 
+    // An empty drawing: no tables, no entities, the handle seed at
+    // FIRST_HANDLE. Copies, moves, destruction and equality (member by
+    // member, in declared order) are compiled once, in drawing_value.cpp,
+    // instead of in every file that copies a drawing.
+    Drawing();
+    Drawing(const Drawing& other);
+    Drawing(Drawing&& other) noexcept;
+    Drawing& operator=(const Drawing& other);
+    Drawing& operator=(Drawing&& other) noexcept;
+    ~Drawing();
+
     // A new drawing with the initial tables and an empty header.
     [[nodiscard]] static Drawing bare();
     // A bare drawing made metric: metric header and scales, the ISO-25
@@ -171,7 +182,7 @@ struct Drawing {
     // the handle.
     [[nodiscard]] bool handle_in_use(Handle h) const;
 
-    friend bool operator==(const Drawing&, const Drawing&) = default;
+    friend bool operator==(const Drawing&, const Drawing&);
 };
 
 // Checks a drawing just read: refuses a handle held by two of its stores

@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "plinwark_doc/entity.hpp"
-#include "plinwark_doc/entity/json.hpp"
 #include "plinwark_support/flat_index.hpp"
 #include "plinwark_support/shared.hpp"
 
@@ -131,11 +130,13 @@ public:
 
     // Copies share every chunk and shard; no entity, chunk or shard is
     // copied. A moved-from store may only be assigned to or destroyed.
-    EntityStore(const EntityStore&) = default;
-    EntityStore(EntityStore&&) noexcept = default;
-    EntityStore& operator=(const EntityStore&) = default;
-    EntityStore& operator=(EntityStore&&) noexcept = default;
-    ~EntityStore() = default;
+    // Defined in store.cpp, so that the release of the last reference to a
+    // chunk (and through it to its entities) is compiled there only.
+    EntityStore(const EntityStore&);
+    EntityStore(EntityStore&&) noexcept;
+    EntityStore& operator=(const EntityStore&);
+    EntityStore& operator=(EntityStore&&) noexcept;
+    ~EntityStore();
 
     // ------------------------------------------------------------ reading
 

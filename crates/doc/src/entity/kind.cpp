@@ -52,6 +52,18 @@ static_assert(std::variant_size_v<KindVariant> == KIND_COUNT);
 std::string_view type_name(KindId id) { return KIND_NAMES[static_cast<std::size_t>(id)].display; }
 std::string_view kind_tag(KindId id) { return KIND_NAMES[static_cast<std::size_t>(id)].tag; }
 
+EntityKind::EntityKind(const EntityKind& other) = default;
+EntityKind::EntityKind(EntityKind&& other) noexcept = default;
+EntityKind& EntityKind::operator=(const EntityKind& other) = default;
+EntityKind& EntityKind::operator=(EntityKind&& other) noexcept = default;
+EntityKind::~EntityKind() = default;
+
+bool operator==(const EntityKind& a, const EntityKind& b) {
+    return static_cast<const KindVariant&>(a) == static_cast<const KindVariant&>(b);
+}
+
+bool operator==(const Entity& a, const Entity& b) = default;
+
 std::string_view EntityKind::type_name() const { return entity::type_name(id()); }
 std::string_view EntityKind::tag() const { return kind_tag(id()); }
 

@@ -101,6 +101,15 @@ struct DocState {
     std::shared_ptr<Mutex<IdentifiedCommitted>> committed;
     std::shared_ptr<Mutex<native_branch_continuity::Runtime>> continuity;
 
+    // Member-wise, defined in doc_state.cpp so that copying and releasing
+    // the drawings, undo steps and block editor are compiled once.
+    DocState();
+    DocState(const DocState& other);
+    DocState(DocState&& other) noexcept;
+    DocState& operator=(const DocState& other);
+    DocState& operator=(DocState&& other) noexcept;
+    ~DocState();
+
     // A new document holding the drawing (the `new` of the document state),
     // with the environment's next uid and its stored pending local-incoming
     // locator read through the environment's record access.

@@ -146,11 +146,13 @@ public:
     // may share with others.
     static Session empty(std::shared_ptr<Environment> env);
 
-    Session(Session&&) noexcept = default;
-    Session& operator=(Session&&) noexcept = default;
+    // Defined in session.cpp, where releasing the documents and the running
+    // command is compiled once.
+    Session(Session&&) noexcept;
+    Session& operator=(Session&&) noexcept;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
-    ~Session() = default;
+    ~Session();
 
     // ---- environment
 
@@ -493,7 +495,7 @@ private:
     // ---- end of the input block
 
 private:
-    Session() = default;
+    Session();
 
     // The capture refusal: not available for "capture.delivery".
     [[nodiscard]] static EngineError capture_refusal();

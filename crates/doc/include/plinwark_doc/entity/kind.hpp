@@ -91,6 +91,15 @@ struct EntityKind : KindVariant {
 
     EntityKind() : KindVariant(std::in_place_index<0>) {}
 
+    // Copying, moving, destroying and comparing a variant of 30 records is a
+    // lot of code; it is compiled once, in kind.cpp, rather than in every
+    // file that copies an entity.
+    EntityKind(const EntityKind& other);
+    EntityKind(EntityKind&& other) noexcept;
+    EntityKind& operator=(const EntityKind& other);
+    EntityKind& operator=(EntityKind&& other) noexcept;
+    ~EntityKind();
+
     template <KindId K, class R>
     [[nodiscard]] static EntityKind make(R&& record) {
         return EntityKind(std::in_place_index<static_cast<std::size_t>(K)>, std::forward<R>(record));
@@ -129,9 +138,7 @@ struct EntityKind : KindVariant {
     // The name the kind is stored under ("line", "insert", "unknown", ...).
     [[nodiscard]] std::string_view tag() const;
 
-    friend bool operator==(const EntityKind& a, const EntityKind& b) {
-        return static_cast<const KindVariant&>(a) == static_cast<const KindVariant&>(b);
-    }
+    friend bool operator==(const EntityKind& a, const EntityKind& b);
 };
 
 // The display name and the stored tag of each kind, by variant index.
@@ -146,7 +153,9 @@ struct Entity {
     Common common;
     EntityKind kind;
 
-    friend bool operator==(const Entity&, const Entity&) = default;
+    // Defined (as the member-wise default) in kind.cpp, for the reason given
+    // at EntityKind.
+    friend bool operator==(const Entity&, const Entity&);
 
     // An independent copy.
     [[nodiscard]] Entity clone() const { return *this; }
