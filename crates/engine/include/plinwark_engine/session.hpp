@@ -400,6 +400,9 @@ public:
     std::expected<void, EngineError> idle_click(bool shift, plinwark_geom::Vec2 point);
     // The prompt in force, or none.
     [[nodiscard]] std::optional<Prompt> current_prompt();
+    // The command's prompt as the pending point modifiers show it (the top
+    // entry decides the text); unchanged with none pending.
+    [[nodiscard]] Prompt overlay_prompt(const Prompt& command) const;
     // The text of the command-line prompt ("Command:" when idle).
     [[nodiscard]] std::string prompt_text();
     // The rubber band for the cursor.
