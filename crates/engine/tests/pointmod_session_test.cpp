@@ -154,3 +154,39 @@ TEST_F(PointModifiers, DeferredTangentsGiveTheCommonTangent) {
 }
 
 }  // namespace
+
+#include "plinwark_engine/snap/snap_cursor.hpp"
+
+namespace {
+
+TEST_F(PointModifiers, SnapCursorOrthoAndObjectSnap) {
+    auto on = json::parse(R"({"on": true})");
+    ASSERT_TRUE(session.execute("ortho", *on).has_value());
+    pe::snap::CursorQuery q;
+    q.base = Vec2{0, 0};
+    q.aperture = 0.5;
+    auto got = session.snap_cursor(q, {10, 1});
+    EXPECT_FALSE(got.snap.has_value());
+    EXPECT_EQ(got.point, (Vec2{10, 0}));
+    // Free prompts are not constrained.
+    q.free = true;
+    EXPECT_EQ(session.snap_cursor(q, {10, 1}).point, (Vec2{10, 1}));
+    q.free = false;
+    // An end point under the cursor wins over the constraint.
+    add_json_line(R"({"points": [[10,1.2],[20,5]]})");
+    got = session.snap_cursor(q, {10, 1});
+    ASSERT_TRUE(got.snap.has_value());
+    EXPECT_EQ(got.point, (Vec2{10, 1.2}));
+    // Non-finite cursors come back as they are.
+    got = session.snap_cursor(q, {std::nan(""), 0});
+    EXPECT_FALSE(got.snap.has_value());
+}
+
+TEST(SnapCursor, WithoutADocumentTheCursorIsTheAnswer) {
+    pe::Session s = pe::testing::isolated_session();
+    const auto got = s.snap_cursor({}, {3, 4});
+    EXPECT_EQ(got.point, (Vec2{3, 4}));
+    EXPECT_FALSE(got.pending);
+}
+
+}  // namespace
