@@ -3,7 +3,8 @@
 // build, the update after a command that edited one entity, the candidates
 // of a pick (a small square around a point) and of a window holding about
 // 10^4 entities, each also by scanning every entity's bounds for the ratio;
-// picking and window selection as the selection module does them. The
+// picking and window selection as the selection module does them; an object
+// snap, and its gathering by scanning for the ratio. The
 // counter `base_MiB` is the memory of one index's tree, `own_KiB` what one
 // index holds beyond the tree it shares with its predecessor.
 
@@ -15,6 +16,8 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/extents.hpp"
 #include "plinwark_engine/select.hpp"
+#include "plinwark_engine/snap/osnap.hpp"
+#include "plinwark_engine/snap/pointmod.hpp"
 #include "plinwark_engine/snap/select.hpp"
 #include "plinwark_engine/spatial.hpp"
 
@@ -166,6 +169,30 @@ void BM_Window(benchmark::State& state) {
     state.counters["selected"] = static_cast<double>(n);
 }
 BENCHMARK(BM_Window)->Unit(benchmark::kMillisecond);
+
+constexpr std::uint32_t kOsnapMode = 1 | 2 | 4 | 32;  // end, mid, centre, intersection
+
+void BM_Osnap(benchmark::State& state) {
+    const Drawing& d = drawing();
+    (void)ready_index();
+    for (auto _ : state) {
+        auto s =
+            plinwark_engine::snap::osnap(d, Space::model(), kOsnapMode, std::nullopt, false, Vec2{500.68, 500.31}, 0.1);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_Osnap)->Unit(benchmark::kMicrosecond);
+
+// The same gathering without the index: every entity of the space looked at.
+void BM_OsnapGatherScan(benchmark::State& state) {
+    const Drawing& d = drawing();
+    for (auto _ : state) {
+        auto g =
+            plinwark_engine::snap::gather_in(d, Space::model(), nullptr, kOsnapMode, {}, Vec2{500.68, 500.31}, 0.1);
+        benchmark::DoNotOptimize(g);
+    }
+}
+BENCHMARK(BM_OsnapGatherScan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

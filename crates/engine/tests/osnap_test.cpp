@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/snap/osnap.hpp"
 #include "plinwark_engine/snap/pointmod.hpp"
+#include "plinwark_engine/snap/select.hpp"
+#include "plinwark_support/json.hpp"
 
 namespace {
 
@@ -15,6 +20,7 @@ namespace pd = plinwark_doc;
 namespace sn = plinwark_engine::snap;
 namespace pm = plinwark_engine::snap::pointmod;
 using pd::entity::KindId;
+using plinwark_geom::Bounds2;
 using plinwark_geom::Vec2;
 
 pd::Handle add(pd::Drawing& d, pd::EntityKind kind, std::string layer = "0",
@@ -196,6 +202,116 @@ TEST(Osnap, SpacesAboveTheIndexThresholdAnswerAlike) {
         if (a) {
             EXPECT_EQ(a->point, b->point) << cx;
             EXPECT_EQ(a->kind, b->kind) << cx;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+namespace json = plinwark_support::json;
+
+Vec2 vec(const json::Value& v) { return {v.as_array()[0].as_double(), v.as_array()[1].as_double()}; }
+
+// The end points, centres, polyline vertices and line crossings that ezdxf
+// finds in the corpus drawings (data/make_osnap_oracle.py) are found by
+// object snap of the matching kind at each point.
+TEST(OsnapOracle, CorpusPointsMatchEzdxf) {
+    std::ifstream in("data/osnap_oracle.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto doc = json::parse(text.str());
+    ASSERT_TRUE(doc.has_value());
+    std::size_t checked = 0;
+    for (const json::Value& dr : doc->find("drawings")->as_array()) {
+        pd::Drawing d;
+        for (const auto& l : dr.find("lines")->as_array()) {
+            const auto& a = l.as_array();
+            add(d, line(a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()));
+        }
+        for (const auto& c : dr.find("circles")->as_array()) {
+            const auto& a = c.as_array();
+            add(d, circle(a[0].as_double(), a[1].as_double(), a[2].as_double()));
+        }
+        for (const auto& c : dr.find("arcs")->as_array()) {
+            const auto& a = c.as_array();
+            add(d, pd::EntityKind{pd::entity::Arc{
+                       {a[0].as_double(), a[1].as_double(), 0}, a[2].as_double(), a[3].as_double(), a[4].as_double()}});
+        }
+        for (const auto& p : dr.find("polylines")->as_array()) {
+            pd::entity::LwPolyline pl;
+            for (const auto& v : p.find("points")->as_array()) pl.vertices.push_back({vec(v), 0, 0, 0});
+            pl.closed = p.find("closed")->as_bool();
+            add(d, pd::EntityKind{pl});
+        }
+        const struct {
+            const char* key;
+            std::uint32_t kind;
+        } kinds[] = {{"ends", pm::ENDPOINT},
+                     {"centres", pm::CENTER},
+                     {"vertices", pm::ENDPOINT},
+                     {"crossings", pm::INTERSECTION}};
+        for (const auto& k : kinds) {
+            for (const auto& v : dr.find(k.key)->as_array()) {
+                const Vec2 p = vec(v);
+                const double r = 1e-6 * std::max(1.0, p.len());
+                const auto s = sn::osnap(d, pd::Space::model(), k.kind, std::nullopt, false, p, r);
+                ASSERT_TRUE(s.has_value()) << dr.find("file")->as_string() << " " << k.key;
+                EXPECT_NEAR(s->point.x, p.x, 1e-9);
+                EXPECT_NEAR(s->point.y, p.y, 1e-9);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Windows, crossings, fences and polygons select what GEOS says about the
+// same straight outlines (data/make_select_oracle.py); the drawings hold
+// 300 shapes, so selection goes through the spatial index.
+TEST(SelectOracle, AreasMatchShapely) {
+    namespace sel = plinwark_engine::snap::select;
+    std::ifstream in("data/select_oracle.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto doc = json::parse(text.str());
+    ASSERT_TRUE(doc.has_value());
+    for (const json::Value& dr : doc->find("drawings")->as_array()) {
+        pd::Drawing d;
+        std::vector<pd::Handle> handles;
+        for (const auto& s : dr.find("shapes")->as_array()) {
+            const auto& pts = s.as_array();
+            if (pts.size() == 2) {
+                const Vec2 a = vec(pts[0]);
+                const Vec2 b = vec(pts[1]);
+                handles.push_back(add(d, line(a.x, a.y, b.x, b.y)));
+            } else {
+                pd::entity::LwPolyline pl;
+                for (const auto& v : pts) pl.vertices.push_back({vec(v), 0, 0, 0});
+                handles.push_back(add(d, pd::EntityKind{pl}));
+            }
+        }
+        for (const auto& q : dr.find("queries")->as_array()) {
+            const std::string mode = q.find("mode")->as_string();
+            std::vector<Vec2> pts;
+            for (const auto& v : q.find("points")->as_array()) pts.push_back(vec(v));
+            std::vector<pd::Handle> want;
+            for (const auto& i : q.find("want")->as_array())
+                want.push_back(handles[static_cast<std::size_t>(i.as_double())]);
+            std::vector<pd::Handle> got;
+            if (mode == "window" || mode == "crossing") {
+                got = sel::select_window(d, pd::Space::model(), Bounds2::from_points(pts), mode == "crossing");
+            } else if (mode == "fence") {
+                got = sel::select_fence(d, pd::Space::model(), pts);
+            } else {
+                got = sel::select_polygon(d, pd::Space::model(), pts, mode == "cpolygon");
+            }
+            EXPECT_EQ(got, want) << mode;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plinwark_engine/session.hpp"
+#include "plinwark_engine/snap/snap_cursor.hpp"
 #include "session_fixture.hpp"
 
 namespace {
@@ -154,8 +155,6 @@ TEST_F(PointModifiers, DeferredTangentsGiveTheCommonTangent) {
 }
 
 }  // namespace
-
-#include "plinwark_engine/snap/snap_cursor.hpp"
 
 namespace {
 
