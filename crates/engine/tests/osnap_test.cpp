@@ -12,6 +12,7 @@
 #include "plinwark_engine/snap/osnap.hpp"
 #include "plinwark_engine/snap/pointmod.hpp"
 #include "plinwark_engine/snap/select.hpp"
+#include "plinwark_engine/snap/tracking.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {
@@ -314,6 +315,49 @@ TEST(SelectOracle, AreasMatchShapely) {
             EXPECT_EQ(got, want) << mode;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+namespace tr = plinwark_engine::snap::tracking;
+
+TEST(Tracker, DwellAcquiresAndTogglesBack) {
+    tr::Tracker t;
+    const tr::Acquired a{{1, 2}, false};
+    EXPECT_TRUE(t.hover(a, false, false, 10.0));
+    EXPECT_TRUE(t.hover(a, false, false, 10.39));
+    EXPECT_TRUE(t.points.empty());
+    EXPECT_FALSE(t.hover(a, false, false, 10.4));
+    ASSERT_EQ(t.points.size(), 1u);
+    // Staying on it does not remove it again.
+    EXPECT_FALSE(t.hover(a, false, false, 11.0));
+    EXPECT_EQ(t.points.size(), 1u);
+    // Leaving and dwelling again removes it.
+    EXPECT_FALSE(t.hover(std::nullopt, false, false, 11.1));
+    EXPECT_TRUE(t.hover(a, false, false, 12.0));
+    EXPECT_FALSE(t.hover(a, false, false, 12.4));
+    EXPECT_TRUE(t.points.empty());
+    // Shift mode toggles at once, only with Shift held.
+    EXPECT_FALSE(t.hover(std::nullopt, true, false, 12.9));
+    EXPECT_FALSE(t.hover(a, true, false, 13.0));
+    EXPECT_TRUE(t.points.empty());
+    EXPECT_FALSE(t.hover(a, true, true, 13.1));
+    EXPECT_EQ(t.points.size(), 1u);
+}
+
+TEST(Tracker, SevenPointsAtMostAndTemporaryPointsStay) {
+    tr::Tracker t;
+    for (int i = 0; i < 8; ++i) t.toggle({{static_cast<double>(i), 0}, false});
+    ASSERT_EQ(t.points.size(), 7u);
+    EXPECT_EQ(t.points.front().point, (Vec2{1, 0}));
+    tr::Tracker u;
+    u.acquire_temporary({3, 3});
+    u.acquire_temporary({3, 3});
+    EXPECT_EQ(u.points.size(), 1u);
+    u.acquire_temporary({std::nan(""), 0});
+    EXPECT_EQ(u.points.size(), 1u);
 }
 
 }  // namespace
