@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "plinwark_engine/session.hpp"
+#include "plinwark_engine/snap/osnap.hpp"
 #include "plinwark_engine/snap/pointmod.hpp"
 #include "plinwark_engine/snap/select.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -204,17 +205,152 @@ std::expected<void, EngineError> Session::typed_input(const Prompt& prompt, std:
     return input(Input::text(std::string(t)));
 }
 
-// Combining a point with the pending modifiers (snapping with the override,
-// filtering, offsetting, mid-between, tracking) is not done yet: the point
-// passes to the running command as it was given and the stack is emptied.
+// A point given while point modifiers are pending passes through the stack
+// from the top: entries that wait for their first point keep it and ask for
+// more; the others filter, offset, average, lock or snap the point, and when
+// the stack is used up the result goes to the running command.
 std::expected<void, EngineError> Session::modifier_point(Vec2 p) {
     if (!p.is_finite()) {
         echo(INVALID_POINT);
         return {};
     }
-    point_modifiers_.clear();
-    last_point_ = p;
-    return feed(Input::point(p));
+    if (point_modifiers_.empty()) {
+        last_point_ = p;
+        return feed(Input::point(p));
+    }
+    Vec2 h = p;
+    while (!point_modifiers_.empty()) {
+        PointModifier m = point_modifiers_.back();
+        point_modifiers_.pop_back();
+        switch (m.kind) {
+            case Kind::From:
+                if (!m.stored) {
+                    m.stored = p;
+                    point_modifiers_.push_back(m);
+                    last_point_ = p;
+                    return {};
+                }
+                break;
+            case Kind::MidBetween:
+                if (!m.stored) {
+                    m.stored = p;
+                    point_modifiers_.push_back(m);
+                    last_point_ = p;
+                    return {};
+                }
+                h = (*m.stored + h) / 2.0;
+                break;
+            case Kind::Filter:
+                if (!m.stored) {
+                    m.stored = p;
+                    point_modifiers_.push_back(m);
+                    return {};
+                }
+                h = {m.axes.x ? m.stored->x : h.x, m.axes.y ? m.stored->y : h.y};
+                break;
+            case Kind::AngleOverride:
+                h = m.origin + m.direction * (h - m.origin).dot(m.direction);
+                break;
+            case Kind::SnapOverride: {
+                if (m.snap == 0) break;
+                const DocState* doc = active_doc();
+                if (doc == nullptr) return std::unexpected(EngineError::no_document());
+                const std::optional<Prompt> prompt =
+                    running_ ? std::optional(running_->machine->prompt(*this)) : std::nullopt;
+                const std::uint32_t mode = m.snap | (settings_.osnaphatch ? snap::HATCH_SNAP : 0U);
+                const double view_height = doc->view().height;
+                const double aperture =
+                    std::max(settings_.aperture, 1.0) * (view_height / std::max(canvas_height_, 1.0));
+                const auto found = snap::osnap(*doc->drawing, doc->space, mode, prompt ? prompt->base : std::nullopt,
+                                               prompt && prompt->defer_snaps, h, aperture);
+                if (!found) {
+                    echo(fmt::format("No {} found for specified point.", pm::snap_name(m.snap)));
+                    return {};
+                }
+                if (!point_modifiers_.empty()) {
+                    h = found->point;
+                    break;
+                }
+                std::optional<snap::SnapSource> source = snap::SnapSource{found->kind, found->point};
+                std::swap(snap_source_, source);
+                auto result = found->deferred ? input(Input::deferred(*found->deferred))
+                                              : (last_point_ = found->point, feed(Input::point(found->point)));
+                std::swap(snap_source_, source);
+                return result;
+            }
+            case Kind::TempTrackPoint:
+                tracker_.acquire_temporary(p);
+                last_point_ = p;
+                return {};
+            case Kind::Tracking: {
+                Vec2 next = p;
+                if (m.stored) {
+                    const Vec2 d = p - *m.stored;
+                    next = std::abs(d.x) >= std::abs(d.y) ? Vec2{p.x, m.stored->y} : Vec2{m.stored->x, p.y};
+                }
+                m.stored = next;
+                point_modifiers_.push_back(m);
+                last_point_ = next;
+                return {};
+            }
+        }
+    }
+    last_point_ = h;
+    return feed(Input::point(h));
+}
+
+Prompt Session::overlay_prompt(const Prompt& command) const {
+    Prompt out = command;
+    auto plain = [&](std::string text) {
+        Prompt q = Prompt::make(std::move(text), command.accept);
+        return q;
+    };
+    for (const PointModifier& m : point_modifiers_) {
+        switch (m.kind) {
+            case Kind::From:
+                out = plain(m.stored ? "<Offset>" : "Base point");
+                break;
+            case Kind::MidBetween:
+                out = plain(m.stored ? "Second point of mid" : "First point of mid");
+                break;
+            case Kind::Filter: {
+                std::string text;
+                if (!m.stored) {
+                    text = fmt::format("{} of", m.axes.name());
+                } else {
+                    std::string need;
+                    if (!m.axes.x) need += 'X';
+                    if (!m.axes.y) need += 'Y';
+                    if (!m.axes.z) need += 'Z';
+                    text = fmt::format("(need {})", need);
+                }
+                Prompt q = out;
+                q.message = std::move(text);
+                q.keywords.clear();
+                q.default_text.reset();
+                out = std::move(q);
+                break;
+            }
+            case Kind::AngleOverride:
+                break;
+            case Kind::SnapOverride:
+                if (m.snap != 0) {
+                    Prompt q = out;
+                    q.message = fmt::format("{} of", pm::snap_name(m.snap));
+                    q.keywords.clear();
+                    q.default_text.reset();
+                    out = std::move(q);
+                }
+                break;
+            case Kind::TempTrackPoint:
+                out = plain("Specify temporary OTRACK point");
+                break;
+            case Kind::Tracking:
+                out = plain(m.stored ? "Next point (Press ENTER to end tracking)" : "First tracking point");
+                break;
+        }
+    }
+    return out;
 }
 
 // ---- pointer input
@@ -474,13 +610,13 @@ std::optional<Prompt> Session::current_prompt() {
     if (!running_) return std::nullopt;
     Prompt own = running_->machine->prompt(*this);
     if (select_mode_ && own.accept.select) return select_mode_->prompt();
-    return own;
+    return overlay_prompt(own);
 }
 
 std::string Session::prompt_text() {
     if (!running_) return "Command:";
     const std::string name = uni::ascii_upper(running_->name);
-    const std::string shown = running_->machine->prompt(*this).display();
+    const std::string shown = overlay_prompt(running_->machine->prompt(*this)).display();
     if (suspended_) return fmt::format(">>{} {}", name, shown);
     return fmt::format("{} {}", name, shown);
 }

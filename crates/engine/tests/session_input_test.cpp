@@ -197,6 +197,9 @@ TEST_F(InputTest, PendingModifiersTakeThePointAsGiven) {
     EXPECT_TRUE(echoed("Invalid point."));
     EXPECT_TRUE(Recorder::got.empty());
     ASSERT_TRUE(session.typed("2,3"));
+    // The base point is kept; a zero offset from it reaches the command.
+    EXPECT_TRUE(Recorder::got.empty());
+    ASSERT_TRUE(session.typed("@0,0"));
     EXPECT_EQ(last_point(), (Vec2{2, 3}));
     EXPECT_TRUE(session.point_modifiers().empty());
     EXPECT_EQ(session.last_point(), (Vec2{2, 3}));
@@ -271,6 +274,7 @@ TEST_F(InputTest, SnappedPointerInput) {
     EXPECT_FALSE(session.snap_source());
     // With a pending "from" the source is dropped.
     ASSERT_TRUE(session.typed("from"));
+    ASSERT_TRUE(session.typed("0,0"));
     ASSERT_TRUE(session.input_snapped({end, Input::point(9.9, 0.1), {10, 0}}));
     ASSERT_EQ(SourceProbe::seen.size(), 2u);
     EXPECT_FALSE(SourceProbe::seen[1].second);

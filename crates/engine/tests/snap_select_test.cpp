@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -225,6 +226,55 @@ TEST(Iso, PlanesAndConstraint) {
     const Vec2 right = pe::snap::iso::constrain(s, {0, 0}, {1, 10});
     EXPECT_NEAR(right.x, 0.0, 1e-12);
     EXPECT_NEAR(right.y, 10.0, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsoGrid, LatticeSnapAndFrame) {
+    struct Case {
+        Vec2 p;
+        double spacing;
+        Vec2 want;
+    };
+    const Case cases[] = {
+        {{8.5, 5.2}, 10, {8.660254037844386, 5}},
+        {{0.1, 9.8}, 10, {0, 10}},
+        {{3.3, 4.4}, 0, {3.3, 4.4}},
+        {{3.3, 4.4}, 1e-13, {3.3, 4.4}},
+    };
+    for (const Case& c : cases) {
+        const Vec2 got = pe::snap::iso::lattice_snap(c.p, c.spacing, {0, 0}, 0);
+        EXPECT_NEAR(got.x, c.want.x, 1e-9) << c.p.x;
+        EXPECT_NEAR(got.y, c.want.y, 1e-9) << c.p.y;
+    }
+    pd::Drawing d;
+    EXPECT_EQ(pe::snap::iso::grid_frame(d).base, (Vec2{0, 0}));
+    d.header.set_str("SNAPANG", " 30 ");
+    EXPECT_NEAR(pe::snap::iso::grid_frame(d).angle, std::acos(-1.0) / 6, 1e-15);
+    d.header.set_str("SNAPANG", "thirty");
+    EXPECT_EQ(pe::snap::iso::grid_frame(d).angle, 0.0);
+}
+
+TEST(IsoGrid, GridLines) {
+    const Bounds2 view{{0, 0}, {10, 10}};
+    const auto lines = pe::snap::iso::grid_lines(view, 5, 2, {0, 0}, 0);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& l : lines) {
+        for (Vec2 p : {l.start, l.end}) {
+            EXPECT_GE(p.x, -1e-9);
+            EXPECT_LE(p.x, 10 + 1e-9);
+            EXPECT_GE(p.y, -1e-9);
+            EXPECT_LE(p.y, 10 + 1e-9);
+        }
+    }
+    // The vertical line through the base is major (index 0).
+    const bool base_major = std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+        return l.major && std::abs(l.start.x) < 1e-9 && std::abs(l.end.x) < 1e-9;
+    });
+    EXPECT_TRUE(base_major);
+    EXPECT_TRUE(pe::snap::iso::grid_lines({{0, 0}, {1000, 1000}}, 5, 0.1, {0, 0}, 0).empty());
 }
 
 }  // namespace

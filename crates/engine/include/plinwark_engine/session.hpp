@@ -51,6 +51,11 @@
 
 namespace plinwark_engine {
 
+namespace snap {
+struct CursorQuery;
+struct CursorSnap;
+}  // namespace snap
+
 using plinwark_doc::Handle;
 
 // sketch.hpp
@@ -398,10 +403,17 @@ public:
     // replaced by the effective point, and its snap source while the input
     // is handled.
     std::expected<void, EngineError> input_snapped(const snap::Snapped& snapped);
+    // The effective point of a cursor position during a point prompt:
+    // object snap first, then grid snap, tracking and the ortho constraint
+    // (snap/snap_cursor.hpp).
+    snap::CursorSnap snap_cursor(const snap::CursorQuery& query, plinwark_geom::Vec2 cursor);
     // A click on the canvas while no command runs.
     std::expected<void, EngineError> idle_click(bool shift, plinwark_geom::Vec2 point);
     // The prompt in force, or none.
     [[nodiscard]] std::optional<Prompt> current_prompt();
+    // The command's prompt as the pending point modifiers show it (the top
+    // entry decides the text); unchanged with none pending.
+    [[nodiscard]] Prompt overlay_prompt(const Prompt& command) const;
     // The text of the command-line prompt ("Command:" when idle).
     [[nodiscard]] std::string prompt_text();
     // The rubber band for the cursor.

@@ -9,6 +9,7 @@
 
 #include "plinwark_doc/entity/prim.hpp"
 #include "plinwark_doc/extents.hpp"
+#include "plinwark_engine/select.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_engine::snap::select {
@@ -132,13 +133,31 @@ std::vector<std::vector<Vec2>> solid_polygons(const Entity& e) {
     return out;
 }
 
-std::vector<Handle> visible_in(const Drawing& drawing, const Space& space, auto&& take) {
-    std::vector<Handle> out;
+// The entities of the space near the rectangle, through the space's index
+// when it has one; none for an unknown layout.
+std::optional<std::vector<plinwark_engine::select::Candidate>> near(const Drawing& drawing, const Space& space,
+                                                                    const Bounds2& rect, bool include_unbounded,
+                                                                    bool reverse) {
     const plinwark_doc::store::EntityStore* store = drawing.space(space);
-    if (store == nullptr) return out;
-    for (const auto& e : *store) {
-        if (!drawing.is_visible(*e)) continue;
-        if (take(*e)) out.push_back(e->handle);
+    if (store == nullptr) return std::nullopt;
+    const auto index = plinwark_engine::spatial::index_for(drawing, *store);
+    return plinwark_engine::select::candidates(drawing, space, index ? *index : nullptr, rect, include_unbounded,
+                                               reverse);
+}
+
+// The entity's box: the index's when the candidate carries one.
+Bounds2 box_of(const Drawing& d, const plinwark_engine::select::Candidate& c) {
+    return c.bounds ? *c.bounds : bounds_of(d, *c.entity);
+}
+
+std::vector<Handle> visible_in(const Drawing& drawing, const Space& space, const Bounds2& rect, bool include_unbounded,
+                               auto&& take) {
+    std::vector<Handle> out;
+    const auto found = near(drawing, space, rect, include_unbounded, false);
+    if (!found) return out;
+    for (const auto& c : *found) {
+        if (!drawing.is_visible(*c.entity)) continue;
+        if (take(c)) out.push_back(c.entity->handle);
     }
     return out;
 }
@@ -231,22 +250,22 @@ double entity_distance(const Drawing& drawing, const Entity& e, Vec2 p, double t
 }
 
 std::optional<Handle> pick(const Drawing& drawing, const Space& space, Vec2 p, double radius) {
-    const plinwark_doc::store::EntityStore* store = drawing.space(space);
-    if (store == nullptr) return std::nullopt;
     const Bounds2 box{{p.x - radius, p.y - radius}, {p.x + radius, p.y + radius}};
     if (!valid(box)) return std::nullopt;
     const double tolerance = radius / 4.0;
+    // An entity's box grown by the radius meets the box around p exactly
+    // when its box meets p's box grown twice.
+    const Bounds2 reach{{p.x - 2 * radius, p.y - 2 * radius}, {p.x + 2 * radius, p.y + 2 * radius}};
     // Reverse draw order: the entity drawn last wins among equals.
-    std::vector<const Entity*> order;
-    order.reserve(static_cast<std::size_t>(store->len()));
-    for (const auto& e : *store) order.push_back(e.get());
+    const auto order = near(drawing, space, reach, true, true);
+    if (!order) return std::nullopt;
     std::optional<Handle> best;
     double best_d = INF;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const Entity& e = **it;
+    for (const auto& c : *order) {
+        const Entity& e = *c.entity;
         if (!drawing.is_visible(e)) continue;
         if (!unbounded(e.kind.id())) {
-            const Bounds2 b = bounds_of(drawing, e);
+            const Bounds2 b = box_of(drawing, c);
             if (!valid(b)) continue;
             const Bounds2 grown{{b.min.x - radius, b.min.y - radius}, {b.max.x + radius, b.max.y + radius}};
             if (!overlaps(grown, box)) continue;
@@ -298,8 +317,9 @@ bool in_window(const Drawing& drawing, const Entity& e, const Bounds2& rect, boo
 std::vector<Handle> select_window(const Drawing& drawing, const Space& space, const Bounds2& rect, bool crossing) {
     const double size = valid(rect) ? std::max(rect.max.x - rect.min.x + rect.max.y - rect.min.y, 1e-9) : 1e-9;
     const double tolerance = size / 2000.0;
-    return visible_in(drawing, space,
-                      [&](const Entity& e) { return in_window(drawing, e, rect, crossing, tolerance); });
+    return visible_in(drawing, space, rect, crossing, [&](const plinwark_engine::select::Candidate& c) {
+        return in_window(drawing, *c.entity, rect, crossing, tolerance);
+    });
 }
 
 std::vector<Handle> select_fence(const Drawing& drawing, const Space& space, const std::vector<Vec2>& points) {
@@ -310,9 +330,10 @@ std::vector<Handle> select_fence(const Drawing& drawing, const Space& space, con
         tolerance = std::max(box.max.x - box.min.x + box.max.y - box.min.y, 1e-9) / 2000.0;
         box = {{box.min.x - tolerance, box.min.y - tolerance}, {box.max.x + tolerance, box.max.y + tolerance}};
     }
-    return visible_in(drawing, space, [&](const Entity& e) {
+    return visible_in(drawing, space, box, true, [&](const plinwark_engine::select::Candidate& c) {
+        const Entity& e = *c.entity;
         if (!unbounded(e.kind.id())) {
-            const Bounds2 b = bounds_of(drawing, e);
+            const Bounds2 b = box_of(drawing, c);
             if (!valid(b) || !valid(box) || !overlaps(b, box)) return false;
         }
         return crosses_edges(hit_polylines(drawing, e, tolerance), points, false);
@@ -325,11 +346,12 @@ std::vector<Handle> select_polygon(const Drawing& drawing, const Space& space, c
     const Bounds2 box = box_of_points(points);
     const double tolerance =
         (valid(box) ? std::max(box.max.x - box.min.x + box.max.y - box.min.y, 1e-9) : 1e-9) / 2000.0;
-    return visible_in(drawing, space, [&](const Entity& e) {
+    return visible_in(drawing, space, box, crossing, [&](const plinwark_engine::select::Candidate& c) {
+        const Entity& e = *c.entity;
         if (unbounded(e.kind.id())) {
             if (!crossing) return false;
         } else {
-            const Bounds2 b = bounds_of(drawing, e);
+            const Bounds2 b = box_of(drawing, c);
             if (!valid(b)) return false;
             if (crossing ? !overlaps(b, box) : !box_inside(b, box)) return false;
         }

@@ -44,10 +44,23 @@ struct Track {
     }
 };
 
+// At most this many points are acquired; a dwell this long acquires one.
+inline constexpr std::size_t MAX_ACQUIRED = 7;
+inline constexpr double DWELL_SECONDS = 0.4;
+
+// Whether two acquired points are the same: same kind and positions within
+// (max(|a|, |b|) + 1) * 1e-9 of each other.
+[[nodiscard]] bool same(const Acquired& a, const Acquired& b);
+
 // The acquired points; a new session holds none.
 struct Tracker {
     using Acquired = tracking::Acquired;
     std::vector<Acquired> points;
+    // The candidate whose dwell is running, and since when (seconds).
+    std::optional<Acquired> pending;
+    double pending_since = 0.0;
+    // The candidate toggled last: not toggled again while the cursor stays.
+    std::optional<Acquired> last_toggled;
 
     friend bool operator==(const Tracker&, const Tracker&) = default;
 
@@ -56,8 +69,16 @@ struct Tracker {
     void clear_temporary() {
         std::erase_if(points, [](const Acquired& p) { return p.temporary; });
     }
-    // Adds a temporary tracking point.
-    void acquire_temporary(Vec2 p) { points.push_back({p, true}); }
+    // Adds a finite temporary tracking point unless the same one is held
+    // already, keeping at most MAX_ACQUIRED points.
+    void acquire_temporary(Vec2 p);
+    // The candidate under the cursor at `time`: a dwell of DWELL_SECONDS on
+    // it (or, in Shift mode, Shift held) toggles it. True while a dwell is
+    // running, so that the caller asks for a repaint.
+    bool hover(const std::optional<Acquired>& candidate, bool shift_acquire, bool shift, double time);
+    // Removes the candidate when held, else appends it (the oldest going
+    // when more than MAX_ACQUIRED would be held).
+    void toggle(const Acquired& candidate);
 };
 
 }  // namespace plinwark_engine::snap::tracking
