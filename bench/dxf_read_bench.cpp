@@ -17,6 +17,9 @@
 // figure:
 //
 //     dxf_read_bench --benchmark_filter=MixFresh
+//
+// The reader's entities are read on the workers of the thread pool, so the
+// benchmarks of the whole reader measure wall-clock time.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -420,7 +423,7 @@ void BM_DxfDrawing(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(count);
     report(state, file.size());
 }
-BENCHMARK(BM_DxfDrawing)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfDrawing)->Arg(4)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The mix read into a drawing, repeatedly (with a warm allocator the later
 // reads reuse the memory of the earlier ones).
@@ -440,7 +443,7 @@ void BM_DxfMix(benchmark::State& state) {
     }
     report(state, file.size());
 }
-BENCHMARK(BM_DxfMix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfMix)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The mix read once, in a process that has read nothing before. Peak memory
 // counts from just before the read, with the file's bytes already resident:
@@ -479,7 +482,7 @@ void BM_DxfMixFresh(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(entities);
     report(state, file.size());
 }
-BENCHMARK(BM_DxfMixFresh)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfMixFresh)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
