@@ -17,6 +17,7 @@
 #include "plinwark_render/plotstyle.hpp"
 #include "plinwark_render/point.hpp"
 #include "plinwark_render/text_entity.hpp"
+#include "plinwark_render/table.hpp"
 #include "plinwark_render/tolerance.hpp"
 #include "plinwark_render/wide.hpp"
 
@@ -509,8 +510,8 @@ void entity_parts(Builder& b, const Ctx& ctx, const Entity& e) {
         case KindId::Tolerance:
             tolerance::draw(b, ctx, e, *e.kind.get_if<KindId::Tolerance>(), p.lineweight, p.tolerance);
             break;
-        // Drawn by its own kind drawing, which is not built yet.
         case KindId::Table:
+            table::draw(b, ctx, *e.kind.get_if<KindId::Table>(), p.ink, p.lineweight);
             break;
     }
 }
