@@ -367,64 +367,10 @@ std::vector<Tag> dimvars_list(const DimStyle& style, const DimStyle& reference, 
     return out;
 }
 
-Arrowhead parse_arrowhead(std::string_view name) {
-    auto rest = unicode::trim(name);
-    while (!rest.empty() && rest.front() == '_') rest.remove_prefix(1);
-    std::string norm;
-    for (const char c : rest) {
-        if (c >= 'A' && c <= 'Z') {
-            norm.push_back(static_cast<char>(c - 'A' + 'a'));
-        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            norm.push_back(c);
-        }
-    }
-    struct Alias {
-        std::string_view name;
-        Arrowhead kind;
-    };
-    static constexpr std::array<Alias, 31> ALIASES{{
-        {"filled", Arrowhead::ClosedFilled},
-        {"closedfilled", Arrowhead::ClosedFilled},
-        {"blank", Arrowhead::ClosedBlank},
-        {"closedblank", Arrowhead::ClosedBlank},
-        {"closed", Arrowhead::Closed},
-        {"dot", Arrowhead::Dot},
-        {"dotsmall", Arrowhead::DotSmall},
-        {"dotblank", Arrowhead::DotBlank},
-        {"oblique", Arrowhead::Oblique},
-        {"tick", Arrowhead::ArchTick},
-        {"archtick", Arrowhead::ArchTick},
-        {"architecturaltick", Arrowhead::ArchTick},
-        {"open", Arrowhead::Open},
-        {"open90", Arrowhead::Open90},
-        {"rightangle", Arrowhead::Open90},
-        {"open30", Arrowhead::Open30},
-        {"origin", Arrowhead::Origin},
-        {"originindicator", Arrowhead::Origin},
-        {"origin2", Arrowhead::Origin2},
-        {"originindicator2", Arrowhead::Origin2},
-        {"small", Arrowhead::Small},
-        {"boxfilled", Arrowhead::BoxFilled},
-        {"box", Arrowhead::BoxBlank},
-        {"boxblank", Arrowhead::BoxBlank},
-        {"datumfilled", Arrowhead::DatumFilled},
-        {"datumtrianglefilled", Arrowhead::DatumFilled},
-        {"datumblank", Arrowhead::DatumBlank},
-        {"datumtriangle", Arrowhead::DatumBlank},
-        {"integral", Arrowhead::Integral},
-        {"none", Arrowhead::None},
-        {"", Arrowhead::ClosedFilled},
-    }};
-    for (const auto& a : ALIASES) {
-        if (a.name == norm) return a.kind;
-    }
-    return Arrowhead::ClosedFilled;
-}
-
 std::optional<std::pair<std::string, Arrowhead>> arrow_block_name(std::string_view name) {
     const auto trimmed = unicode::trim(name);
     if (trimmed.empty()) return std::nullopt;
-    const Arrowhead kind = parse_arrowhead(trimmed);
+    const Arrowhead kind = Arrowhead::parse(trimmed);
     auto bare_view = trimmed;
     while (!bare_view.empty() && bare_view.front() == '_') bare_view.remove_prefix(1);
     const std::string bare = unicode::ascii_lower(bare_view);
@@ -436,8 +382,7 @@ std::optional<std::pair<std::string, Arrowhead>> arrow_block_name(std::string_vi
         const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         own_spelling = own_spelling && alnum;
     }
-    std::string block =
-        own_spelling ? std::string(trimmed) : std::string(ARROW_BLOCK_NAMES[static_cast<std::size_t>(kind)]);
+    std::string block = own_spelling ? std::string(trimmed) : std::string(kind.block_name());
     return std::pair{std::move(block), kind};
 }
 

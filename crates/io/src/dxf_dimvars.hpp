@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "plinwark_doc/arrowhead.hpp"
 #include "plinwark_doc/dimstyle.hpp"
 #include "plinwark_dxf/tag.hpp"
 #include "plinwark_support/json.hpp"
@@ -202,40 +203,8 @@ void push_pair(std::vector<Tag>& out, std::int32_t code, const Encoded& value);
                                             const plinwark_doc::tables::DimStyle& reference,
                                             const HandleLookups& lookups);
 
-// The 20 built-in dimension arrowhead kinds, in their fixed order.
-enum class Arrowhead : std::uint8_t {
-    ClosedFilled,
-    ClosedBlank,
-    Closed,
-    Dot,
-    DotSmall,
-    DotBlank,
-    Oblique,
-    ArchTick,
-    Open,
-    Open90,
-    Open30,
-    Origin,
-    Origin2,
-    Small,
-    BoxFilled,
-    BoxBlank,
-    DatumFilled,
-    DatumBlank,
-    Integral,
-    None,
-};
-
-// The DXF block name that stands for each kind.
-inline constexpr std::array<std::string_view, 20> ARROW_BLOCK_NAMES{
-    "_ClosedFilled", "_ClosedBlank", "_Closed",      "_Dot",        "_DotSmall", "_DotBlank", "_Oblique",
-    "_ArchTick",     "_Open",        "_Open90",      "_Open30",     "_Origin",   "_Origin2",  "_Small",
-    "_BoxFilled",    "_BoxBlank",    "_DatumFilled", "_DatumBlank", "_Integral", "_None"};
-
-// The kind an arrowhead or block name stands for: trimmed, leading
-// underscores dropped, only ASCII letters and digits kept, lower-cased.
-// Unknown and empty names give ClosedFilled.
-[[nodiscard]] Arrowhead parse_arrowhead(std::string_view name);
+// The built-in dimension arrowhead kinds and their block names.
+using Arrowhead = plinwark_doc::Arrowhead;
 
 // The DXF block name to write for an arrowhead name, with its kind; none for
 // a blank name or one no arrowhead kind knows.

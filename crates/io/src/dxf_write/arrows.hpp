@@ -3,20 +3,14 @@
 // the origin, pointing along +x, at size 1: what the writer fills the
 // arrowhead blocks of a file with.
 
-#include <vector>
-
-#include "../dxf_dimvars.hpp"
-#include "plinwark_geom/vec.hpp"
+#include "plinwark_doc/arrowhead.hpp"
 
 namespace plinwark_io::dxf_write {
 
-struct ArrowGeom {
-    // Polylines to be stroked.
-    std::vector<std::vector<plinwark_geom::Vec2>> lines;
-    // Filled triangles, three points each.
-    std::vector<plinwark_geom::Vec2> tris;
-};
+using plinwark_doc::ArrowGeom;
 
-[[nodiscard]] ArrowGeom unit_arrowhead(dxf_dimvars::Arrowhead kind);
+[[nodiscard]] inline ArrowGeom unit_arrowhead(plinwark_doc::Arrowhead kind) {
+    return plinwark_doc::arrowhead(kind, {0.0, 0.0}, {1.0, 0.0}, 1.0);
+}
 
 }  // namespace plinwark_io::dxf_write

@@ -1,70 +1,18 @@
 #pragma once
-// The built-in arrowheads of dimensions and leaders: the kinds by block
-// name, and their geometry scaled to the arrow size.
+// The built-in arrowheads of dimensions and leaders, as the renderer names
+// them: the kinds and their shapes live with the drawing records, where the
+// DXF writer uses them too.
 
-#include <cstdint>
-#include <string_view>
-#include <vector>
-
+#include "plinwark_doc/arrowhead.hpp"
 #include "plinwark_geom/vec.hpp"
 
 namespace plinwark_render::dim {
 
 using plinwark_geom::Vec2;
 
-// One arrowhead kind, one byte.
-struct Arrowhead {
-    enum Kind : std::uint8_t {
-        ClosedFilled,
-        ClosedBlank,
-        Closed,
-        Dot,
-        DotSmall,
-        DotBlank,
-        Oblique,
-        ArchTick,
-        Open,
-        Open90,
-        Open30,
-        Origin,
-        Origin2,
-        Small,
-        BoxFilled,
-        BoxBlank,
-        DatumFilled,
-        DatumBlank,
-        Integral,
-        None,
-    };
-    static constexpr int COUNT = 20;
-
-    Kind kind = ClosedFilled;
-
-    constexpr Arrowhead() = default;
-    constexpr Arrowhead(Kind k) : kind(k) {}  // NOLINT(google-explicit-constructor)
-
-    // The kind a block name stands for: trimmed, leading underscores skipped,
-    // only ASCII letters and digits kept, lower-cased, then looked up. Never
-    // fails: an unknown name gives ClosedFilled.
-    [[nodiscard]] static Arrowhead parse(std::string_view name);
-
-    // The block name that stands for this kind in drawings ("_ClosedFilled", ...).
-    [[nodiscard]] std::string_view block_name() const;
-
-    friend constexpr bool operator==(Arrowhead, Arrowhead) = default;
-};
-
-// Arrow geometry: polylines to stroke, and consecutive filled triangles.
-struct ArrowGeom {
-    std::vector<std::vector<Vec2>> lines;
-    std::vector<Vec2> tris;
-};
-
-// The arrowhead with its tip at `tip`, pointing along `dir` (a unit vector,
-// not normalized here) with the body behind the tip, `size` long.
-[[nodiscard]] ArrowGeom arrowhead(Arrowhead kind, Vec2 tip, Vec2 dir, double size);
-
-// A filled disc as a fan of 24 triangles (72 points).
-[[nodiscard]] std::vector<Vec2> disc(Vec2 center, double radius);
+using plinwark_doc::ArrowGeom;
+using plinwark_doc::Arrowhead;
+using plinwark_doc::arrowhead;
+using plinwark_doc::disc;
 
 }  // namespace plinwark_render::dim

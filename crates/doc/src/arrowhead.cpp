@@ -1,4 +1,4 @@
-#include "plinwark_render/arrow.hpp"
+#include "plinwark_doc/arrowhead.hpp"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
-namespace plinwark_render::dim {
+namespace plinwark_doc {
+
+using plinwark_geom::Vec2;
 
 namespace {
 
@@ -221,4 +223,4 @@ ArrowGeom arrowhead(Arrowhead kind, Vec2 p, Vec2 d, double size) {
     return g;
 }
 
-}  // namespace plinwark_render::dim
+}  // namespace plinwark_doc
