@@ -7,7 +7,9 @@
 #include "cmd/draw.hpp"
 #include "cmd/draw2/common.hpp"
 #include "cmd/params.hpp"
+#include "plinwark_engine/cmd/draw2/arcs.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
+#include "plinwark_engine/cmd/draw2/tancircle.hpp"
 
 namespace plinwark_engine::cmd::draw2 {
 
@@ -48,12 +50,55 @@ CommandSpec entry(std::string_view name, std::string_view title, std::vector<std
             .modifies = true};
 }
 
+template <ArcV F>
+Made seq(const Session&) {
+    return std::make_unique<SeqM>(F);
+}
+
+template <bool RadiusMode>
+Made tangent(const Session&) {
+    return std::make_unique<TanCircleM>(RadiusMode);
+}
+
+Made arc_continue(const Session&) { return std::make_unique<ArcContinueM>(); }
+
 }  // namespace
 
 std::vector<CommandSpec> specs() {
-    std::vector<CommandSpec> out;
-    (void)&entry;
-    return out;
+    using A = ArcV;
+    return {
+        entry("arc.sce", "Start, Center, End", {"Draw", "Arc", "Start, Center, End"}, {}, "{start, center, end}",
+              &seq<A::StartCenterEnd>, &run_arc_variant),
+        entry("arc.sca", "Start, Center, Angle", {"Draw", "Arc", "Start, Center, Angle"}, {},
+              "{start, center, angle (degrees, + = CCW)}", &seq<A::StartCenterAngle>, &run_arc_variant),
+        entry("arc.scl", "Start, Center, Length", {"Draw", "Arc", "Start, Center, Length"}, {},
+              "{start, center, length (chord; negative = major arc)}", &seq<A::StartCenterLength>, &run_arc_variant),
+        entry("arc.sea", "Start, End, Angle", {"Draw", "Arc", "Start, End, Angle"}, {},
+              "{start, end, angle (degrees, + = CCW)}", &seq<A::StartEndAngle>, &run_arc_variant),
+        entry("arc.sed", "Start, End, Direction", {"Draw", "Arc", "Start, End, Direction"}, {},
+              "{start, end, direction (degrees | [dx,dy])}", &seq<A::StartEndDirection>, &run_arc_variant),
+        entry("arc.ser", "Start, End, Radius", {"Draw", "Arc", "Start, End, Radius"}, {},
+              "{start, end, radius (negative = major arc)}", &seq<A::StartEndRadius>, &run_arc_variant),
+        entry("arc.cse", "Center, Start, End", {"Draw", "Arc", "Center, Start, End"}, {}, "{center, start, end}",
+              &seq<A::CenterStartEnd>, &run_arc_variant),
+        entry("arc.csa", "Center, Start, Angle", {"Draw", "Arc", "Center, Start, Angle"}, {},
+              "{center, start, angle (degrees)}", &seq<A::CenterStartAngle>, &run_arc_variant),
+        entry("arc.csl", "Center, Start, Length", {"Draw", "Arc", "Center, Start, Length"}, {},
+              "{center, start, length (chord)}", &seq<A::CenterStartLength>, &run_arc_variant),
+        entry("arc.continue", "Continue", {"Draw", "Arc", "Continue"}, {},
+              "{end} (tangent from the last line/arc) | {start, direction, end}", &arc_continue, &run_arc_continue),
+        entry("circle.cd", "Center, Diameter", {"Draw", "Circle", "Center, Diameter"}, {}, "{center, diameter}",
+              &seq<A::CenterDiameter>, &run_circle_variant),
+        entry("circle.2p", "2 Points", {"Draw", "Circle", "2 Points"}, {}, "{p1, p2}", &seq<A::TwoPoint>,
+              &run_circle_variant),
+        entry("circle.3p", "3 Points", {"Draw", "Circle", "3 Points"}, {}, "{p1, p2, p3}", &seq<A::CircleThreePoint>,
+              &run_circle_variant),
+        entry("circle.ttr", "Tan, Tan, Radius", {"Draw", "Circle", "Tan, Tan, Radius"}, {},
+              "{h1, p1, h2, p2, radius} (lines, circles, arcs, polyline segments; nearest solution to the picks)",
+              &tangent<true>, &run_circle_ttr),
+        entry("circle.ttt", "Tan, Tan, Tan", {"Draw", "Circle", "Tan, Tan, Tan"}, {}, "{h1, p1, h2, p2, h3, p3}",
+              &tangent<false>, &run_circle_ttt),
+    };
 }
 
 }  // namespace plinwark_engine::cmd::draw2
