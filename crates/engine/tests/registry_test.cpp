@@ -78,6 +78,8 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "circle.3p",
         "circle.ttr",
         "circle.ttt",
+        "ellipse.axis",
+        "ellipse.arc",
         "ortho",
         "grid",
         "snap",

@@ -60,7 +60,10 @@ Made tangent(const Session&) {
     return std::make_unique<TanCircleM>(RadiusMode);
 }
 
-Made arc_continue(const Session&) { return std::make_unique<ArcContinueM>(); }
+template <class M>
+Made plain(const Session&) {
+    return std::make_unique<M>();
+}
 
 }  // namespace
 
@@ -86,7 +89,8 @@ std::vector<CommandSpec> specs() {
         entry("arc.csl", "Center, Start, Length", {"Draw", "Arc", "Center, Start, Length"}, {},
               "{center, start, length (chord)}", &seq<A::CenterStartLength>, &run_arc_variant),
         entry("arc.continue", "Continue", {"Draw", "Arc", "Continue"}, {},
-              "{end} (tangent from the last line/arc) | {start, direction, end}", &arc_continue, &run_arc_continue),
+              "{end} (tangent from the last line/arc) | {start, direction, end}", &plain<ArcContinueM>,
+              &run_arc_continue),
         entry("circle.cd", "Center, Diameter", {"Draw", "Circle", "Center, Diameter"}, {}, "{center, diameter}",
               &seq<A::CenterDiameter>, &run_circle_variant),
         entry("circle.2p", "2 Points", {"Draw", "Circle", "2 Points"}, {}, "{p1, p2}", &seq<A::TwoPoint>,
@@ -98,6 +102,12 @@ std::vector<CommandSpec> specs() {
               &tangent<true>, &run_circle_ttr),
         entry("circle.ttt", "Tan, Tan, Tan", {"Draw", "Circle", "Tan, Tan, Tan"}, {}, "{h1, p1, h2, p2, h3, p3}",
               &tangent<false>, &run_circle_ttt),
+        entry("ellipse.axis", "Axis, End", {"Draw", "Ellipse", "Axis, End"}, {},
+              "{p1, p2, distance} | {p1, p2, p3} (axis endpoints, then half the other axis)", &make_ellipse_axis,
+              &run_ellipse_axis),
+        entry("ellipse.arc", "Elliptical Arc", {"Draw", "Ellipse", "Arc"}, {},
+              "{center, major: [dx,dy], ratio, start, end (degrees)} | {p1, p2, distance, start, end}",
+              &make_ellipse_arc, &run_ellipse_arc),
     };
 }
 

@@ -62,5 +62,8 @@ Made make_rectang(const Session& session);
 Made make_xline(const Session& session);
 // The basic arc command: the sequence machine in its three-point form.
 Made make_arc_three_point(const Session& session);
+// The basic ellipse machine, for a full ellipse or an elliptical arc.
+Made make_ellipse_axis(const Session& session);
+Made make_ellipse_arc(const Session& session);
 
 }  // namespace plinwark_engine::cmd::draw2
