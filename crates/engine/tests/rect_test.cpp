@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,38 @@ TEST(RectJson, SizesCornersAndPlacement) {
         ASSERT_NE(pl, nullptr);
         expect_vertices(*pl, c.want);
         EXPECT_EQ(e->common.thickness(), 0.0);
+    }
+}
+
+// The rounded corners are the quarter arcs ezdxf's arc_to_bulge gives
+// (data/draw2_tables.json).
+TEST(RectJson, FilletsMatchEzdxfBulges) {
+    std::ifstream in("data/draw2_tables.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const json::Value t = parse(text.str());
+    const auto& cases = t.find("fillet")->as_array();
+    ASSERT_FALSE(cases.empty());
+    for (const json::Value& c : cases) {
+        SCOPED_TRACE(json::print(c));
+        pe::Session s = drawing_session();
+        const std::string params = "{\"p1\":" + json::print(*c.find("p1")) + ",\"p2\":" + json::print(*c.find("p2")) +
+                                   ",\"fillet\":" + json::print(*c.find("fillet")) + "}";
+        auto r = s.execute("rectang", parse(params));
+        ASSERT_TRUE(r) << r.error().message();
+        const auto* pl = result_entity(s, *r)->kind.get_if<ent::KindId::LwPolyline>();
+        ASSERT_EQ(pl->vertices.size(), 8U);
+        const auto& corners = c.find("corners")->as_array();
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto& from = pl->vertices[2 * k + 1];
+            const auto& to = pl->vertices[(2 * k + 2) % 8];
+            const auto& want = corners[k];
+            EXPECT_NEAR(from.p.x, want.find("start")->as_array()[0].as_double(), 1e-12);
+            EXPECT_NEAR(from.p.y, want.find("start")->as_array()[1].as_double(), 1e-12);
+            EXPECT_NEAR(to.p.x, want.find("end")->as_array()[0].as_double(), 1e-12);
+            EXPECT_NEAR(to.p.y, want.find("end")->as_array()[1].as_double(), 1e-12);
+            EXPECT_NEAR(from.bulge, want.find("bulge")->as_double(), 1e-15);
+        }
     }
 }
 

@@ -80,6 +80,7 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "circle.ttt",
         "ellipse.axis",
         "ellipse.arc",
+        "spline.cv",
         "ortho",
         "grid",
         "snap",

@@ -9,6 +9,7 @@
 #include "cmd/params.hpp"
 #include "plinwark_engine/cmd/draw2/arcs.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
+#include "plinwark_engine/cmd/draw2/spline_cv.hpp"
 #include "plinwark_engine/cmd/draw2/tancircle.hpp"
 
 namespace plinwark_engine::cmd::draw2 {
@@ -108,6 +109,8 @@ std::vector<CommandSpec> specs() {
         entry("ellipse.arc", "Elliptical Arc", {"Draw", "Ellipse", "Arc"}, {},
               "{center, major: [dx,dy], ratio, start, end (degrees)} | {p1, p2, distance, start, end}",
               &make_ellipse_arc, &run_ellipse_arc),
+        entry("spline.cv", "Control Vertices", {"Draw", "Spline", "Control Vertices"}, {},
+              "{control: [[x,y],...], degree?: 1..10 (default 3), closed?}", &plain<SplineCvM>, &run_spline_cv),
     };
 }
 
