@@ -80,6 +80,8 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "circle.ttt",
         "ellipse.axis",
         "ellipse.arc",
+        "3dpoly",
+        "helix",
         "spline.cv",
         "ortho",
         "grid",

@@ -9,6 +9,8 @@
 #include "cmd/params.hpp"
 #include "plinwark_engine/cmd/draw2/arcs.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
+#include "plinwark_engine/cmd/draw2/helix.hpp"
+#include "plinwark_engine/cmd/draw2/poly3d.hpp"
 #include "plinwark_engine/cmd/draw2/spline_cv.hpp"
 #include "plinwark_engine/cmd/draw2/tancircle.hpp"
 
@@ -109,6 +111,11 @@ std::vector<CommandSpec> specs() {
         entry("ellipse.arc", "Elliptical Arc", {"Draw", "Ellipse", "Arc"}, {},
               "{center, major: [dx,dy], ratio, start, end (degrees)} | {p1, p2, distance, start, end}",
               &make_ellipse_arc, &run_ellipse_arc),
+        entry("3dpoly", "3D Polyline", {"Draw", "3D Polyline"}, {"3p"}, "{points: [[x,y,z?],...], closed?}",
+              &plain<Poly3dM>, &run_3dpoly),
+        entry("helix", "Helix", {"Draw", "Helix"}, {},
+              "{center, baseRadius, topRadius?, height?, turns?, ccw?, startAngle? (degrees)} \u2192 {handle}",
+              &plain<HelixM>, &run_helix),
         entry("spline.cv", "Control Vertices", {"Draw", "Spline", "Control Vertices"}, {},
               "{control: [[x,y],...], degree?: 1..10 (default 3), closed?}", &plain<SplineCvM>, &run_spline_cv),
     };
