@@ -70,6 +70,20 @@ TEST(TanCircleJson, TouchesEachObject) {
     EXPECT_EQ(s.drawing()->header.get("CIRCLERAD")->as_f64(), 5.0);
 }
 
+// A handle given as a number names the same entity as its hexadecimal
+// text.
+TEST(TanCircleJson, NumericAndHexadecimalHandlesAgree) {
+    pe::Session s = drawing_session();
+    const pd::Handle l1 = add(s, line({0, 0}, {10, 0}));
+    const pd::Handle l2 = add(s, line({0, 0}, {0, 10}));
+    const std::string tail = R"(,"p1":[3,0],"h2":")" + l2.hex() + R"(","p2":[0,3],"radius":1})";
+    auto by_number = s.execute("circle.ttr", parse("{\"h1\":" + std::to_string(l1.value) + tail));
+    auto by_text = s.execute("circle.ttr", parse("{\"h1\":\"" + l1.hex() + "\"" + tail));
+    ASSERT_TRUE(by_number);
+    ASSERT_TRUE(by_text);
+    EXPECT_EQ(result_entity(s, *by_number)->kind, result_entity(s, *by_text)->kind);
+}
+
 TEST(TanCircleJson, Refusals) {
     struct Case {
         std::string_view params;
