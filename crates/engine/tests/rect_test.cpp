@@ -181,6 +181,18 @@ TEST(RectJson, WebLinkedDrawingRefusesThicknessBeforeAdding) {
     EXPECT_EQ(count(s), 1U);
 }
 
+// While a scan is being added nothing may change: a rectangle with a
+// thickness is refused whole rather than added without it.
+TEST(RectJson, ThicknessWaitsForTheCaptureGate) {
+    pe::Session s = drawing_session();
+    s.capture_runtime_mut().operation = true;
+    auto r = s.execute("rectang", parse(R"({"p1":[0,0],"p2":[2,1],"thickness":3})"));
+    s.capture_runtime_mut().operation = false;
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().get<pe::EngineError::NotAvailable>(), nullptr);
+    EXPECT_EQ(count(s), 0U);
+}
+
 TEST(RectTyped, CornersPromptsAndOptions) {
     pe::Session s = drawing_session();
     type(s, {"rectang"});
