@@ -183,10 +183,11 @@ TEST(CircleTyped, DiameterTwoPointAndRefusals) {
     ASSERT_TRUE(s.cmdline("6,0"));
     EXPECT_EQ(last_circle(s)->center.x, 3.0);
 
-    // Enter at the first prompt cancels; Ttr is not part of this build.
+    // Ttr hands the command to the tangent circle; Enter at its first
+    // prompt cancels.
     ASSERT_TRUE(s.cmdline("circle"));
     ASSERT_TRUE(s.cmdline("t"));
-    EXPECT_EQ(s.history().back(), "Ttr: not available yet");
+    EXPECT_EQ(s.prompt_text(), "CIRCLE Specify point on object for first tangent of circle:");
     ASSERT_TRUE(s.cmdline(""));
     EXPECT_EQ(s.history().back(), "*Cancel*");
     EXPECT_EQ(s.running(), nullptr);
@@ -207,12 +208,18 @@ TEST(CircleTyped, CollinearThirdPointIsRefusedAndAskedAgain) {
     EXPECT_NEAR(last_circle(s)->center.y, 0.0, 1e-12);
 }
 
-TEST(ArcTyped, InteractiveArcIsNotAvailableYet) {
+TEST(ArcTyped, InteractiveArcIsTheThreePointSequence) {
     pe::Session s = drawing_session();
-    auto started = s.cmdline("arc");
-    const std::string said = started ? s.history().back() : started.error().message();
-    EXPECT_EQ(said, "ARC: not available yet");
+    ASSERT_TRUE(s.cmdline("arc"));
+    EXPECT_EQ(s.prompt_text(), "ARC Specify start point of arc or [Center]:");
+    ASSERT_TRUE(s.cmdline("1,0"));
+    ASSERT_TRUE(s.cmdline("0,1"));
+    ASSERT_TRUE(s.cmdline("-1,0"));
     EXPECT_EQ(s.running(), nullptr);
+    const ent::Arc* arc = nullptr;
+    for (const auto& e : s.drawing()->model) arc = e->kind.get_if<ent::KindId::Arc>();
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR(arc->radius, 1.0, 1e-12);
 }
 
 }  // namespace

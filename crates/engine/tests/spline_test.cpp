@@ -143,8 +143,8 @@ TEST(SplineTyped, PointsOptionsAndConversion) {
 
     type(s, {"spline", "m"});
     ASSERT_TRUE(s.input(pe::Input::keyword("CV")));
-    EXPECT_EQ(s.history().back(), "CV: not available yet");
-    type(s, {"", "0,0", "1,1", "2,0", "c"});
+    EXPECT_EQ(s.history().back(), "Current settings: Method=CV   Degree=3");
+    type(s, {"", "spline", "0,0", "1,1", "2,0", "c"});
     EXPECT_TRUE(last_spline(s)->closed);
 
     // Object: two polylines and a circle selected.

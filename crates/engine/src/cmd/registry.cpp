@@ -15,6 +15,7 @@
 #include "cmd/draw/spline.hpp"
 #include "cmd/draw/text.hpp"
 #include "cmd/machines.hpp"
+#include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -218,6 +219,10 @@ Records draw_module() {
         drawing("arc", "Arc", {"Draw", "Arc", "3 Points"}, {"a"},
                 "{p1, p2, p3} | {center, radius, start, end (degrees)} | {start, center, end}", &draw::make_arc,
                 &draw::run_arc),
+        drawing("rectang", "Rectangle", {"Draw", "Rectangle"}, {"rec", "rectangle"},
+                "{p1, p2 | dimensions: [l, w] (p2 picks the quadrant) | area + length|breadth, rotation? (deg), "
+                "fillet?, chamfer?: [d1, d2], width?, elevation?, thickness?}",
+                &draw2::make_rectang, &draw2::run_rectang2),
         drawing("polygon", "Polygon", {"Draw", "Polygon"}, {"pol"},
                 "{sides, center, radius, inscribed?: bool, angle?: deg to a vertex (inscribed) or edge midpoint "
                 "(default: bottom edge horizontal)} | {sides, edge: [[x,y],[x,y]]}",
@@ -230,6 +235,10 @@ Records draw_module() {
                 &draw::make_point, &draw::run_point),
         drawing("point.multiple", "Multiple Point", {"Draw", "Point", "Multiple Point"}, {}, "{points: [...]}",
                 &draw::make_point_multiple, &draw::run_point),
+        drawing("xline", "Construction Line", {"Draw", "Construction Line"}, {"xl"},
+                "{base, through} | {base, angle (degrees)} | {base, hor|ver: true} | {vertex, start, end} (bisect) | "
+                "{handle, distance, side} | {handle, through} (offset)",
+                &draw2::make_xline, &draw2::run_xline2),
         drawing("ray", "Ray", {"Draw", "Ray"}, {}, "{base, through}", &draw::make_ray, &draw::run_ray),
         drawing("spline", "Spline", {"Draw", "Spline", "Fit Points"}, {"spl"},
                 "{fit: [[x,y],...], closed?, knots?: chord|sqrt|uniform, startTangent?, endTangent? ([dx,dy]), "
@@ -274,7 +283,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"selecttools"},
     {"view"},
     {"draw", &draw_module},
-    {"draw2"},
+    {"draw2", &draw2::specs},
     {"sketch_outline"},
     {"inline: sketch.brush"},
     {"material_workspace"},

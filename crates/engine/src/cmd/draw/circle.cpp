@@ -12,6 +12,8 @@
 #include "cmd/draw/common.hpp"
 #include "cmd/params.hpp"
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_engine/cmd/draw2/draw2.hpp"
+#include "plinwark_engine/cmd/draw2/tancircle.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/sketch.hpp"
 #include "plinwark_geom/curve.hpp"
@@ -144,6 +146,7 @@ std::expected<void, EngineError> finish_circle(Session& session, Vec2 center, do
 // ---- CircleM
 
 Prompt CircleM::prompt(Session& session) const {
+    if (nested_) return nested_->prompt(session);
     const std::optional<Vec2> last = points_.empty() ? std::nullopt : std::optional<Vec2>(points_.back());
     switch (mode_) {
         case Mode::Center: {
@@ -179,6 +182,7 @@ Prompt CircleM::prompt(Session& session) const {
 }
 
 std::expected<Step, EngineError> CircleM::input(Session& session, Input in) {
+    if (nested_) return nested_->input(session, std::move(in));
     if (const auto* pt = in.get<Input::Point>()) {
         const Vec2 p{pt->x, pt->y};
         if (mode_ == Mode::Center && !points_.empty() && (p - points_.front()).len() <= SAME_POINT) {
@@ -223,8 +227,9 @@ std::expected<Step, EngineError> CircleM::input(Session& session, Input in) {
         } else if (k->text == "Diameter") {
             diameter_ = true;
         } else {
-            // The tangent-tangent-radius machine is not part of this build.
-            return std::unexpected(EngineError::message("Ttr: not available yet"));
+            // The tangent circle takes over the rest of the command.
+            mode_ = Mode::Tangent;
+            nested_ = std::make_unique<draw2::TanCircleM>(true);
         }
         return Step::Continue;
     }
@@ -252,7 +257,8 @@ std::expected<Step, EngineError> CircleM::input(Session& session, Input in) {
     return Step::Continue;
 }
 
-std::vector<ent::EntityKind> CircleM::preview(Session& /*session*/, Vec2 c) const {
+std::vector<ent::EntityKind> CircleM::preview(Session& session, Vec2 c) const {
+    if (nested_) return nested_->preview(session, c);
     if (mode_ == Mode::Center && !points_.empty()) {
         double r = (c - points_[0]).len();
         if (diameter_) r /= 2.0;
@@ -275,8 +281,8 @@ std::expected<std::unique_ptr<Interactive>, EngineError> make_circle(const Sessi
     return std::make_unique<CircleM>();
 }
 
-std::expected<std::unique_ptr<Interactive>, EngineError> make_arc(const Session& /*session*/) {
-    return std::unexpected(EngineError::message("ARC: not available yet"));
+std::expected<std::unique_ptr<Interactive>, EngineError> make_arc(const Session& session) {
+    return draw2::make_arc_three_point(session);
 }
 
 }  // namespace plinwark_engine::cmd::draw

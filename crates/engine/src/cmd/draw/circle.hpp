@@ -48,11 +48,13 @@ private:
     std::vector<Vec2> points_;
     bool diameter_ = false;
     Mode mode_ = Mode::Center;
+    // The tangent-circle machine the Ttr keyword hands the rest of the
+    // command to.
+    std::unique_ptr<Interactive> nested_;
 };
 
 std::expected<std::unique_ptr<Interactive>, EngineError> make_circle(const Session& session);
-// The interactive arc is the arc sequence machine, which this build does
-// not have yet: the factory answers "ARC: not available yet".
+// The interactive arc: the arc sequence machine in its three-point form.
 std::expected<std::unique_ptr<Interactive>, EngineError> make_arc(const Session& session);
 
 }  // namespace plinwark_engine::cmd::draw

@@ -1,0 +1,105 @@
+// The further drawing commands' records and the small functions their run
+// functions share.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "draw2_fixture.hpp"
+#include "plinwark_engine/cmd/draw2/draw2.hpp"
+#include "plinwark_engine/cmd/registry.hpp"
+
+namespace {
+
+using namespace draw2_fixture;
+namespace cmd = plinwark_engine::cmd;
+namespace draw2 = plinwark_engine::cmd::draw2;
+
+TEST(DrawTwoTable, RecordsInTableOrderWithCommonFields) {
+    const std::vector<std::string_view> want{
+        "arc.sce",    "arc.sca",      "arc.scl",      "arc.sea",   "arc.sed",   "arc.ser",   "arc.cse",
+        "arc.csa",    "arc.csl",      "arc.continue", "circle.cd", "circle.2p", "circle.3p", "circle.ttr",
+        "circle.ttt", "ellipse.axis", "ellipse.arc",  "3dpoly",    "helix",     "spline.cv",
+    };
+    const std::vector<cmd::CommandSpec> specs = draw2::specs();
+    std::vector<std::string_view> names;
+    for (const cmd::CommandSpec& s : specs) {
+        names.push_back(s.name);
+        SCOPED_TRACE(s.name);
+        EXPECT_FALSE(s.shortcut.has_value());
+        EXPECT_EQ(s.available, &cmd::has_doc);
+        EXPECT_TRUE(s.modifies);
+        EXPECT_FALSE(s.transparent);
+        EXPECT_NE(s.interactive, nullptr);
+        EXPECT_NE(s.run, nullptr);
+        EXPECT_FALSE(s.params.empty());
+    }
+    EXPECT_EQ(names, want);
+    EXPECT_EQ(specs[9].title, "Continue");
+    EXPECT_EQ(specs[16].menu, (std::vector<std::string_view>{"Draw", "Ellipse", "Arc"}));
+    EXPECT_EQ(specs[18].params,
+              "{center, baseRadius, topRadius?, height?, turns?, ccw?, startAngle? (degrees)} \u2192 {handle}");
+}
+
+TEST(DrawTwoTable, AliasesResolveAndFactoriesStartTheirMachines) {
+    const cmd::Registry registry;
+    EXPECT_EQ(registry.resolve_alias("3p"), "3dpoly");
+    EXPECT_EQ(registry.resolve_alias("REC"), "rectang");
+    EXPECT_EQ(registry.resolve_alias("rectangle"), "rectang");
+    EXPECT_EQ(registry.resolve_alias("xl"), "xline");
+
+    pe::Session s = drawing_session();
+    struct Case {
+        std::string_view command, machine;
+    };
+    const Case cases[] = {
+        {"arc.sce", "ARC"},         {"circle.cd", "CIRCLE"}, {"circle.ttt", "CIRCLE"}, {"arc.continue", "ARC"},
+        {"ellipse.arc", "ELLIPSE"}, {"3dpoly", "3DPOLY"},    {"helix", "HELIX"},       {"spline.cv", "SPLINE"},
+        {"rectang", "RECTANG"},     {"xline", "XLINE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const cmd::CommandSpec* spec = registry.find_command(c.command);
+        ASSERT_NE(spec, nullptr);
+        auto m = spec->interactive(s);
+        ASSERT_TRUE(m);
+        EXPECT_EQ((*m)->name(), c.machine);
+    }
+}
+
+TEST(DrawTwoShared, AddedOtherAndDirection) {
+    EXPECT_EQ(json::print(draw2::added(pd::Handle{255})), R"({"handle":"FF"})");
+    EXPECT_EQ(json::print(draw2::added(pd::Handle{673})), R"({"handle":"2A1"})");
+    EXPECT_EQ(draw2::other("Value must be positive.").message(), "Value must be positive.");
+
+    constexpr double PI = std::numbers::pi;
+    struct Case {
+        std::string_view params;
+        std::optional<double> want;
+    };
+    const Case cases[] = {
+        {R"({"direction":90})", PI / 2},
+        {R"({"direction":-90})", -PI / 2},
+        {R"({"direction":[0,-2]})", 3 * PI / 2},
+        {R"({"direction":{"x":-1,"y":0}})", PI},
+        {R"({"direction":[1e-13,0]})", std::nullopt},
+        {R"({"direction":"90"})", std::nullopt},
+        {R"({"direction":true})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"([90])", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params);
+        const std::optional<double> got = draw2::direction_param(parse(c.params));
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (got) {
+            EXPECT_NEAR(*got, *c.want, 1e-15);
+        }
+    }
+}
+
+}  // namespace
