@@ -68,7 +68,9 @@ std::string Prompt::display() const {
     if (!keywords.empty()) {
         if (message.empty()) {
             out += "[";
-        } else if (message.back() == '?') {
+        } else if (message.back() == '?' || message.ends_with(" or")) {
+            // A message that already ends in the word "or" ("Specify
+            // rotation angle or") gets no second one.
             out += " [";
         } else {
             out += " or [";

@@ -64,6 +64,10 @@ TEST(Prompt, Display) {
         {Prompt::make("", {}), ":"},
         {Prompt::make("", {}).with_default("1"), " <1>:"},
         {Prompt::make("Pick", {}).kw({"One"}), "Pick or [One]:"},
+        {Prompt::make("Specify rotation angle or", {}).kw({"Reference"}), "Specify rotation angle or [Reference]:"},
+        {Prompt::make("Enter angle of xline (0) or", {}).kw({"Reference"}).with_default("0"),
+         "Enter angle of xline (0) or [Reference] <0>:"},
+        {Prompt::make("Choose color", {}).kw({"Red"}), "Choose color or [Red]:"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.prompt.display(), c.text);
 

@@ -102,7 +102,9 @@ void show(CadApp& app, canvas::Rect rect) {
         } else {
             x += text_at(dl, x, cy, TEXT, prompt->message);
             if (!prompt->keywords.empty()) {
-                x += text_at(dl, x, cy, TEXT, prompt->message.empty() ? " [" : " or [");
+                // No second "or" after a message that ends in one.
+                const bool bare = prompt->message.empty() || prompt->message.ends_with(" or");
+                x += text_at(dl, x, cy, TEXT, bare ? " [" : " or [");
                 for (std::size_t i = 0; i < prompt->keywords.size(); ++i) {
                     if (i > 0) x += text_at(dl, x, cy, TEXT, "/");
                     const std::string& kw = prompt->keywords[i];
