@@ -567,3 +567,16 @@ TEST(EntityKindReading, Multilines) {
          R"({"type":"mLine","style":"S","vertices":[[[1,2,0],[]]]})"},
     });
 }
+
+// The reader's budget of nesting levels counts the entity, the kind object
+// and everything buffered in it; truncated text ends the reading.
+TEST(EntityKindReading, NestingAndTruncation) {
+    const auto nested = [](std::size_t levels) {
+        return R"({"handle":1,"kind":{"type":"line","note":)" + std::string(levels, '[') + std::string(levels, ']') +
+               R"(,"a":[0,0,0],"b":[0,0,0]}})";
+    };
+    EXPECT_EQ(read_error<Entity>(nested(125)), "read");
+    EXPECT_EQ(read_error<Entity>(nested(126)), "recursion limit exceeded");
+    EXPECT_EQ(read_error<Entity>(R"({"handle":1,"kind":{"type":"line","a":)"), "EOF while parsing a value");
+    EXPECT_EQ(read_error<Entity>(R"({"handle":1,"kind":["line",)"), "EOF while parsing a value");
+}
