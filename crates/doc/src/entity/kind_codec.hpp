@@ -42,6 +42,14 @@ bool read_kind_at(R& r, std::size_t index, EntityKind& out, std::index_sequence<
     return ok;
 }
 
+// The name the record of variant `index` goes by in messages.
+template <std::size_t... I>
+std::string_view kind_record_name(std::size_t index, std::index_sequence<I...>) {
+    std::string_view name;
+    ((index == I ? (name = sj::description<KindRecord<I>>().name, true) : false) || ...);
+    return name;
+}
+
 // The number of members of the record of variant `index`.
 template <std::size_t... I>
 std::size_t kind_member_count(std::size_t index, std::index_sequence<I...>) {
@@ -50,33 +58,122 @@ std::size_t kind_member_count(std::size_t index, std::index_sequence<I...>) {
     return n;
 }
 
-// The array form of a kind: the tag, then the record's member values.
+// The position of the first member of record R, from `given` on, that an
+// array form cannot leave off (one without a default, optional members
+// included), or the member count when there is none.
+template <class R>
+std::size_t first_required_from(std::size_t given) {
+    const auto& d = sj::description<R>();
+    std::size_t found = d.size;
+    if (d.all_default) return found;
+    std::size_t i = 0;
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    if (found == d.size && i >= given && !f.has_default()) found = i;
+                    ++i;
+                }(),
+                ...);
+        },
+        d.fields);
+    return found;
+}
+
+template <std::size_t... I>
+std::size_t kind_first_required_from(std::size_t index, std::size_t given, std::index_sequence<I...>) {
+    std::size_t at = 0;
+    ((index == I ? (at = first_required_from<KindRecord<I>>(given), true) : false) || ...);
+    return at;
+}
+
+// The tag of a kind, read where it stands in the text so that a bad or
+// unknown tag is reported at its value.
+template <class R>
+bool read_kind_tag(R& r, std::size_t& index) {
+    std::string_view name;
+    if (!r.read_string(name, "variant identifier")) return false;
+    for (std::size_t i = 0; i < KIND_TAGS.size(); ++i)
+        if (KIND_TAGS[i] == name) {
+            index = i;
+            return true;
+        }
+    return r.fail(sj::msg_unknown_variant(name, KIND_TAGS));
+}
+
+// Reads the record of the kind at `index` from its buffered members (an
+// object, or the list of member values). The record's errors carry no
+// position of their own and take the one `r` has reached.
+template <class R>
+bool read_buffered_kind(R& r, std::size_t index, const sj::Value& members, EntityKind& out) {
+    sj::NodeReader nr(members, sj::Source::Buffered);
+    if (!read_kind_at(nr, index, out, std::make_index_sequence<KIND_COUNT>{}) || nr.failed())
+        return r.fail(nr.error().text());
+    return true;
+}
+
+// The object form: "type" may stand anywhere. It is taken out as it comes
+// (a second one fails just past its key); every other member is buffered
+// with its key, in reading order, for the record's reader.
+template <class R>
+bool read_kind_object(R& r, EntityKind& out) {
+    if (!r.begin_object("internally tagged enum EntityKind")) return false;
+    sj::Value buf = sj::Value::object();
+    sj::Value::Object& members = buf.as_object();
+    std::size_t index = KIND_TAGS.size();
+    bool has = false;
+    std::string_view key;
+    for (;;) {
+        if (!r.next_key(key, has)) return false;
+        if (!has) break;
+        if (key == "type") {
+            if (index != KIND_TAGS.size()) return r.fail(sj::msg_duplicate_field("type"));
+            if (!read_kind_tag(r, index)) return false;
+            continue;
+        }
+        members.emplace_back(std::string(key), sj::Value{});
+        if (!r.buffer_value(members.back().second)) return false;
+    }
+    if (!r.end_object()) return false;
+    if (index == KIND_TAGS.size()) return r.fail(sj::msg_missing_field("type"));
+    return read_buffered_kind(r, index, buf, out);
+}
+
+// The array form: the tag, then the record's member values in declared
+// order. Too few values fail at the first member that cannot be left off,
+// named by its position; too many with the count given.
 template <class R>
 bool read_kind_array(R& r, EntityKind& out) {
-    sj::Value buf;
-    if (!r.buffer_value(buf)) return false;
-    sj::Value::Array& items = buf.as_array();
-    if (items.empty()) return r.fail(sj::msg_missing_field("type"));
-    if (!items.front().is_string()) {
-        sj::NodeReader probe(items.front(), sj::Source::Buffered);
-        probe.fail_invalid_type_here("variant identifier");
-        return r.fail(probe.error().text());
+    if (!r.begin_array("internally tagged enum EntityKind")) return false;
+    bool has = false;
+    if (!r.next_element(has)) return false;
+    if (!has) {
+        if (!r.end_array()) return false;
+        return r.fail(sj::msg_missing_field("type"));
     }
     std::size_t index = KIND_TAGS.size();
-    for (std::size_t i = 0; i < KIND_TAGS.size(); ++i)
-        if (KIND_TAGS[i] == items.front().as_string()) index = i;
-    if (index == KIND_TAGS.size()) return r.fail(sj::msg_unknown_variant(items.front().as_string(), KIND_TAGS));
-    items.erase(items.begin());
+    if (!read_kind_tag(r, index)) return false;
+    sj::Value buf = sj::Value::array();
+    sj::Value::Array& items = buf.as_array();
+    for (;;) {
+        if (!r.next_element(has)) return false;
+        if (!has) break;
+        items.emplace_back();
+        if (!r.buffer_value(items.back())) return false;
+    }
+    if (!r.end_array()) return false;
     const std::size_t members = kind_member_count(index, std::make_index_sequence<KIND_COUNT>{});
     if (items.size() > members) {
         const std::string expected =
             std::to_string(members) + (members == 1 ? " element in sequence" : " elements in sequence");
         return r.fail(sj::msg_invalid_length(items.size(), expected));
     }
-    sj::NodeReader nr(buf, sj::Source::Buffered);
-    if (!read_kind_at(nr, index, out, std::make_index_sequence<KIND_COUNT>{}) || nr.failed())
-        return r.fail(nr.error().text());
-    return true;
+    const std::size_t required = kind_first_required_from(index, items.size(), std::make_index_sequence<KIND_COUNT>{});
+    if (required < members) {
+        const std::string_view name = kind_record_name(index, std::make_index_sequence<KIND_COUNT>{});
+        return r.fail(sj::msg_invalid_length(required, sj::struct_with_elements(name, members)));
+    }
+    return read_buffered_kind(r, index, buf, out);
 }
 
 }  // namespace plinwark_doc::entity::json_detail
@@ -105,9 +202,8 @@ struct CodecImpl<plinwark_doc::entity::EntityKind> {
         Kind k{};
         if (!r.peek(k)) return false;
         if (k == Kind::Array) return d::read_kind_array(r, out);
-        return read_internally_tagged(r, "type", "EntityKind", d::KIND_TAGS, [&](std::size_t index, NodeReader& nr) {
-            return d::read_kind_at(nr, index, out, std::make_index_sequence<plinwark_doc::entity::KIND_COUNT>{});
-        });
+        if (k == Kind::Object) return d::read_kind_object(r, out);
+        return r.fail_invalid_type_here("internally tagged enum EntityKind");
     }
 };
 

@@ -117,6 +117,19 @@ constexpr auto describe_enum(plinwark_support::json::Tag<HelixConstrain>) {
     return plinwark_support::json::enum_names<HelixConstrain>("HelixConstrain", "turnHeight", "turns", "height");
 }
 
+}  // namespace plinwark_doc::entity
+
+// The entity records' enumerations of unit variants are read by the rules
+// of buffered content (json_detail::UnitEnumCodec): the name, or a
+// one-member object holding null or an empty object.
+namespace plinwark_support::json {
+template <>
+struct Codec<plinwark_doc::entity::HelixConstrain>
+    : plinwark_doc::entity::json_detail::UnitEnumCodec<plinwark_doc::entity::HelixConstrain> {};
+}  // namespace plinwark_support::json
+
+namespace plinwark_doc::entity {
+
 constexpr auto describe(plinwark_support::json::Tag<Helix>) {
     using namespace json_fields;
     return record<Helix>("Helix", field("center", &Helix::center), field("baseRadius", &Helix::baseRadius),
@@ -171,6 +184,22 @@ constexpr auto describe_enum(plinwark_support::json::Tag<VAlign>) {
 constexpr auto describe_enum(plinwark_support::json::Tag<MTextColumnType>) {
     return plinwark_support::json::enum_names<MTextColumnType>("MTextColumnType", "static", "dynamic");
 }
+
+}  // namespace plinwark_doc::entity
+
+namespace plinwark_support::json {
+template <>
+struct Codec<plinwark_doc::entity::HAlign>
+    : plinwark_doc::entity::json_detail::UnitEnumCodec<plinwark_doc::entity::HAlign> {};
+template <>
+struct Codec<plinwark_doc::entity::VAlign>
+    : plinwark_doc::entity::json_detail::UnitEnumCodec<plinwark_doc::entity::VAlign> {};
+template <>
+struct Codec<plinwark_doc::entity::MTextColumnType>
+    : plinwark_doc::entity::json_detail::UnitEnumCodec<plinwark_doc::entity::MTextColumnType> {};
+}  // namespace plinwark_support::json
+
+namespace plinwark_doc::entity {
 
 constexpr auto describe(plinwark_support::json::Tag<Text>) {
     using namespace json_fields;
@@ -441,6 +470,16 @@ constexpr auto describe(plinwark_support::json::Tag<MLineStyle>) {
 constexpr auto describe_enum(plinwark_support::json::Tag<MLineJust>) {
     return plinwark_support::json::enum_names<MLineJust>("MLineJust", "top", "zero", "bottom");
 }
+
+}  // namespace plinwark_doc::entity
+
+namespace plinwark_support::json {
+template <>
+struct Codec<plinwark_doc::entity::MLineJust>
+    : plinwark_doc::entity::json_detail::UnitEnumCodec<plinwark_doc::entity::MLineJust> {};
+}  // namespace plinwark_support::json
+
+namespace plinwark_doc::entity {
 
 constexpr auto describe(plinwark_support::json::Tag<MLineCut>) {
     using namespace json_fields;

@@ -208,20 +208,45 @@ bool end_variant_object(R& r) {
     return r.end_object();
 }
 
-// The value of a unit variant inside its object: null or an empty object.
+// The value of a unit variant inside its object: null or an empty object;
+// anything else is refused as "expected unit".
 template <class R>
 bool read_unit_value(R& r) {
     sj::Kind k{};
     if (!r.peek(k)) return false;
-    if (k == sj::Kind::Null) return r.read_null("unit variant");
-    if (k != sj::Kind::Object) return r.fail_invalid_type_here("unit variant");
-    if (!r.begin_object("unit variant")) return false;
+    if (k == sj::Kind::Null) return r.read_null("unit");
+    if (k != sj::Kind::Object) return r.fail_invalid_type_here("unit");
+    if (!r.begin_object("unit")) return false;
     bool has = false;
     std::string_view key;
     if (!r.next_key(key, has)) return false;
-    if (has) return r.fail(sj::msg_invalid_length(1, "unit variant"));
+    if (has) return r.fail(sj::msg_invalid_type(sj::Unexpected::map(), "unit"));
     return r.end_object();
 }
+
+// Enumerations of unit variants only (the text justifications, the column
+// type, the helix constraint, the multiline justification): written as the
+// variant's name; read from the name, or from a one-member object whose key
+// is the name and whose value is null or an empty object.
+template <class E>
+struct UnitEnumCodec {
+    template <class S>
+    static void write(S& s, E v) {
+        const auto& d = sj::enum_description<E>();
+        const auto i = static_cast<std::size_t>(v);
+        s.string(i < d.names.size() ? d.names[i] : std::string_view{});
+    }
+    template <class R>
+    static bool read(R& r, E& out) {
+        const auto& d = sj::enum_description<E>();
+        std::size_t variant = 0;
+        bool object_form = false;
+        if (!read_variant_name(r, d.names, variant, object_form)) return false;
+        if (object_form && (!read_unit_value(r) || !end_variant_object(r))) return false;
+        out = static_cast<E>(variant);
+        return true;
+    }
+};
 
 // The value of a variant with data: its payload record as an object or an
 // array.
@@ -256,13 +281,37 @@ struct Codec<plinwark_doc::entity::Lineweight> {
     static void write(S& s, const T& v) {
         plinwark_doc::entity::json_detail::LINEWEIGHT_FORM.write(s, static_cast<std::size_t>(v.kind), v.mm100);
     }
+    // Read from the entity's text (the common properties), a value that is
+    // neither a name nor a one-member object is "expected value"; read from
+    // a buffered kind record (an attribute's override) the enumeration rules
+    // of buffered content apply.
     template <class R>
     static bool read(R& r, T& out) {
+        namespace d = plinwark_doc::entity::json_detail;
         std::size_t variant = 0;
         std::uint16_t width = 0;
-        if (!plinwark_doc::entity::json_detail::LINEWEIGHT_FORM.read(r, variant, width)) return false;
+        if (r.source() == Source::Buffered) {
+            if (!read_buffered(r, variant, width)) return false;
+        } else if (!d::LINEWEIGHT_FORM.read(r, variant, width)) {
+            return false;
+        }
         out = T{static_cast<T::Kind>(variant), width};
         return true;
+    }
+
+private:
+    template <class R>
+    static bool read_buffered(R& r, std::size_t& variant, std::uint16_t& width) {
+        namespace d = plinwark_doc::entity::json_detail;
+        constexpr std::size_t MM100 = 3;
+        bool object_form = false;
+        if (!d::read_variant_name(r, d::LINEWEIGHT_FORM.names, variant, object_form)) return false;
+        if (!object_form) {
+            if (variant == MM100) return r.fail("invalid type: unit variant, expected newtype variant");
+            return true;
+        }
+        if (variant == MM100 ? !read_integer(r, width) : !d::read_unit_value(r)) return false;
+        return d::end_variant_object(r);
     }
 };
 
