@@ -2,8 +2,9 @@
 // input as the JSON text of a whole drawing, as the native project stores
 // it, read straight from the text and again through a parsed value tree.
 //
-// A failed read must come with a message; a drawing read must write back to
-// text that reads again into an equal drawing.
+// A failed read must come with a message of bounded length; a drawing read
+// must write back to text that reads again into an equal drawing. Read under
+// small bounds, it must either be refused or read the same drawing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,9 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto from_text = json::from_text<Drawing>(text);
     if (!from_text) {
         check(!from_text.error().message().empty());
+        // Outside input is quoted by a prefix only; the longest fixed part is
+        // a list of expected member names.
+        check(from_text.error().message().size() < 4096);
     } else {
         const auto again = json::from_text<Drawing>(json::to_text(*from_text));
         check(again.has_value() && *again == *from_text);
+    }
+    json::Limits limits;
+    limits.max_string_bytes = 16;
+    limits.max_values = 256;
+    limits.max_total_bytes = 4096;
+    const auto bounded = json::from_text<Drawing>(text, limits);
+    if (bounded) {
+        check(from_text.has_value() && *bounded == *from_text);
+    } else {
+        check(!bounded.error().message().empty());
     }
     if (const auto tree = json::parse(text)) {
         const auto from_tree = json::from_value<Drawing>(*tree);

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "dxf_blocks.hpp"
 #include "dxf_header.hpp"
 #include "dxf_layouts.hpp"
@@ -25,11 +27,13 @@
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf {
 
 namespace {
 
+namespace unicode = plinwark_support::unicode;
 using plinwark_doc::Drawing;
 using plinwark_doc::entity::Handle;
 using plinwark_dxf::SectionView;
@@ -213,7 +217,25 @@ struct Outline {
     std::uint64_t stray = 0;
     // The largest handle of a group-5 or group-105 tag inside a section.
     std::optional<std::uint64_t> largest_handle;
+    // Whether the file's code-0 "EOF" marker was met outside every section.
+    bool eof_marker = false;
+    // The name of the section the file ends inside, if it ends inside one
+    // (empty for a section cut off before its name).
+    std::optional<std::string> ends_inside;
 };
+
+// The note a drawing carries when its file ended early: inside a section, or
+// after the last one without the closing EOF marker. Such a file is read as
+// far as it goes; the user is told it may be incomplete.
+std::optional<std::string> early_end_note(const Outline& found) {
+    if (found.ends_inside) {
+        if (found.ends_inside->empty()) return "the file ends inside a section; it may be incomplete";
+        return fmt::format("the file ends inside the {} section; it may be incomplete",
+                           unicode::shorten(*found.ends_inside, 100));
+    }
+    if (!found.eof_marker) return "the file ends without its EOF marker; it may be incomplete";
+    return std::nullopt;
+}
 
 // The first pass: reads every tag of the file, as the tag layer checks it,
 // and finds the sections as the tag layer splits a whole list into them (a
@@ -261,7 +283,9 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
                 open = true;
             } else if (text == "ENDSEC") {
                 open = false;
-            } else if (!open && text != "EOF" && out.stray != MAX_U64) {
+            } else if (!open && text == "EOF") {
+                out.eof_marker = true;
+            } else if (!open && out.stray != MAX_U64) {
                 ++out.stray;
             }
         }
@@ -296,8 +320,12 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
         }
     }
     if (feed) feed->flush();
+    if (at == At::Content) out.ends_inside = out.sections.back().name;
     // A SECTION tag at the very end starts an empty section without a name.
-    if (at == At::Name) out.sections.push_back(SectionPlace{std::string(), reader.mark(), {}, nullptr});
+    if (at == At::Name) {
+        out.sections.push_back(SectionPlace{std::string(), reader.mark(), {}, nullptr});
+        out.ends_inside = std::string();
+    }
     return out;
 }
 
@@ -443,6 +471,9 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
     // 15. Skipped-record counts. (A drawing with exact-cut ownership links
     // would be refused here, once it can hold them.)
     drawing.skipped_records = std::move(work.skipped);
+
+    // 16. A file that ended early.
+    if (auto note = early_end_note(*found)) drawing.read_notes.push_back(std::move(*note));
     return drawing;
 }
 

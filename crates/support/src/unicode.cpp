@@ -142,4 +142,21 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+std::string_view prefix_chars(std::string_view text, std::size_t max_chars) noexcept {
+    std::size_t chars = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
+        if (chars == max_chars) return text.substr(0, k);
+        ++chars;
+    }
+    return text;
+}
+
+std::string shorten(std::string_view text, std::size_t max_chars) {
+    const std::string_view head = prefix_chars(text, max_chars);
+    std::string out(head);
+    if (head.size() < text.size()) out += "\u2026";
+    return out;
+}
+
 }  // namespace plinwark_support::unicode

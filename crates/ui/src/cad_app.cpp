@@ -154,12 +154,23 @@ std::expected<json::Value, std::string> CadApp::adopt_opened(const std::string& 
     }
     const std::filesystem::path path(path_text);
     auto drawing = std::make_shared<plinwark_doc::Drawing>(std::move(*read));
+    // What the reader noted about the file (one that ended early, say) is
+    // shown on the command line and as the status once the drawing is open.
+    const std::vector<std::string> notes = drawing->read_notes;
     auto reply = session.finish_open([&](plinwark_engine::Session& s) -> plinwark_engine::Session::OpenResult {
         const std::size_t index = s.open_drawing(std::move(*drawing), path.filename().string(), path);
         json::Value v = json::Value::object();
         v.set("index", json::Value(static_cast<std::uint64_t>(index)));
+        if (!notes.empty()) {
+            json::Value::Array warnings;
+            for (const auto& n : notes) warnings.emplace_back(path.filename().string() + ": " + n);
+            v.set("warnings", json::Value(std::move(warnings)));
+        }
         return v;
     });
+    if (reply) {
+        for (const auto& n : notes) session.echo(path.filename().string() + ": " + n);
+    }
     if (!reply) {
         std::string text = reply.error().message();
         session.echo(text);

@@ -70,6 +70,17 @@ std::expected<T, Error> from_text(std::string_view text) {
     return out;
 }
 
+// The same under bounds on the text (see Limits): a text past a bound is
+// refused with a message naming it, before the oversize value is built.
+template <class T>
+std::expected<T, Error> from_text(std::string_view text, const Limits& limits) {
+    TextReader r(text, limits);
+    if (r.failed()) return std::unexpected(r.error());
+    T out{};
+    if (!Codec<T>::read(r, out) || !r.finish()) return std::unexpected(r.error());
+    return out;
+}
+
 template <class T>
 std::expected<T, Error> from_value(const Value& v) {
     NodeReader r(v, Source::Tree);

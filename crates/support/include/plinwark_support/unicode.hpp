@@ -39,6 +39,15 @@ namespace plinwark_support::unicode {
 // nothing above U+10FFFF, no truncated sequences).
 [[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
 
+// The first `max_chars` characters of `text`, as a view into it, cut on a
+// character boundary (a byte that does not continue a sequence starts one).
+[[nodiscard]] std::string_view prefix_chars(std::string_view text, std::size_t max_chars) noexcept;
+
+// `text` itself when it has at most `max_chars` characters; otherwise its
+// first `max_chars` characters followed by "…". For quoting outside input in
+// messages, whose length must not follow the input's.
+[[nodiscard]] std::string shorten(std::string_view text, std::size_t max_chars);
+
 // Appends the UTF-8 form of one code point (the caller passes a valid
 // scalar value).
 void append_utf8(std::string& out, char32_t c);

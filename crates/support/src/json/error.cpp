@@ -4,6 +4,7 @@
 
 #include "plinwark_support/json/number.hpp"
 #include "plinwark_support/json/writer.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_support::json {
 
@@ -26,7 +27,7 @@ std::string Unexpected::describe() const {
             return fmt::format("floating point `{}`", format_f64(f));
         case Kind::Str: {
             std::string out = "string ";
-            append_escaped(out, s);
+            append_escaped(out, unicode::shorten(s, MAX_QUOTED_CHARS));
             return out;
         }
         case Kind::Seq:
@@ -51,7 +52,7 @@ std::string msg_invalid_length(std::uint64_t len, std::string_view expected) {
 
 std::string msg_missing_field(std::string_view field) { return fmt::format("missing field `{}`", field); }
 
-std::string msg_duplicate_field(std::string_view field) { return fmt::format("duplicate field `{}`", field); }
+std::string msg_duplicate_field(std::string_view field) { return fmt::format("duplicate field `{}`", unicode::shorten(field, MAX_QUOTED_CHARS)); }
 
 std::string one_of(std::span<const std::string_view> names) {
     switch (names.size()) {
@@ -75,13 +76,15 @@ std::string one_of(std::span<const std::string_view> names) {
 }
 
 std::string msg_unknown_field(std::string_view field, std::span<const std::string_view> expected) {
-    if (expected.empty()) return fmt::format("unknown field `{}`, there are no fields", field);
-    return fmt::format("unknown field `{}`, expected {}", field, one_of(expected));
+    const std::string quoted = unicode::shorten(field, MAX_QUOTED_CHARS);
+    if (expected.empty()) return fmt::format("unknown field `{}`, there are no fields", quoted);
+    return fmt::format("unknown field `{}`, expected {}", quoted, one_of(expected));
 }
 
 std::string msg_unknown_variant(std::string_view variant, std::span<const std::string_view> expected) {
-    if (expected.empty()) return fmt::format("unknown variant `{}`, there are no variants", variant);
-    return fmt::format("unknown variant `{}`, expected {}", variant, one_of(expected));
+    const std::string quoted = unicode::shorten(variant, MAX_QUOTED_CHARS);
+    if (expected.empty()) return fmt::format("unknown variant `{}`, there are no variants", quoted);
+    return fmt::format("unknown variant `{}`, expected {}", quoted, one_of(expected));
 }
 
 std::string struct_with_elements(std::string_view name, std::size_t count) {

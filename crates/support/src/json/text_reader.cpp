@@ -4,7 +4,11 @@
 #include <cstring>
 #include <iterator>
 
+#include <fmt/format.h>
+
 #include "plinwark_support/json/reader.hpp"
+#include "plinwark_support/json/shape.hpp"
+#include "plinwark_support/json/writer.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_support::json {
@@ -95,7 +99,37 @@ bool decimal_exponent_negative(const char* p, const char* end) {
     return mag + ex < 0;
 }
 
+// A byte count as a limit is named: "4 MiB", "16 KiB" or "1000 bytes".
+std::string byte_size(std::uint64_t n) {
+    if (n != 0 && n % (1024 * 1024) == 0) return fmt::format("{} MiB", n / (1024 * 1024));
+    if (n != 0 && n % 1024 == 0) return fmt::format("{} KiB", n / 1024);
+    return fmt::format("{} bytes", n);
+}
+
 }  // namespace
+
+Limits Limits::project() {
+    Limits l;
+    l.max_string_bytes = shape::MAX_STRING_BYTES;
+    l.max_total_bytes = PROJECT_MAX_BYTES;
+    return l;
+}
+
+TextReader::TextReader(std::string_view text, const Limits& limits) : TextReader(text) {
+    limits_ = limits;
+    if (limits_.max_total_bytes != 0 && text.size() > limits_.max_total_bytes) {
+        fail(fmt::format("the JSON text of {} bytes exceeds the limit of {}", text.size(),
+                         byte_size(limits_.max_total_bytes)));
+    }
+}
+
+bool TextReader::count_value() {
+    ++values_read_;
+    if (limits_.max_values != 0 && values_read_ > limits_.max_values) {
+        return fail(fmt::format("the JSON text holds more than {} values, the limit", limits_.max_values));
+    }
+    return true;
+}
 
 bool TextReader::fail(std::string text) {
     if (failed_) return false;
@@ -195,7 +229,9 @@ Unexpected TextReader::describe_next(std::string& storage) {
         case Kind::String: {
             std::string_view s;
             if (!parse_string(s)) return {};
-            storage.assign(s);
+            // Only what a message can quote is kept: one character more
+            // than the quote, so that the message still shows it was cut.
+            storage.assign(unicode::prefix_chars(s, MAX_QUOTED_CHARS + 1));
             return Unexpected::str(storage);
         }
         case Kind::Array:
@@ -319,9 +355,19 @@ bool TextReader::parse_string(std::string_view& out) {
     ++p_;  // opening quote
     const char* run = p_;
     bool escaped = false;
+    const std::uint64_t cap = limits_.max_string_bytes;
     for (;;) {
-        // Fast scan over plain bytes.
-        while (p_ < end_ && STRING_CLASS[static_cast<unsigned char>(*p_)] == 0) ++p_;
+        // Fast scan over plain bytes; under a string bound, at most to the
+        // first byte past it.
+        const char* scan_end = end_;
+        if (cap != 0) {
+            const std::uint64_t done = (escaped ? scratch_.size() : 0) + static_cast<std::uint64_t>(p_ - run);
+            if (done > cap) return fail(fmt::format("string exceeds the limit of {}", byte_size(cap)));
+            const std::uint64_t room = cap - done + 1;
+            if (room < static_cast<std::uint64_t>(end_ - p_)) scan_end = p_ + room;
+        }
+        while (p_ < scan_end && STRING_CLASS[static_cast<unsigned char>(*p_)] == 0) ++p_;
+        if (p_ == scan_end && p_ < end_) return fail(fmt::format("string exceeds the limit of {}", byte_size(cap)));
         if (p_ >= end_) return fail("EOF while parsing a string");
         switch (STRING_CLASS[static_cast<unsigned char>(*p_)]) {
             case 1:  // closing quote
@@ -441,7 +487,7 @@ bool TextReader::next_element(bool& has) {
     if (first_.back()) {
         first_.back() = 0;
         has = *p_ != ']';
-        return true;
+        return !has || count_value();
     }
     if (*p_ == ']') {
         has = false;
@@ -453,7 +499,7 @@ bool TextReader::next_element(bool& has) {
     if (p_ >= end_) return fail("EOF while parsing a value");
     if (*p_ == ']') return syntax("trailing comma");
     has = true;
-    return true;
+    return count_value();
 }
 
 bool TextReader::end_array() {
@@ -495,7 +541,7 @@ bool TextReader::next_key(std::string_view& key, bool& has) {
     if (!parse_string(key)) return false;
     pending_colon_ = true;
     has = true;
-    return true;
+    return count_value();
 }
 
 bool TextReader::end_object() {
@@ -525,6 +571,7 @@ bool TextReader::skip_value() {
             if (*p_ == (c == '{' ? '}' : ']')) {
                 ++p_;
             } else {
+                if (!count_value()) return false;
                 stack.push_back(c);
                 if (c == '{') {
                     if (*p_ != '"') return syntax("key must be a string");
@@ -564,6 +611,7 @@ bool TextReader::skip_value() {
             skip_ws();
             if (p_ >= end_) return fail("EOF while parsing a value");
             if (*p_ == close) return syntax("trailing comma");
+            if (!count_value()) return false;
             if (open == '{') {
                 if (*p_ != '"') return syntax("key must be a string");
                 if (!parse_string(sv)) return false;

@@ -97,6 +97,11 @@ struct Unexpected {
     std::string describe() const;
 };
 
+// Outside input quoted in a message (a string value, an unknown key or
+// variant name) is cut to this many characters, then "…", so that no message
+// grows with the input.
+inline constexpr std::size_t MAX_QUOTED_CHARS = 100;
+
 // Message builders. Each returns the message text without position.
 std::string msg_invalid_type(const Unexpected& got, std::string_view expected);
 std::string msg_invalid_value(const Unexpected& got, std::string_view expected);

@@ -66,10 +66,29 @@ struct Number {
 // read into a record or a tree.
 inline constexpr unsigned MAX_READ_DEPTH = 127;
 
+// Bounds on what one text read may hold, checked while reading: a value past
+// a bound is refused at the first byte that exceeds it, before it is built.
+// Zero means no bound.
+struct Limits {
+    // Longest string or key, in bytes once escapes are decoded.
+    std::uint64_t max_string_bytes = 0;
+    // Longest text; a longer one is refused before anything is read.
+    std::uint64_t max_total_bytes = 0;
+    // Most values (the top-level value, array elements and member values).
+    std::uint64_t max_values = 0;
+
+    // The native project's bounds, those its writer keeps to: strings and
+    // keys of at most 4 MiB and at most 64 MiB in all.
+    static Limits project();
+};
+
 class TextReader {
 public:
     explicit TextReader(std::string_view text)
         : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {}
+    // Reads under the given bounds; a text longer than its total bound fails
+    // at once.
+    TextReader(std::string_view text, const Limits& limits);
 
     static constexpr Source source() { return Source::Text; }
     bool failed() const { return failed_; }
@@ -114,6 +133,8 @@ private:
     bool parse_literal(std::string_view word);
     bool read_value(Value& out, bool tree);
     bool push_level(bool array);
+    // Counts one more value against the value bound.
+    bool count_value();
     Unexpected describe_next(std::string& storage);
 
     const char* p_;
@@ -121,6 +142,8 @@ private:
     const char* end_;
     bool failed_ = false;
     bool pending_colon_ = false;
+    Limits limits_;
+    std::uint64_t values_read_ = 1;  // the top-level value
     Error error_;
     std::string scratch_;
     // One entry per open container: whether no element or key was read yet.

@@ -1,0 +1,24 @@
+# PLINWARK_SANITIZE: every library, test and program of the tree built with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Any undefined-behaviour
+# report stops the program, so a test run under it passes only when clean.
+if(PLINWARK_SANITIZE)
+  if(PLINWARK_FUZZ)
+    message(FATAL_ERROR "PLINWARK_SANITIZE and PLINWARK_FUZZ are separate builds; the fuzz build sanitizes its own targets")
+  endif()
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# plinwark_sanitize_quiet(<file>...)
+#
+# GCC 12 under -fsanitize=address reports -Wmaybe-uninitialized inside the
+# standard library's std::variant and std::optional moves (json::Value's
+# storage) where no value is ever read uninitialised. The warning stays on for
+# every other file and for every ordinary build; only the files named here,
+# in the calling directory, drop it when sanitizing with GCC.
+function(plinwark_sanitize_quiet)
+  if(PLINWARK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                                PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+  endif()
+endfunction()
