@@ -18,6 +18,7 @@
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/entity.hpp"
+#include "plinwark_doc/stretch_preview.hpp"
 #include "plinwark_engine/cmd/spec.hpp"
 #include "plinwark_engine/error.hpp"
 #include "plinwark_geom/curve.hpp"
@@ -107,6 +108,8 @@ struct StretchRegion {
 [[nodiscard]] bool inside_any(std::span<const StretchRegion> regions, Vec2 p);
 // Moves by d the defining points of the record that lie inside the regions.
 void stretch_entity(EntityKind& kind, std::span<const StretchRegion> regions, Vec2 d);
+// stretch_entity over one window, in the form the stretch preview takes.
+[[nodiscard]] plinwark_doc::StretchRoutine stretch_routine();
 Ran run_stretch(Session& session, const Json& params);
 
 // ---- offset

@@ -104,6 +104,13 @@ void stretch_entity(EntityKind& kind, std::span<const StretchRegion> regions, Ve
     if (!grips.empty() && inside_any(regions, grips.front())) pe::transform(kind, translation(d));
 }
 
+plinwark_doc::StretchRoutine stretch_routine() {
+    return [](EntityKind& kind, const plinwark_geom::Bounds2& window, Vec2 displacement) {
+        const StretchRegion regions[] = {StretchRegion{StretchRegion::Window{window.min, window.max}}};
+        stretch_entity(kind, regions, displacement);
+    };
+}
+
 Ran run_stretch(Session& session, const Json& params) {
     Vec2 delta;
     if (auto given = point_param(params, "delta")) {
