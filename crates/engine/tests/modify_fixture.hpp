@@ -59,15 +59,17 @@ protected:
         doc().layer_mut(layer)->locked = true;
     }
 
+    // Long parameter texts are cut short in failure messages.
+    static std::string_view shown(std::string_view text) { return text.substr(0, 160); }
     static json::Value parse(std::string_view text) {
         auto v = json::parse(text);
-        EXPECT_TRUE(v.has_value()) << text;
+        EXPECT_TRUE(v.has_value()) << shown(text);
         return v ? *v : json::Value();
     }
     // The reply of a JSON operation that must succeed.
     json::Value run(std::string_view name, std::string_view params) {
         auto r = session.execute(name, parse(params));
-        EXPECT_TRUE(r.has_value()) << name << " " << params << ": " << (r ? "" : r.error().message());
+        EXPECT_TRUE(r.has_value()) << name << " " << shown(params) << ": " << (r ? "" : r.error().message());
         return r ? *r : json::Value();
     }
     // The display text of a JSON operation that must fail; the drawing must
@@ -75,8 +77,8 @@ protected:
     std::string refusal(std::string_view name, std::string_view params) {
         const auto before = session.active_doc()->drawing;
         auto r = session.execute(name, parse(params));
-        EXPECT_FALSE(r.has_value()) << name << " " << params;
-        EXPECT_TRUE(*session.drawing() == *before) << name << " " << params << " changed the drawing";
+        EXPECT_FALSE(r.has_value()) << name << " " << shown(params);
+        EXPECT_TRUE(*session.drawing() == *before) << name << " " << shown(params) << " changed the drawing";
         return r ? std::string() : r.error().message();
     }
 
