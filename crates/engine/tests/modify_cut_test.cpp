@@ -127,6 +127,20 @@ TEST_F(ModifyTest, TrimALineBetweenTwoEdges) {
     expect_near(xy(as<pe::KindId::Line>(json::Value(one[0]))->b), {7, 0});
 }
 
+// A space of 256 entities or more gathers its edges through the spatial
+// index: the same cuts, rays and construction lines included.
+TEST_F(ModifyTest, TrimThroughTheIndexOfALargeSpace) {
+    for (int i = 0; i < 300; ++i) line({100.0 + i, 100}, {100.5 + i, 101});
+    const auto l = line({0, 0}, {10, 0});
+    line({3, -1}, {3, 1});
+    add(pe::EntityKind::make<pe::KindId::XLine>(pe::RayLine{{7, 50, 0}, {0, 1, 0}}));
+    const auto r = run("trim", fmt::format(R"({{"handle": "{}", "pick": [5, 0]}})", hex(l)));
+    const auto made = hexes(*r.find("handles"));
+    ASSERT_EQ(made.size(), 2u);
+    expect_near(xy(as<pe::KindId::Line>(json::Value(made[0]))->b), {3, 0});
+    expect_near(xy(as<pe::KindId::Line>(json::Value(made[1]))->a), {7, 0});
+}
+
 TEST_F(ModifyTest, TrimRefusalsAndQuickMode) {
     const auto l = line({0, 0}, {10, 0});
     const auto edge = line({3, -1}, {3, 1});

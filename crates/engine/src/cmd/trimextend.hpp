@@ -12,6 +12,7 @@
 
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_engine/error.hpp"
+#include "plinwark_geom/bounds.hpp"
 #include "plinwark_geom/curve.hpp"
 #include "plinwark_geom/vec.hpp"
 #include "plinwark_support/json.hpp"
@@ -43,6 +44,11 @@ struct PickEntry {
 // The cutting edges for the object `self`.
 std::expected<std::vector<Segment>, EngineError> edge_segments(const Session& session, const EdgeChoice& edges,
                                                                Handle self);
+// The same, limited to the entities that meet the box `near` when edges are
+// taken as drawn (none: every entity).
+std::expected<std::vector<Segment>, EngineError> edges_near(const Session& session, const EdgeChoice& edges,
+                                                            Handle self,
+                                                            const std::optional<plinwark_geom::Bounds2>& near);
 // Cuts the object at the pick; answers the handles of the remaining pieces.
 std::expected<std::vector<Handle>, EngineError> trim(Session& session, Handle handle, const EdgeChoice& edges,
                                                      Vec2 pick);

@@ -11,7 +11,9 @@
 #include "cmd/modify/support.hpp"
 #include "cmd/trimextend.hpp"
 #include "plinwark_doc/entity/prim.hpp"
+#include "plinwark_engine/select.hpp"
 #include "plinwark_engine/session.hpp"
+#include "plinwark_engine/spatial.hpp"
 #include "plinwark_geom/intersect.hpp"
 
 namespace plinwark_engine::cmd::trimextend {
@@ -22,6 +24,7 @@ namespace geom = plinwark_geom;
 using modify::EntityKind;
 using modify::norm;
 using modify::sweep_of;
+using plinwark_geom::Bounds2;
 using plinwark_geom::PolyVertex;
 
 namespace {
@@ -159,6 +162,34 @@ std::expected<std::vector<Handle>, EngineError> replace_by(Session& session, con
     return out;
 }
 
+// The box of the object's outline, widened a little so that edges touching
+// it are not lost to rounding; none for kinds trim hands on.
+std::optional<Bounds2> outline_box(const EntityKind& kind) {
+    std::vector<Segment> segs;
+    if (const auto* line = kind.get_if<pe::KindId::Line>()) {
+        segs.push_back(line_seg(xy(line->a), xy(line->b)));
+    } else if (const auto* c = kind.get_if<pe::KindId::Circle>()) {
+        segs.push_back(circle_seg(xy(c->center), c->radius));
+    } else if (const auto* a = kind.get_if<pe::KindId::Arc>()) {
+        segs.push_back(arc_seg(xy(a->center), a->radius, norm(a->start), norm(a->end)));
+    } else if (const auto* p = kind.get_if<pe::KindId::LwPolyline>()) {
+        segs = modify::pline_segments(*p);
+    }
+    if (segs.empty()) return std::nullopt;
+    Bounds2 box = Bounds2::empty();
+    for (const Segment& s : segs) {
+        const Bounds2 b = s.bounds();
+        box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y)};
+        box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y)};
+    }
+    if (box.is_empty()) return std::nullopt;
+    const double size = std::max({std::abs(box.min.x), std::abs(box.min.y), std::abs(box.max.x), std::abs(box.max.y)});
+    const double pad = 1e-9 * (1.0 + size);
+    box.min = box.min - Vec2{pad, pad};
+    box.max = box.max + Vec2{pad, pad};
+    return box;
+}
+
 std::expected<pd::Entity, EngineError> editable(const Session& session, Handle handle) {
     if (curves::is_locked(session, handle)) return std::unexpected(message("The object is on a locked layer."));
     const pd::Drawing* d = session.drawing();
@@ -172,24 +203,35 @@ std::expected<pd::Entity, EngineError> editable(const Session& session, Handle h
 
 std::expected<std::vector<Segment>, EngineError> edge_segments(const Session& session, const EdgeChoice& edges,
                                                                Handle self) {
+    return edges_near(session, edges, self, std::nullopt);
+}
+
+std::expected<std::vector<Segment>, EngineError> edges_near(const Session& session, const EdgeChoice& edges,
+                                                            Handle self, const std::optional<Bounds2>& near) {
     const pd::Drawing* d = session.drawing();
     if (d == nullptr) return std::unexpected(EngineError::no_document());
     std::vector<Segment> out;
-    const pd::store::EntityStore* store = d->space(modify::edit_space(session));
+    const pd::Space space = modify::edit_space(session);
+    const pd::store::EntityStore* store = d->space(space);
     if (store == nullptr) return out;
     auto visit = [&](const pd::Entity& e) {
         if (e.handle == self || !d->is_visible(e)) return;
+        if (edges.handles && std::ranges::find(*edges.handles, e.handle) == edges.handles->end()) return;
         if (edges.extend) {
             add_extended(out, e);
         } else {
             add_prims(out, e.kind);
         }
     };
-    if (edges.handles) {
-        for (const auto& shared : *store) {
-            if (std::ranges::find(*edges.handles, shared->handle) != edges.handles->end()) visit(*shared);
+    if (near && !edges.extend) {
+        // Edges drawn as they are can only cut within the object's box: the
+        // space's index gives the entities that meet it, in draw order.
+        const auto index = plinwark_engine::spatial::index_for(*d, *store);
+        const auto found = plinwark_engine::select::candidates(*d, space, index ? *index : nullptr, *near, true, false);
+        if (found) {
+            for (const auto& c : *found) visit(*c.entity);
+            return out;
         }
-        return out;
     }
     for (const auto& shared : *store) visit(*shared);
     return out;
@@ -242,7 +284,7 @@ std::expected<std::vector<Handle>, EngineError> trim(Session& session, Handle ha
     auto found = editable(session, handle);
     if (!found) return std::unexpected(found.error());
     const pd::Entity& source = *found;
-    auto cutting = edge_segments(session, edges, handle);
+    auto cutting = edges_near(session, edges, handle, outline_box(source.kind));
     if (!cutting) return std::unexpected(cutting.error());
 
     std::vector<EntityKind> pieces;
