@@ -95,6 +95,32 @@ TEST_F(ModifyTest, StretchRefusals) {
     for (const Case& c : cases) EXPECT_EQ(refusal("stretch", c.params), c.message) << c.params;
 }
 
+TEST_F(ModifyTest, StretchSelectionCollectsRegionsAndWholeObjects) {
+    namespace sel = plinwark_engine::snap::select;
+    const auto a = line({0, 0}, {10, 0});
+    const auto b = line({0, 5}, {10, 5});
+    modify::StretchSelection picked;
+    sel::SelectMode crossing{sel::SelectKind::Crossing, {{9, -1}, {11, 1}}};
+    ASSERT_TRUE(picked.finish_mode(session, crossing).has_value());
+    EXPECT_EQ(session.history().back(), "1 found, 1 total");
+    ASSERT_EQ(picked.regions.size(), 1u);
+    EXPECT_TRUE(picked.whole.empty());
+    sel::SelectMode fence{sel::SelectKind::Fence, {{5, -1}, {5, 6}}};
+    ASSERT_TRUE(picked.finish_mode(session, fence).has_value());
+    // The same object twice stays once; the echo counts both given.
+    EXPECT_EQ(session.history().back(), "2 found, 2 total");
+    EXPECT_EQ(picked.selection, (std::vector<pd::Handle>{a, b}));
+    EXPECT_EQ(picked.whole, (std::vector<pd::Handle>{a, b}));
+    EXPECT_EQ(picked.regions.size(), 1u);
+    picked.removing = true;
+    ASSERT_TRUE(picked.finish_mode(session, crossing).has_value());
+    EXPECT_EQ(picked.selection, std::vector<pd::Handle>{b});
+    EXPECT_EQ(picked.regions.size(), 1u);
+    EXPECT_EQ(session.selection(), std::vector<pd::Handle>{b});
+    picked.add(session, {}, false);
+    EXPECT_EQ(session.history().back(), "0 found");
+}
+
 TEST_F(ModifyTest, StretchFeedsTheStretchPreview) {
     const auto a = line({0, 0}, {10, 0});
     const auto b = line({20, 0}, {30, 0});

@@ -21,6 +21,7 @@
 #include "plinwark_doc/stretch_preview.hpp"
 #include "plinwark_engine/cmd/spec.hpp"
 #include "plinwark_engine/error.hpp"
+#include "plinwark_engine/snap/select.hpp"
 #include "plinwark_geom/curve.hpp"
 #include "plinwark_geom/mat.hpp"
 #include "plinwark_geom/vec.hpp"
@@ -108,6 +109,24 @@ struct StretchRegion {
 [[nodiscard]] bool inside_any(std::span<const StretchRegion> regions, Vec2 p);
 // Moves by d the defining points of the record that lie inside the regions.
 void stretch_entity(EntityKind& kind, std::span<const StretchRegion> regions, Vec2 d);
+// What the stretch machine collects before the displacement: the selection
+// (first added first, no repeats), the objects moved whole, the regions and
+// whether picks remove objects instead of adding them.
+struct StretchSelection {
+    std::vector<Handle> selection;
+    std::vector<Handle> whole;
+    std::vector<StretchRegion> regions;
+    bool removing = false;
+
+    // Runs a completed selection mode over the current space, records its
+    // region (windows and polygons; none while removing) and adds the
+    // handles, as whole objects when the mode has no region (fence).
+    std::expected<void, EngineError> finish_mode(Session& session, const snap::select::SelectMode& mode);
+    // Adds (or, while removing, takes out) the handles, echoes the counts
+    // and makes the selection the drawing's selection.
+    void add(Session& session, std::span<const Handle> handles, bool whole_objects);
+};
+
 // stretch_entity over one window, in the form the stretch preview takes.
 [[nodiscard]] plinwark_doc::StretchRoutine stretch_routine();
 Ran run_stretch(Session& session, const Json& params);

@@ -104,6 +104,44 @@ void stretch_entity(EntityKind& kind, std::span<const StretchRegion> regions, Ve
     if (!grips.empty() && inside_any(regions, grips.front())) pe::transform(kind, translation(d));
 }
 
+std::expected<void, EngineError> StretchSelection::finish_mode(Session& session, const select::SelectMode& mode) {
+    const pd::Drawing* d = session.drawing();
+    if (d == nullptr) return std::unexpected(EngineError::no_document());
+    const auto picked = mode.select(*d, edit_space(session));
+    if (!picked) return {};
+    std::optional<StretchRegion> region;
+    using K = select::SelectKind;
+    if (mode.kind == K::WPolygon || mode.kind == K::CPolygon) {
+        region = StretchRegion{StretchRegion::Polygon{mode.points}};
+    } else if ((mode.kind == K::Window || mode.kind == K::Crossing || mode.kind == K::Box) && mode.points.size() >= 2) {
+        const Vec2 a = mode.points[0];
+        const Vec2 b = mode.points[1];
+        region = StretchRegion{StretchRegion::Window{{std::fmin(a.x, b.x), std::fmin(a.y, b.y)},
+                                                     {std::fmax(a.x, b.x), std::fmax(a.y, b.y)}}};
+    }
+    if (region && !removing) regions.push_back(std::move(*region));
+    add(session, *picked, !region.has_value());
+    return {};
+}
+
+void StretchSelection::add(Session& session, std::span<const Handle> handles, bool whole_objects) {
+    if (handles.empty()) {
+        session.echo("0 found");
+    } else {
+        for (const Handle h : handles) {
+            if (removing) {
+                std::erase(selection, h);
+                std::erase(whole, h);
+                continue;
+            }
+            if (std::ranges::find(selection, h) == selection.end()) selection.push_back(h);
+            if (whole_objects && std::ranges::find(whole, h) == whole.end()) whole.push_back(h);
+        }
+        session.echo(fmt::format("{} found, {} total", handles.size(), selection.size()));
+    }
+    session.set_selection(selection);
+}
+
 plinwark_doc::StretchRoutine stretch_routine() {
     return [](EntityKind& kind, const plinwark_geom::Bounds2& window, Vec2 displacement) {
         const StretchRegion regions[] = {StretchRegion{StretchRegion::Window{window.min, window.max}}};

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "cmd/modify/lifecycle.hpp"
 #include "cmd/modify/modify.hpp"
 #include "cmd/modify/support.hpp"
 #include "cmd/params.hpp"
@@ -60,6 +61,13 @@ Mat3 reflection(Vec2 p1, Vec2 u) {
 
 std::expected<std::vector<Handle>, EngineError> transform_entities(Session& session, std::span<const Handle> handles,
                                                                    const Mat3& m, bool copy) {
+    if (copy) {
+        // Copies in an identified drawing receive their identities through
+        // its lifecycle.
+        const pd::Drawing* current = session.drawing();
+        if (current == nullptr) return std::unexpected(EngineError::no_document());
+        if (identified_claims(*current)) return identified_copy(session, handles, m);
+    }
     if (auto idle = session.require_capture_delivery_idle(); !idle) return std::unexpected(idle.error());
     auto writable = session.doc_mut();
     if (!writable) return std::unexpected(writable.error());
@@ -167,6 +175,9 @@ Ran run_mirror(Session& session, const Json& params) {
 
 std::expected<std::uint64_t, EngineError> erase(Session& session, std::span<const Handle> handles) {
     if (session.active_doc() == nullptr) return std::unexpected(EngineError::no_document());
+    // The identities of erased objects of an identified drawing are retired
+    // through its lifecycle.
+    if (identified_claims(*session.drawing())) return identified_erase(session, handles);
     if (auto idle = session.require_capture_delivery_idle(); !idle) return std::unexpected(idle.error());
     auto writable = session.doc_mut();
     if (!writable) return std::unexpected(writable.error());
