@@ -1,8 +1,11 @@
-// Explode against the reference reader: the corpus polylines and block
-// references that ezdxf broke into lines and arcs
-// (peer/explode_lwpolyline_peer.py wrote data/explode_lwpolyline_peer.json).
-// Lines must match end for end; arcs by centre, radius and their two end
-// points (as a pair: a mirrored arc runs the other way round).
+// Modify geometry against the reference DXF library, ezdxf.
+//
+// Explode: the corpus polylines and block references that ezdxf broke into
+// lines and arcs (peer/explode_lwpolyline_peer.py wrote
+// data/explode_lwpolyline_peer.json). Lines must match end for end; arcs by
+// centre, radius and their two end points (as a pair: a mirrored arc runs
+// the other way round). Offset: straight polylines offset by ezdxf
+// (peer/offset_peer.py wrote data/offset_peer.json).
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,45 @@ TEST(ExplodePeer, BlockReferencesBreakAsTheReferenceReaderBreaksThem) {
         const auto pieces = modify::explode_kind(d, e);
         ASSERT_TRUE(pieces.has_value());
         expect_pieces(*pieces, *ref.find("pieces"), "insert at " + json::print(*ref.find("insert")));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Offsets of straight polylines against ezdxf's offset_vertices_2d
+// (peer/offset_peer.py wrote data/offset_peer.json): the side point lies
+// just left (positive distance) or right of the first segment's middle.
+TEST(OffsetPeer, StraightPolylinesOffsetAsTheReferenceLibraryOffsetsThem) {
+    std::ifstream in("data/offset_peer.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto data = json::parse(text.str());
+    ASSERT_TRUE(data.has_value());
+    ASSERT_FALSE(data->as_array().empty());
+    std::size_t k = 0;
+    for (const json::Value& c : data->as_array()) {
+        pe::LwPolyline pline;
+        for (const json::Value& v : c.find("vertices")->as_array()) {
+            pline.vertices.push_back(PolyVertex{{num(v, 0), num(v, 1)}, 0.0, 0.0, 0.0});
+        }
+        pline.closed = c.find("closed")->as_bool();
+        const double offset = c.find("offset")->as_double();
+        const Vec2 a = pline.vertices[0].p;
+        const Vec2 b = pline.vertices[1].p;
+        const Vec2 left = Vec2{-(b - a).y, (b - a).x} * 1e-4;
+        const Vec2 side = Vec2::mid(a, b) + (offset > 0 ? left : -left);
+        const auto moved = modify::offset_kind(pe::EntityKind{pline}, std::abs(offset), side);
+        ASSERT_TRUE(moved.has_value()) << k;
+        const auto& got = moved->get_if<pe::KindId::LwPolyline>()->vertices;
+        const auto& want = c.find("result")->as_array();
+        ASSERT_EQ(got.size(), want.size()) << k;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const Vec2 w{num(want[i], 0), num(want[i], 1)};
+            EXPECT_TRUE(near(got[i].p, w, w.len())) << "case " << k << " vertex " << i;
+        }
+        ++k;
     }
 }
 
