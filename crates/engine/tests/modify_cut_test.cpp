@@ -1,9 +1,12 @@
-// Break, trim and extend as JSON operations.
+// Break, trim and extend as JSON operations; trimmed circles checked against
+// the reference library.
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 
 #include "cmd/modify/modify.hpp"
 #include "cmd/trimextend.hpp"
@@ -301,6 +304,50 @@ TEST_F(ModifyTest, CrossingWindowCutsFromItsFirstCorner) {
         }
     }
     EXPECT_TRUE(kept);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace modify_fixture;
+
+// Trimmed circles end where ezdxf's ConstructionCircle finds the crossings
+// (peer/trim_circle_peer.py wrote data/trim_circle_peer.json).
+TEST_F(ModifyTest, TrimmedCirclesEndAtTheReferenceCrossings) {
+    std::ifstream in("data/trim_circle_peer.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto data = json::parse(text.str());
+    ASSERT_TRUE(data.has_value());
+    auto pt = [](const json::Value& v) { return Vec2{v.as_array()[0].as_double(), v.as_array()[1].as_double()}; };
+    for (const json::Value& c : data->as_array()) {
+        const Vec2 center = pt(*c.find("center"));
+        const double r = c.find("radius")->as_double();
+        const auto target = circle(center, r);
+        const json::Value& edge = *c.find("edge");
+        pd::Handle cut;
+        if (const json::Value* l = edge.find("line")) {
+            cut = line(pt(l->as_array()[0]), pt(l->as_array()[1]));
+        } else {
+            const json::Value& e = *edge.find("circle");
+            cut = circle(pt(e.as_array()[0]), e.as_array()[1].as_double());
+        }
+        const Vec2 p = pt(c.find("crossings")->as_array()[0]);
+        const Vec2 q = pt(c.find("crossings")->as_array()[1]);
+        const double a = std::atan2(p.y - center.y, p.x - center.x);
+        const double sweep = plinwark_geom::curve::norm(std::atan2(q.y - center.y, q.x - center.x) - a);
+        const Vec2 pick = center + Vec2{std::cos(a + sweep / 2), std::sin(a + sweep / 2)} * r;
+        const auto reply = run("trim", fmt::format(R"({{"handle": "{}", "pick": [{:.17g}, {:.17g}], "edges": ["{}"]}})",
+                                                   hex(target), pick.x, pick.y, hex(cut)));
+        const auto* left = as<pe::KindId::Arc>(reply.find("handles")->as_array()[0]);
+        ASSERT_NE(left, nullptr);
+        const Vec2 s = center + Vec2{std::cos(left->start), std::sin(left->start)} * r;
+        const Vec2 e = center + Vec2{std::cos(left->end), std::sin(left->end)} * r;
+        const double tol = 1e-9 * (1.0 + center.len() + r);
+        EXPECT_LE((s - q).len(), tol) << json::print(edge);
+        EXPECT_LE((e - p).len(), tol) << json::print(edge);
+    }
 }
 
 }  // namespace
