@@ -19,6 +19,7 @@
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_engine/session.hpp"
+#include "plinwark_engine/spatial.hpp"
 
 namespace {
 
@@ -93,6 +94,7 @@ void BM_Trim(benchmark::State& state) {
     const json::Value params = parse(fmt::format(R"({{"handle": "{}", "pick": [2005, 0]}})", target->hex()));
     const json::Value undo = json::Value::object();
     // The first trim builds the space's index; it is timed apart.
+    pe::spatial::clear_cache();
     const auto cold = std::chrono::steady_clock::now();
     if (auto r = session.execute("trim", params); !r) state.SkipWithError(r.error().message().c_str());
     state.counters["first_ms"] =
