@@ -606,10 +606,19 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
         std::vector<Handle> selection;
         std::uint64_t uid = 0;
         persistence::EditContext context;
+        // The history goes back with the drawing: an operation that undid
+        // some steps and then failed must not leave the stacks out of step
+        // with the drawing they describe.
+        std::vector<Snapshot> undo;
+        std::vector<Snapshot> redo;
+        std::optional<std::size_t> group;
+        std::vector<std::size_t> marks;
     };
     std::optional<Before> before;
     if (const DocState* doc = active_doc()) {
-        before = Before{doc->drawing, doc->selection, doc->uid, persistence::EditContext::from(*doc)};
+        before = Before{
+            doc->drawing, doc->selection,      doc->uid,           persistence::EditContext::from(*doc), doc->undo,
+            doc->redo,    doc->undo_ctl.group, doc->undo_ctl.marks};
     }
     // Puts the document the operation started on back as it was.
     auto restore = [&] {
@@ -617,6 +626,10 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
         if (DocState* doc = doc_by_uid(documents_, before->uid)) {
             doc->drawing = before->drawing;
             doc->selection = before->selection;
+            doc->undo = before->undo;
+            doc->redo = before->redo;
+            doc->undo_ctl.group = before->group;
+            doc->undo_ctl.marks = before->marks;
         }
     };
 

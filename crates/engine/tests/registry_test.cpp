@@ -43,10 +43,15 @@ std::vector<std::string_view> names() {
 }
 
 TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
-    // The basic drawing module's commands, then the drafting toggles and
-    // the system-variable listing written out in the registry. Commands of
+    // The undo commands of the edit module, the basic drawing module's
+    // commands, the modify commands, then the drafting toggles and the
+    // system-variable listing written out in the registry. Commands of
     // modules not yet part of the program have no records.
     const std::vector<std::string_view> want{
+        "u",
+        "undo",
+        "redo",
+        "mredo",
         "line",
         "pline",
         "sketch.pen",
@@ -83,6 +88,22 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "3dpoly",
         "helix",
         "spline.cv",
+        "erase",
+        "move",
+        "copy",
+        "rotate",
+        "scale",
+        "mirror",
+        "stretch",
+        "offset",
+        "trim",
+        "extend",
+        "fillet",
+        "chamfer",
+        "explode",
+        "break",
+        "breakatpoint",
+        "join",
         "ortho",
         "grid",
         "snap",

@@ -280,6 +280,12 @@ public:
     // Whether the last polygon was circumscribed (for the whole session).
     [[nodiscard]] bool polygon_circumscribed() const { return polygon_circumscribed_; }
     void set_polygon_circumscribed(bool on) { polygon_circumscribed_ = on; }
+    // The last scale factor (1 in a new session) and rotation angle in
+    // radians (0) entered: the defaults of the scale and rotate prompts.
+    [[nodiscard]] double last_scale() const { return last_scale_; }
+    void set_last_scale(double factor) { last_scale_ = factor; }
+    [[nodiscard]] double last_rotation() const { return last_rotation_; }
+    void set_last_rotation(double angle) { last_rotation_ = angle; }
     // True while a Lisp routine runs (the interpreter sets it).
     [[nodiscard]] bool lisp_running() const { return lisp_running_; }
     void set_lisp_running(bool on) { lisp_running_ = on; }
@@ -388,6 +394,8 @@ private:
     bool script_running_ = false;
     bool polygon_circumscribed_ = false;
     bool lisp_running_ = false;
+    double last_scale_ = 1.0;
+    double last_rotation_ = 0.0;
     SysvarLookup sysvar_lookup_ = system_variables();
     // ---- end of the command block
 

@@ -14,8 +14,10 @@
 #include "cmd/draw/shapes.hpp"
 #include "cmd/draw/spline.hpp"
 #include "cmd/draw/text.hpp"
+#include "cmd/edit/undo.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
+#include "cmd/modify/modify.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -278,7 +280,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"mesh"},
     {"inline: mesh.section, mesh.section.commit"},
     {"inline: tarko.apply2d"},
-    {"edit"},
+    {"edit", &edit::undo_specs},
     {"inline: qselect, qselect.info"},
     {"selecttools"},
     {"view"},
@@ -296,7 +298,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"hatch"},
     {"inline: overkill"},
     {"blocks"},
-    {"modify"},
+    {"modify", &modify::specs},
     {"draworder"},
     {"array"},
     {"modify2"},
