@@ -60,6 +60,25 @@ std::optional<Mat<N>> inverse(const Mat<N>& m) {
     return r;
 }
 
+std::optional<Iwasawa> iwasawa_decomposition(const Mat<4>& m) {
+    Iwasawa r;
+    r.n = Mat<4>::identity();
+    for (std::size_t j = 0; j < 4; ++j) {
+        Vec<4> rem = m.cols[j];
+        for (std::size_t i = 0; i < j; ++i) {
+            const double c = dot(m.cols[j], r.k.cols[i]);
+            rem -= r.k.cols[i] * c;
+            r.n.at(i, j) = c / r.a.at(i, i);
+        }
+        const double len2 = norm2(rem);
+        if (!(len2 > 0.0)) return std::nullopt;
+        const double len = std::sqrt(len2);
+        r.a.at(j, j) = len;
+        r.k.cols[j] = rem / len;
+    }
+    return r;
+}
+
 template double determinant<2>(const Mat<2>&);
 template double determinant<3>(const Mat<3>&);
 template double determinant<4>(const Mat<4>&);

@@ -148,3 +148,41 @@ TEST(Format, DisplayAndDebugNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Iwasawa, FactorsMultiplyBackAndSingularMatricesHaveNone) {
+    using brevane_core::Matrix4;
+    Matrix4 m = Matrix4::identity();
+    m.cols[0] = brevane_core::vec4(2, 1, 0, 0);
+    m.cols[1] = brevane_core::vec4(0, 3, 1, 0);
+    m.cols[2] = brevane_core::vec4(1, 0, 4, 0);
+    m.cols[3] = brevane_core::vec4(5, 6, 7, 1);
+    const auto d = brevane_core::iwasawa_decomposition(m);
+    ASSERT_TRUE(d.has_value());
+    const Matrix4 back = d->k * d->a * d->n;
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_NEAR(back.at(i, j), m.at(i, j), 1e-12);
+            if (i > j) {
+                EXPECT_EQ(d->n.at(i, j), 0.0);
+            }
+            if (i != j) {
+                EXPECT_EQ(d->a.at(i, j), 0.0);
+            }
+        }
+    for (std::size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(d->n.at(j, j), 1.0);
+        EXPECT_GT(d->a.at(j, j), 0.0);
+    }
+    // A uniform scale by 2: the first three lengths are 2, the fourth 1.
+    Matrix4 s = Matrix4::identity();
+    for (std::size_t j = 0; j < 3; ++j) s.at(j, j) = 2.0;
+    const auto ds = brevane_core::iwasawa_decomposition(s);
+    ASSERT_TRUE(ds.has_value());
+    EXPECT_EQ(ds->a.at(0, 0), 2.0);
+    EXPECT_EQ(ds->a.at(3, 3), 1.0);
+    EXPECT_FALSE(brevane_core::iwasawa_decomposition(Matrix4{}).has_value());
+}
+
+}  // namespace
