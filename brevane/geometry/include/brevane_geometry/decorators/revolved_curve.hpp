@@ -6,6 +6,7 @@
 // angle in closed form.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -112,6 +113,21 @@ struct ProjectedCurve {
         const double rho2 =
             (brevane_core::dot(r1, r1) + brevane_core::dot(c2 - a * h2, r)) / rho - rr * rr / (rho * rho * rho);
         return brevane_core::vec2(h2, rho2);
+    }
+    // (h, ρ) and its first two derivatives from one reading of the
+    // profile's point and derivatives.
+    std::array<Vector2, 3> jet2(double t) const {
+        using brevane_core::dot;
+        const Vector3& a = revolution.axis;
+        const Vector3 d = curve->evaluate(t) - revolution.origin;
+        const Vector3 c1 = curve->derivative(t), c2 = curve->derivative_2(t);
+        const double h = dot(d, a), h1 = dot(c1, a), h2 = dot(c2, a);
+        const Vector3 r = d - a * h, r1 = c1 - a * h1;
+        const double rho = brevane_core::norm(r);
+        const double rr = dot(r1, r);
+        const double rho1 = dot(r1, d) / rho;
+        const double rho2 = (dot(r1, r1) + dot(c2 - a * h2, r)) / rho - rr * rr / (rho * rho * rho);
+        return {brevane_core::vec2(h, rho), brevane_core::vec2(h1, rho1), brevane_core::vec2(h2, rho2)};
     }
     ParameterRange parameter_range() const { return curve->parameter_range(); }
 

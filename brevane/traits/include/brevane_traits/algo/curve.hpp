@@ -3,6 +3,7 @@
 // inversion and foot point by Newton on the parameter, and the adaptive
 // division of a parameter range within a tolerance.
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -55,13 +56,24 @@ std::optional<double> search_parameter(const C& curve, const P& point, double hi
     return *r;
 }
 
+// The point and the first two derivatives at t, in one call when the curve
+// can give them together more cheaply.
+template <class C>
+auto jet2(const C& curve, double t) {
+    if constexpr (requires { curve.jet2(t); })
+        return curve.jet2(t);
+    else
+        return std::array{curve.evaluate(t), curve.derivative(t), curve.derivative_2(t)};
+}
+
 // A stationary point of the distance, by full Newton from the hint.
 template <class C, class P>
 std::optional<double> search_nearest_parameter(const C& curve, const P& point, double hint, std::size_t trials) {
     auto f = [&](double t) {
-        const auto d = curve.evaluate(t) - point;
-        const auto der = curve.derivative(t);
-        const auto der2 = curve.derivative_2(t);
+        const auto j = jet2(curve, t);
+        const auto d = j[0] - point;
+        const auto& der = j[1];
+        const auto& der2 = j[2];
         return brevane_core::newton::NewtonEval<double>{brevane_core::dot(der, d),
                                                         brevane_core::dot(der2, d) + brevane_core::dot(der, der)};
     };
