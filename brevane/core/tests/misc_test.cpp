@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "brevane_core/entry_map.hpp"
 #include "brevane_core/format.hpp"
 #include "brevane_core/id.hpp"
+#include "brevane_core/step_holders.hpp"
 
 namespace {
 
@@ -183,6 +185,23 @@ TEST(Iwasawa, FactorsMultiplyBackAndSingularMatricesHaveNone) {
     EXPECT_EQ(ds->a.at(0, 0), 2.0);
     EXPECT_EQ(ds->a.at(3, 3), 1.0);
     EXPECT_FALSE(brevane_core::iwasawa_decomposition(Matrix4{}).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StepHolders, ExpectationTexts) {
+    namespace sh = brevane_core::step_holders;
+    EXPECT_EQ(*sh::expectation("CartesianPointHolder"),
+              "PlaceHolder<brevane_io::step::load::step_types::placement::CartesianPointHolder>");
+    EXPECT_EQ(*sh::expectation("DummyHolder"), "PlaceHolder<brevane_io::step::load::step_types::DummyHolder>");
+    EXPECT_EQ(*sh::expectation("VertexPointHolder"),
+              "PlaceHolder<brevane_io::step::load::step_types::topology::VertexPointHolder>");
+    EXPECT_FALSE(sh::expectation("LineHolder").has_value());
+    std::set<std::string_view> names;
+    for (const auto& h : sh::HOLDERS) names.insert(h.name);
+    EXPECT_EQ(names.size(), sh::HOLDERS.size());
 }
 
 }  // namespace

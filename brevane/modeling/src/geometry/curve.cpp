@@ -224,6 +224,18 @@ void Curve::invert() {
                v);
 }
 
+Curve Curve::inverse() const {
+    Curve c = *this;
+    c.invert();
+    return c;
+}
+
+Curve Curve::transformed(const Matrix4& m) const {
+    Curve c = *this;
+    c.transform_by(m);
+    return c;
+}
+
 Curve Curve::cut(double t) {
     return std::visit(Overloaded{
                           [&](specifieds::Line<3>& l) -> Curve {
@@ -296,12 +308,9 @@ Result<nurbs::BsplineCurve<4>> Curve::lift_up() const {
                 if (!r) return std::unexpected(r.error());
                 const auto [t0, t1] = *r;
                 std::vector<Point3> pts;
+                algo::sample_on_surface(c.curve, c.surf(), {t0, t1}, 16, 0, 16, pts);
                 std::vector<double> knots{0.0};
-                for (std::size_t i = 0; i <= 16; ++i) {
-                    const double di = static_cast<double>(i);
-                    pts.push_back(c.evaluate((di * (t1 - t0)) / 16.0 + t0));
-                    knots.push_back(di / 16.0);
-                }
+                for (std::size_t i = 0; i <= 16; ++i) knots.push_back(static_cast<double>(i) / 16.0);
                 knots.push_back(1.0);
                 return checked(
                     nurbs::BsplineCurve<3>::new_unchecked(nurbs::KnotVector(std::move(knots)), std::move(pts)));

@@ -402,6 +402,58 @@ void Surface::content_hash(ContentHasher& h) const {
                v);
 }
 
+Result<Surface> ExtrusionSurface::to_same_geometry() const {
+    Matrix4 m = Matrix4::identity();
+    m.cols[3] = brevane_core::extend(vector, 1.0);
+    const Curve moved = curve.transformed(m);
+    return std::visit(
+        Overloaded{
+            [&](const specifieds::Line<3>& l) -> Result<Surface> {
+                return Surface{specifieds::Plane{l.p0, l.p1, l.p0 + vector}};
+            },
+            [&](const nurbs::BsplineCurve<3>& c) -> Result<Surface> {
+                auto s = nurbs::homotopy(c, std::get<nurbs::BsplineCurve<3>>(moved.v));
+                if (!s) return std::unexpected(s.error());
+                return Surface{std::move(*s)};
+            },
+            [&](const nurbs::NurbsCurve<4>& c) -> Result<Surface> {
+                auto s =
+                    nurbs::homotopy(c.non_rationalized(), std::get<nurbs::NurbsCurve<4>>(moved.v).non_rationalized());
+                if (!s) return std::unexpected(s.error());
+                return Surface{nurbs::NurbsSurface(std::move(*s))};
+            },
+            [](const IntersectionCurve&) -> Result<Surface> { return brevane_core::fault("not implemented"); },
+            [](const ParameterCurve&) -> Result<Surface> {
+                return brevane_core::fault("internal error: entered unreachable code");
+            },
+        },
+        curve.v);
+}
+
+Result<Surface> HomotopySurface::to_same_geometry() const {
+    auto a = curve0.lift_up();
+    if (!a) return std::unexpected(a.error());
+    auto b = curve1.lift_up();
+    if (!b) return std::unexpected(b.error());
+    auto s = nurbs::homotopy(std::move(*a), std::move(*b));
+    if (!s) return std::unexpected(s.error());
+    return Surface{nurbs::NurbsSurface(std::move(*s))};
+}
+
+ParameterCurve boundary_curve_2d_to_model_curve(BoundaryParameterCurve c) {
+    Box<Surface> surface(c.surface);
+    Curve2D curve = std::visit([](auto& x) { return Curve2D{std::move(x)}; }, c.curve.v);
+    return ParameterCurve{std::move(curve), std::move(surface)};
+}
+
+Curve to_model_curve(BooleanSurfaceCurve c) {
+    IntersectionCurve r{Box<Surface>(std::move(c.surface0)), Box<Surface>(std::move(c.surface1)),
+                        Box<Curve>(Curve{std::move(c.leader)}), std::nullopt, std::nullopt};
+    if (c.boundary0) r.boundary0 = boundary_curve_2d_to_model_curve(std::move(*c.boundary0));
+    if (c.boundary1) r.boundary1 = boundary_curve_2d_to_model_curve(std::move(*c.boundary1));
+    return Curve{std::move(r)};
+}
+
 bool same_surface(const Surface& a, const Surface& b) {
     if (a.v.index() != b.v.index()) return false;
     if (brevane_core::content_hash::digest(a) == brevane_core::content_hash::digest(b)) return true;

@@ -12,11 +12,13 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "brevane_core/boxed.hpp"
 #include "brevane_geometry/decorators/common.hpp"
+#include "brevane_geometry/nurbs/bspline_curve.hpp"
 #include "brevane_traits/algo/curve.hpp"
 
 namespace brevane_geometry::decorators {
@@ -147,6 +149,21 @@ struct ProjectedCurve {
         if (!s) return std::nullopt;
         return brevane_traits::algo::curve::search_nearest_parameter(*this, p, *s, trials);
     }
+};
+
+// A curve read through a reference: every curve operation forwards to the
+// referenced curve. The consistency checks revolve B-spline and NURBS
+// profiles this way without copying them.
+template <class C>
+struct CurveRef {
+    const C* curve;
+
+    auto evaluate(double t) const { return curve->evaluate(t); }
+    auto derivative(double t) const { return curve->derivative(t); }
+    auto derivative_2(double t) const { return curve->derivative_2(t); }
+    auto derivative_n(std::size_t k, double t) const { return curve->derivative_n(k, t); }
+    ParameterRange parameter_range() const { return curve->parameter_range(); }
+    friend bool operator==(const CurveRef&, const CurveRef&) = default;
 };
 
 // C is the profile: a model curve held by value, or anything with the
@@ -311,5 +328,39 @@ struct RevolutionSurface {
 
     friend bool operator==(const RevolutionSurface&, const RevolutionSurface&) = default;
 };
+
+// Whether the curve lies on the surface of revolution: its samples, taken
+// per knot span, are each found on the surface by the point search that
+// starts from the parameters of the previous sample, and, failing that, by
+// a search without a start.
+template <class C, class T>
+bool sub_include(const RevolutionSurface<C>& surface, const T& curve, const std::vector<double>& knots,
+                 std::size_t division) {
+    if (knots.empty()) return false;
+    auto hint = surface.search_parameter(curve.evaluate(knots[0]), UvHint{}, 100);
+    if (!hint) return false;
+    for (std::size_t j = 0; j + 1 < knots.size(); ++j) {
+        for (std::size_t i = 1; i <= division; ++i) {
+            const double s = static_cast<double>(i) / static_cast<double>(division);
+            const Point3 p = curve.evaluate(knots[j] * (1.0 - s) + knots[j + 1] * s);
+            auto found = surface.search_parameter(p, hint, 100);
+            if (!found) found = surface.search_parameter(p, UvHint{}, 100);
+            if (!found) return false;
+            hint = found;
+        }
+    }
+    return true;
+}
+
+// The sample count per knot span: max(2, p_c, p_s) for a B-spline tested
+// against a B-spline profile, p_c + max(2, p_s) for every other pairing.
+template <class C, class T>
+bool include(const RevolutionSurface<CurveRef<C>>& surface, const T& curve) {
+    constexpr bool both_polynomial =
+        std::is_same_v<C, nurbs::BsplineCurve<3>> && std::is_same_v<T, nurbs::BsplineCurve<3>>;
+    const std::size_t pc = curve.degree(), ps = surface.curve.curve->degree();
+    const std::size_t n = both_polynomial ? std::max<std::size_t>({2, pc, ps}) : pc + std::max<std::size_t>(2, ps);
+    return sub_include(surface, curve, curve.knot_vec().to_single_multi().first, n);
+}
 
 }  // namespace brevane_geometry::decorators

@@ -116,18 +116,10 @@ struct Curve {
     Point3 back() const { return evaluate(range_tuple().second); }
 
     void invert();
-    Curve inverse() const {
-        Curve c = *this;
-        c.invert();
-        return c;
-    }
+    Curve inverse() const;
     Curve cut(double t);
     void transform_by(const Matrix4& m);
-    Curve transformed(const Matrix4& m) const {
-        Curve c = *this;
-        c.transform_by(m);
-        return c;
-    }
+    Curve transformed(const Matrix4& m) const;
     // The exact rational form, through the leaders of intersection curves;
     // none for a parameter curve.
     std::optional<brevane_geometry::nurbs::BsplineCurve<4>> try_into_homogeneous_bspline_curve() const;

@@ -13,6 +13,7 @@
 #include "brevane_geometry/decorators/processor.hpp"
 #include "brevane_geometry/decorators/revolved_curve.hpp"
 #include "brevane_geometry/nurbs/bspline_surface.hpp"
+#include "brevane_geometry/parameter_boundary.hpp"
 #include "brevane_geometry/specifieds.hpp"
 #include "brevane_geometry/t_spline.hpp"
 #include "brevane_modeling/geometry/curve.hpp"
@@ -79,6 +80,36 @@ struct Surface {
 };
 
 inline void content_hash(const Surface& s, ContentHasher& h) { s.content_hash(h); }
+
+// The construction surfaces of the sweeps: a profile moved along a vector,
+// and the ruled surface between two curves. They are never stored in a
+// face, only converted.
+struct ExtrusionSurface {
+    Curve curve;
+    Vector3 vector;
+    // A plane for a line, the ruled B-spline or NURBS surface between the
+    // profile and its translate; refused for parameter and intersection
+    // curves.
+    Result<Surface> to_same_geometry() const;
+};
+struct HomotopySurface {
+    Curve curve0, curve1;
+    // The NURBS ruled surface of the two curves' rational forms.
+    Result<Surface> to_same_geometry() const;
+};
+
+// The boolean operations' forms: a surface curve over a B-spline leader
+// with surfaces held inline, whose traces are parameter curves of boundary
+// curves.
+using BoundaryParameterCurve =
+    brevane_geometry::decorators::ParameterCurve<brevane_geometry::parameter_boundary::BoundaryCurve2D, Surface>;
+using BooleanSurfaceCurve =
+    brevane_geometry::decorators::SurfaceCurve<brevane_geometry::nurbs::BsplineCurve<3>, Surface, Surface,
+                                               BoundaryParameterCurve, BoundaryParameterCurve>;
+// The same trace over the B-rep's 2D curve type, its surface in a box.
+ParameterCurve boundary_curve_2d_to_model_curve(BoundaryParameterCurve c);
+// The intersection variant of the curve sum type.
+Curve to_model_curve(BooleanSurfaceCurve c);
 
 // Whether two surfaces are the same: equal digests, or agreement within the
 // tolerance at the corners and the middle of their parameter ranges.

@@ -113,6 +113,19 @@ Result<double> resolve_hint(const C& curve, const P& point, const CurveSearchHin
     return presearch(curve, point, *range, PRESEARCH_DIVISION);
 }
 
+// Appends S(c(t_i)) for i = a .. b with t_i = i·(t1 − t0)/n + t0: a 2D curve
+// in a surface's parameter plane sampled at n even steps of its range.
+template <class C2, class S, class P>
+void sample_on_surface(const C2& curve, const S& surface, std::pair<double, double> range, std::size_t n, std::size_t a,
+                       std::size_t b, std::vector<P>& out) {
+    const auto [t0, t1] = range;
+    for (std::size_t i = a; i <= b; ++i) {
+        const double t = static_cast<double>(i) * (t1 - t0) / static_cast<double>(n) + t0;
+        const auto uv = curve.evaluate(t);
+        out.push_back(surface.evaluate(uv[0], uv[1]));
+    }
+}
+
 inline brevane_core::Fault tolerance_fault() { return {"tolerance must be no less than 1e-6"}; }
 inline bool tolerance_ok(double tol) { return tol >= brevane_core::TOLERANCE; }
 
