@@ -112,7 +112,13 @@ public:
     const Vertex<P>& front() const { return orientation_ ? vertices_.first : vertices_.second; }
     const Vertex<P>& back() const { return orientation_ ? vertices_.second : vertices_.first; }
     bool orientation() const { return orientation_; }
-    Edge inverse() const { return Edge(vertices_.first, vertices_.second, curve_, !orientation_); }
+    Edge inverse() const { return oriented(!orientation_); }
+    // The same edge (cell, vertices and stable id) with the given direction.
+    Edge oriented(bool orientation) const {
+        Edge e = *this;
+        e.orientation_ = orientation;
+        return e;
+    }
     Id id() const { return curve_.id(); }
     C curve() const { return curve_.get(); }
     void set_curve(C c) const { curve_.set(std::move(c)); }
