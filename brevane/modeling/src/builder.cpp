@@ -136,6 +136,130 @@ brevane_core::Result<sweep::Wire> primitive::circle(const Point3& p, const Point
     return w;
 }
 
+namespace {
+
+struct Revolver {
+    Matrix4 step;
+    sweep::Connectors connectors;
+};
+
+brevane_core::Result<Revolver> revolver(const Point3& origin, const Vector3& axis, builder::RevolveAngle angle,
+                                        std::size_t division) {
+    if (angle.full && division < 2) return brevane_core::fault("division must be 2 or greater for closed revolve");
+    if (!angle.full && division < 1) return brevane_core::fault("division must be 1 or greater");
+    Vector3 u = axis;
+    double step;
+    if (angle.full) {
+        step = 6.283185307179586 / static_cast<double>(division);
+    } else {
+        const double s = std::signbit(angle.angle) ? -1.0 : 1.0;
+        u = axis * s;
+        step = (angle.angle * s) / static_cast<double>(division);
+    }
+    return Revolver{sweep::rotation(origin, u, step),
+                    {sweep::arc_connector(origin, u, step), sweep::revolute_connector(origin, u)}};
+}
+
+template <class T>
+auto turn(const T& element, const Point3& origin, const Vector3& axis, builder::RevolveAngle angle,
+          std::size_t division) -> brevane_core::Result<decltype(sweep::multi_sweep(element, Matrix4{}, {}, 0))> {
+    auto r = revolver(origin, axis, angle, division);
+    if (!r) return std::unexpected(r.error());
+    if (angle.full) return sweep::closed_sweep(element, r->step, r->connectors, division);
+    return sweep::multi_sweep(element, r->step, r->connectors, division);
+}
+
+bool on_axis(const Point3& p, const Point3& origin, const Vector3& axis) {
+    const Vector3 c = brevane_core::cross(p - origin, axis);
+    return std::abs(c[0]) <= brevane_core::TOLERANCE && std::abs(c[1]) <= brevane_core::TOLERANCE &&
+           std::abs(c[2]) <= brevane_core::TOLERANCE;
+}
+
+// The curve of an edge in the edge's direction.
+sweep::Curve directed(const sweep::Edge& e) { return e.orientation() ? e.curve() : e.curve().inverse(); }
+
+sweep::Wire outer(const sweep::Face& f) { return f.boundaries().back(); }
+sweep::Surface oriented_surface(const sweep::Face& f) { return f.orientation() ? f.surface() : f.surface().inverse(); }
+sweep::Face rebuilt(sweep::Wire w, const sweep::Face& old) {
+    return sweep::Face::from_parts({std::move(w)}, brevane_topology::Handle<sweep::Surface>(oriented_surface(old)),
+                                   true);
+}
+sweep::Edge new_edge(const sweep::Vertex& a, const sweep::Vertex& b, sweep::Curve c) {
+    return sweep::Edge::from_parts(a, b, brevane_topology::Handle<sweep::Curve>(std::move(c)), true);
+}
+
+}  // namespace
+
+brevane_core::Result<sweep::Wire> builder::revolve(const sweep::Vertex& v, const Point3& origin, const Vector3& axis,
+                                                   RevolveAngle angle, std::size_t division) {
+    return turn(v, origin, axis, angle, division);
+}
+brevane_core::Result<sweep::Shell> builder::revolve(const sweep::Edge& e, const Point3& origin, const Vector3& axis,
+                                                    RevolveAngle angle, std::size_t division) {
+    return turn(e, origin, axis, angle, division);
+}
+brevane_core::Result<sweep::Shell> builder::revolve(const sweep::Wire& w, const Point3& origin, const Vector3& axis,
+                                                    RevolveAngle angle, std::size_t division) {
+    return turn(w, origin, axis, angle, division);
+}
+brevane_core::Result<sweep::Solid> builder::revolve(const sweep::Face& f, const Point3& origin, const Vector3& axis,
+                                                    RevolveAngle angle, std::size_t division) {
+    return turn(f, origin, axis, angle, division);
+}
+
+brevane_core::Result<sweep::Shell> builder::revolve_wire(const sweep::Wire& wire, const Point3& origin,
+                                                         const Vector3& axis, RevolveAngle angle,
+                                                         std::size_t division) {
+    if (wire.empty()) return sweep::Shell{};
+    sweep::Wire w = wire;
+    const bool front_pole = on_axis(w.front_vertex()->point(), origin, axis);
+    const bool back_pole = on_axis(w.back_vertex()->point(), origin, axis);
+    if (w.size() == 1 && back_pole) {
+        const sweep::Edge& e = w[0];
+        sweep::Curve front = directed(e);
+        const auto [t0, t1] = front.range_tuple();
+        const double tm = (t0 + t1) * 0.5;
+        const sweep::Vertex mid(front.evaluate(tm));
+        sweep::Curve back = front.cut(tm);
+        w = sweep::Wire{new_edge(e.front(), mid, std::move(front)), new_edge(mid, e.back(), std::move(back))};
+    }
+    auto turned = revolve(w, origin, axis, angle, division);
+    if (!turned) return std::unexpected(turned.error());
+    sweep::Shell shell = std::move(*turned);
+    const std::size_t m = w.size(), n = shell.size() / m;
+    if (front_pole) {
+        sweep::Edge e = shell[0].boundaries()[0][0];
+        for (std::size_t k = 0; k < n; ++k) {
+            const sweep::Face& f = shell[k * m];
+            const sweep::Wire ow = outer(f);
+            if (ow.size() < 4) return brevane_core::fault("Out of bounds access");
+            sweep::Wire nw{e, ow[1]};
+            const sweep::Edge closing = angle.full && k + 1 == n ? shell[0].boundaries()[0][0].inverse()
+                                                                 : new_edge(ow[2].front(), e.front(), directed(ow[2]));
+            nw.push_back(closing);
+            shell[k * m] = rebuilt(std::move(nw), f);
+            e = closing.inverse();
+        }
+    }
+    if (back_pole) {
+        sweep::Edge e = shell[m - 1].boundaries()[0][0];
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (k + 1) * m - 1;
+            const sweep::Face& f = shell[i];
+            const sweep::Wire ow = outer(f);
+            if (ow.size() < 4) return brevane_core::fault("Out of bounds access");
+            sweep::Wire nw{e};
+            const sweep::Edge closing = angle.full && k + 1 == n ? shell[m - 1].boundaries()[0][0].inverse()
+                                                                 : new_edge(e.back(), ow[2].back(), directed(ow[2]));
+            nw.push_back(closing);
+            nw.push_back(ow[3]);
+            shell[i] = rebuilt(std::move(nw), f);
+            e = closing.inverse();
+        }
+    }
+    return shell;
+}
+
 std::expected<sweep::Face, errors::Error> builder::try_attach_plane(const std::vector<sweep::Wire>& wires) {
     std::vector<std::vector<Point3>> loops;
     for (const auto& w : wires) {

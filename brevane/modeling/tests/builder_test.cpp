@@ -83,3 +83,75 @@ TEST(Builder, PlanarFacesOnWires) {
 }
 
 }  // namespace
+
+namespace {
+
+using brevane_modeling::builder::RevolveAngle;
+
+TEST(Revolve, DivisionRefusals) {
+    const sw::Vertex v(vec3(1, 0, 0));
+    auto full = brevane_modeling::builder::revolve(v, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::full_turn(), 1);
+    ASSERT_FALSE(full.has_value());
+    EXPECT_EQ(full.error().message(), "division must be 2 or greater for closed revolve");
+    auto part = brevane_modeling::builder::revolve(v, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::partial(1.0), 0);
+    ASSERT_FALSE(part.has_value());
+    EXPECT_EQ(part.error().message(), "division must be 1 or greater");
+    auto three =
+        brevane_modeling::builder::revolve(v, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::partial(std::numbers::pi), 3);
+    ASSERT_TRUE(three.has_value());
+    EXPECT_EQ(three->size(), 3u);
+    expect_near(three->back_vertex()->point(), vec3(-1, 0, 0), 1e-12);
+}
+
+// Faces that all hold one vertex (by identity).
+bool all_meet_in(const sw::Shell& s, const sw::Vertex& v) {
+    for (const auto& f : s) {
+        bool found = false;
+        for (const auto& e : f.edge_iter()) found = found || e.front().id() == v.id();
+        if (!found) return false;
+    }
+    return true;
+}
+
+TEST(Revolve, WireFromTheAxisMakesTrianglesAboutOnePole) {
+    const sw::Vertex pole(vec3(0, 0, 1)), rim(vec3(1, 0, 0));
+    const sw::Wire cone{*sw::Edge::try_new(pole, rim, line(pole.point(), rim.point()))};
+    auto shell =
+        brevane_modeling::builder::revolve_wire(cone, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::full_turn(), 4);
+    ASSERT_TRUE(shell.has_value());
+    ASSERT_EQ(shell->size(), 4u);
+    for (const auto& f : *shell) EXPECT_EQ(f.absolute_boundaries()[0].size(), 3u);
+    EXPECT_TRUE(all_meet_in(*shell, pole));
+    const auto open = brevane_topology::extract_boundaries(*shell);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].size(), 4u);
+    // The same line reversed: split at its middle, four quads and four
+    // triangles about the back pole.
+    const sw::Wire reversed{cone[0].inverse()};
+    auto split =
+        brevane_modeling::builder::revolve_wire(reversed, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::full_turn(), 4);
+    ASSERT_TRUE(split.has_value());
+    ASSERT_EQ(split->size(), 8u);
+    EXPECT_EQ((*split)[0].absolute_boundaries()[0].size(), 4u);
+    EXPECT_EQ((*split)[1].absolute_boundaries()[0].size(), 3u);
+    // A meridian from pole to pole closes into a sphere-like shell.
+    const sw::Vertex south(vec3(0, 0, -1)), north(vec3(0, 0, 1)), east(vec3(1, 0, 0));
+    const sw::Wire meridian{*sw::Edge::try_new(south, east, line(south.point(), east.point())),
+                            *sw::Edge::try_new(east, north, line(east.point(), north.point()))};
+    auto ball =
+        brevane_modeling::builder::revolve_wire(meridian, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::full_turn(), 4);
+    ASSERT_TRUE(ball.has_value());
+    EXPECT_TRUE(brevane_topology::check_solid_boundary(*ball).has_value());
+}
+
+TEST(Revolve, OnAxisToleranceIsPerComponent) {
+    for (auto [dx, dy, pole] : {std::tuple{1e-6, 0.0, true}, {2e-6, 0.0, false}, {1e-6, 1e-6, true}}) {
+        const sw::Vertex a(vec3(dx, dy, 1)), b(vec3(1, 0, 0));
+        const sw::Wire w{*sw::Edge::try_new(a, b, line(a.point(), b.point()))};
+        auto s = brevane_modeling::builder::revolve_wire(w, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::full_turn(), 4);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ((*s)[0].absolute_boundaries()[0].size(), pole ? 3u : 4u) << dx << " " << dy;
+    }
+}
+
+}  // namespace

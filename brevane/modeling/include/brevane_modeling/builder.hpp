@@ -71,6 +71,34 @@ brevane_core::Result<sweep::Wire> circle(const brevane_core::Point3& p, const br
 }  // namespace primitive
 
 namespace builder {
+
+// A partial turn by a signed angle, or a closed full turn.
+struct RevolveAngle {
+    bool full = false;
+    double angle = 0.0;
+    static RevolveAngle partial(double a) { return {false, a}; }
+    static RevolveAngle full_turn() { return {true, 0.0}; }
+};
+
+// Turns the element about the line through origin along the unit axis in
+// `division` steps: a vertex into a wire of arcs, an edge or a wire into a
+// shell, a face into a solid. A full turn closes on the element itself and
+// needs two steps at least; a partial one needs one.
+brevane_core::Result<sweep::Wire> revolve(const sweep::Vertex& v, const brevane_core::Point3& origin,
+                                          const brevane_core::Vector3& axis, RevolveAngle angle, std::size_t division);
+brevane_core::Result<sweep::Shell> revolve(const sweep::Edge& e, const brevane_core::Point3& origin,
+                                           const brevane_core::Vector3& axis, RevolveAngle angle, std::size_t division);
+brevane_core::Result<sweep::Shell> revolve(const sweep::Wire& w, const brevane_core::Point3& origin,
+                                           const brevane_core::Vector3& axis, RevolveAngle angle, std::size_t division);
+brevane_core::Result<sweep::Solid> revolve(const sweep::Face& f, const brevane_core::Point3& origin,
+                                           const brevane_core::Vector3& axis, RevolveAngle angle, std::size_t division);
+
+// The wire case with its ends on the axis repaired: the faces about each
+// pole become triangles meeting in the one pole vertex.
+brevane_core::Result<sweep::Shell> revolve_wire(const sweep::Wire& w, const brevane_core::Point3& origin,
+                                                const brevane_core::Vector3& axis, RevolveAngle angle,
+                                                std::size_t division);
+
 // The planar face bounded by the wires; NonPlanarWire when no plane
 // carries them, the boundary errors of the face constructor otherwise.
 std::expected<sweep::Face, errors::Error> try_attach_plane(const std::vector<sweep::Wire>& wires);
