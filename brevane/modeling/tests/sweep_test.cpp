@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "brevane_modeling/builder.hpp"
 #include "brevane_modeling/sweep.hpp"
 #include "support.hpp"
 
@@ -99,6 +100,44 @@ TEST(Sweep, ClosedSweepsAboutAnAxis) {
         EXPECT_EQ(s.size(), 16u);
         EXPECT_TRUE(brevane_topology::check_solid_boundary(s).has_value());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A square face on z = 0 whose corner (1, 1) is lifted by h.
+sw::Face lifted_square(double h) {
+    std::vector<Point3> c{vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, h), vec3(0, 1, 0)};
+    std::vector<sw::Vertex> vs;
+    for (const auto& p : c) vs.emplace_back(p);
+    sw::Wire w;
+    for (std::size_t i = 0; i < 4; ++i)
+        w.push_back(*sw::Edge::try_new(vs[i], vs[(i + 1) % 4], line(c[i], c[(i + 1) % 4])));
+    return *sw::Face::try_new({w}, plane(vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0)));
+}
+
+TEST(Consistency, EdgesOnTheirFaces) {
+    namespace ti = brevane_modeling::topo_impls;
+    EXPECT_TRUE(ti::is_geometric_consistent(lifted_square(1e-7)));
+    EXPECT_FALSE(ti::is_geometric_consistent(lifted_square(2e-6)));
+    // Every face of an extruded box and of a revolved solid is consistent.
+    const auto box = sw::extrude(unit_square(), vec3(0, 0, 1));
+    for (const auto& f : box.boundaries[0]) EXPECT_TRUE(ti::is_geometric_consistent(f));
+    const auto t = sw::rotation(vec3(0, 0, 0), vec3(0, 0, 1), std::numbers::pi / 2);
+    const sw::Connectors c{sw::arc_connector(vec3(0, 0, 0), vec3(0, 0, 1), std::numbers::pi / 2),
+                           sw::revolute_connector(vec3(0, 0, 0), vec3(0, 0, 1))};
+    const auto ring = square_loop({vec3(2, 0, 0), vec3(3, 0, 0), vec3(3, 0, 1), vec3(2, 0, 1)});
+    const auto band = sw::closed_sweep(ring, t, c, 4);
+    for (const auto& f : band) EXPECT_TRUE(ti::is_geometric_consistent(f));
+    // A vertex 2e-6 away from its curve's end.
+    const sw::Vertex a(vec3(0, 0, 0)), b(vec3(1, 0, 0)), d(vec3(1, 1, 0)), e(vec3(0, 1, 0));
+    sw::Wire w{*sw::Edge::try_new(a, b, line(vec3(0, 0, 0), vec3(1, 2e-6, 0))),
+               *sw::Edge::try_new(b, d, line(b.point(), d.point())),
+               *sw::Edge::try_new(d, e, line(d.point(), e.point())),
+               *sw::Edge::try_new(e, a, line(e.point(), a.point()))};
+    EXPECT_FALSE(
+        ti::is_geometric_consistent(*sw::Face::try_new({w}, plane(vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0)))));
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ std::optional<brevane_geometry::specifieds::Plane> attach_plane(std::vector<std:
 
 }  // namespace geom_impls
 
+namespace topo_impls {
+// Whether every boundary edge of the face starts and ends at its vertices
+// and lies on the face's surface, each within the tolerance per
+// coordinate.
+bool is_geometric_consistent(const sweep::Face& face);
+}  // namespace topo_impls
+
 namespace primitive {
 // A closed wire of n equal arcs starting at p; a division below 2 is
 // refused.
