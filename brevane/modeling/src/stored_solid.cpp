@@ -167,7 +167,7 @@ Json to_json(const CompressedSolid& s) {
     for (const auto& sh : s.boundaries) bs.push(shell_json(sh));
     o.set("boundaries", std::move(bs));
     if (s.id_allocator) o.set("id_allocator", brevane_core::id::to_json(*s.id_allocator));
-    if (s.attributes) o.set("attributes", *s.attributes);
+    if (s.attributes) o.set("attributes", brevane_topology::attributes::to_json(*s.attributes));
     return o;
 }
 
@@ -187,7 +187,11 @@ Result<CompressedSolid> from_json(const Json& v) {
         if (!alloc) return std::unexpected(alloc.error());
         s.id_allocator = *alloc;
     }
-    if (const Json* a = (*m)[2]; a && !a->is_null()) s.attributes = *a;
+    if (const Json* a = (*m)[2]; a && !a->is_null()) {
+        auto attrs = brevane_topology::attributes::solid_attributes_from_json(*a);
+        if (!attrs) return std::unexpected(attrs.error());
+        s.attributes = std::move(*attrs);
+    }
     return s;
 }
 

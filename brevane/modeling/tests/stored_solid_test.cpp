@@ -115,3 +115,37 @@ TEST(StoredSolid, ReadingRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoredSolid, AttributesTravelWithTheSolid) {
+    namespace at = brevane_topology::attributes;
+    ss::Solid solid = tetrahedron(true);
+    at::SolidAttributes attrs;
+    attrs.faces.attrs["finish"].values[9] = at::AttributeValue{std::string("matte")};
+    attrs.faces.attrs["finish"].values[10] = at::AttributeValue{at::AttributeValue::Color{1, 0, 0, 1}};
+    attrs.vertices.attrs["weight"].values[3] = at::AttributeValue{0.1f};
+    attrs.edges.attrs["empty"];
+    solid.attributes = attrs;
+    const std::string text = text_of(tc::compress(solid));
+    EXPECT_LT(text.find("\"10\""), text.find("\"9\""));
+    auto back = tc::extract(*ss::from_json(*json::parse_buffered(text)));
+    ASSERT_TRUE(back.has_value() && back->has_value());
+    ASSERT_TRUE((*back)->attributes.has_value());
+    EXPECT_EQ(*(*back)->attributes, attrs);
+    EXPECT_EQ(std::get<float>((*back)->attributes->vertices.attrs.at("weight").values.at(3).v), 0.1f);
+    EXPECT_EQ(text_of(tc::compress(**back)), text);
+    // Empty attributes are not written; a wrong kind name is refused.
+    solid.attributes = at::SolidAttributes{};
+    EXPECT_EQ(text_of(tc::compress(solid)).find("attributes"), std::string::npos);
+    auto bad = at::solid_attributes_from_json(*json::parse_buffered(
+        R"({"vertices":{"attrs":{"a":{"values":{"1":{"Int":3}}}}},"edges":{"attrs":{}},"faces":{"attrs":{}},"trim_curves":{"attrs":{}},"iso_parameters":{"attrs":{}}})"));
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(bad.error().message(),
+              "unknown variant `Int`, expected one of `F32`, `F64`, `Vec3`, `Color`, `Bool`, `String`, `IdSet`");
+    auto missing = at::solid_attributes_from_json(*json::parse_buffered(R"({"vertices":{"attrs":{}}})"));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().message(), "missing field `edges`");
+}
+
+}  // namespace

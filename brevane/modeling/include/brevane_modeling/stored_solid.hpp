@@ -6,6 +6,7 @@
 
 #include "brevane_core/fault.hpp"
 #include "brevane_modeling/geometry/surface.hpp"
+#include "brevane_topology/attributes.hpp"
 #include "brevane_topology/compress.hpp"
 
 namespace brevane_modeling::stored_solid {
@@ -15,9 +16,9 @@ using geometry::Curve;
 using geometry::Json;
 using geometry::Surface;
 
-// The attribute table travels as written.
-using Solid = brevane_topology::compress::StoredSolid<Point3, Curve, Surface, Json>;
-using CompressedSolid = brevane_topology::compress::CompressedSolid<Point3, Curve, Surface, Json>;
+using Attributes = brevane_topology::attributes::SolidAttributes;
+using Solid = brevane_topology::compress::StoredSolid<Point3, Curve, Surface, Attributes>;
+using CompressedSolid = brevane_topology::compress::CompressedSolid<Point3, Curve, Surface, Attributes>;
 using CompressedShell = brevane_topology::compress::CompressedShell<Point3, Curve, Surface>;
 using Shell = brevane_topology::Shell<Point3, Curve, Surface>;
 

@@ -160,7 +160,8 @@ CompressedSolid<P, C, S, A> compress(const StoredSolid<P, C, S, A>& solid) {
     CompressedSolid<P, C, S, A> out;
     for (const auto& s : solid.boundaries) out.boundaries.push_back(compress(s));
     out.id_allocator = solid.id_allocator;
-    out.attributes = solid.attributes;
+    // Written only when some element kind names an attribute.
+    if (solid.attributes && solid.attributes->any()) out.attributes = solid.attributes;
     return out;
 }
 
