@@ -51,3 +51,44 @@ TEST(Loops, PointsProjectedLastFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Loops, CuttingEdgesAtAVertex) {
+    const V a(vec3(0, 0, 0)), b(vec3(2, 0, 0)), m(vec3(1, 0, 0)), off(vec3(1, 0, 0.00001));
+    const E e = *E::try_new(a, b, line(a.point(), b.point()));
+    auto halves = brevane_topology::cut_with_parameter(e, m, 0.5);
+    ASSERT_TRUE(halves.has_value());
+    EXPECT_EQ(halves->first.front().id(), a.id());
+    EXPECT_EQ(halves->first.back().id(), m.id());
+    EXPECT_EQ(halves->second.back().id(), b.id());
+    EXPECT_EQ(halves->second.curve().evaluate(1.0), vec3(2, 0, 0));
+    auto reversed = brevane_topology::cut_with_parameter(e.inverse(), m, 0.5);
+    ASSERT_TRUE(reversed.has_value());
+    EXPECT_EQ(reversed->first.front().id(), b.id());
+    EXPECT_FALSE(reversed->first.orientation());
+    EXPECT_FALSE(brevane_topology::cut_with_parameter(e, off, 0.5).has_value());
+    const V start_vertex(vec3(0, 0, 0));
+    EXPECT_FALSE(brevane_topology::cut_with_parameter(e, start_vertex, 0.0).has_value());
+    // Swapped into a wire, the halves keep it continuous.
+    const V c(vec3(1, 1, 0));
+    brevane_topology::Wire<Point3, alternative::Alternative> w{e, *E::try_new(b, c, line(b.point(), c.point())),
+                                                               *E::try_new(c, a, line(c.point(), a.point()))};
+    ASSERT_TRUE(*w.swap_edge_into_wire(0, {halves->first, halves->second}));
+    EXPECT_EQ(w.size(), 4u);
+    EXPECT_TRUE(w.is_closed());
+    // A polyline-led intersection edge is cut through its leader.
+    using Leader = brevane_mesh::PolylineCurve<Point3>;
+    const Surface z0{brevane_geometry::specifieds::Plane{vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0)}};
+    const Surface x0{brevane_geometry::specifieds::Plane{vec3(0, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1)}};
+    const V p0(vec3(0, 0, 0)), p3(vec3(0, 3, 0)), px(vec3(0, 1.5, 0));
+    const E ie = *E::try_new(p0, p3,
+                             alternative::Alternative{alternative::PolylineIntersection{
+                                 z0, x0, Leader({vec3(0, 0, 0), vec3(0, 1, 0), vec3(0, 2, 0), vec3(0, 3, 0)})}});
+    auto ih = brevane_topology::cut_with_parameter(ie, px, 1.5);
+    ASSERT_TRUE(ih.has_value());
+    const auto& lead = std::get<alternative::PolylineIntersection>(ih->second.curve().v).leader;
+    EXPECT_EQ(lead.points(), (std::vector<Point3>{vec3(0, 1.5, 0), vec3(0, 2, 0), vec3(0, 3, 0)}));
+}
+
+}  // namespace

@@ -31,6 +31,13 @@ struct Alternative {
     Point3 evaluate(double t) const {
         return std::visit([&](const auto& c) { return c.evaluate(t); }, v);
     }
+    brevane_traits::traits::curve::ParameterRange parameter_range() const {
+        return std::visit([](const auto& c) { return c.parameter_range(); }, v);
+    }
+    // Keeps the part before t and returns the part after it.
+    Alternative cut(double t) {
+        return std::visit([&](auto& c) { return Alternative{c.cut(t)}; }, v);
+    }
 };
 
 }  // namespace alternative

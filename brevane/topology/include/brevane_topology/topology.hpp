@@ -10,6 +10,7 @@
 // order, so that no address decides the order of a result.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <expected>
@@ -209,6 +210,27 @@ public:
 private:
     std::deque<Edge<P, C>> edges_;
 };
+
+// Splits an edge at a curve parameter into two edges meeting at v, in the
+// edge's direction of travel; nothing when v is not at the curve's point
+// there (per coordinate, within the tolerance) or t is not inside the
+// parameter range by the tolerance at both ends. The edge is unchanged.
+template <class P, class C>
+std::optional<std::pair<Edge<P, C>, Edge<P, C>>> cut_with_parameter(const Edge<P, C>& e, const Vertex<P>& v, double t) {
+    constexpr double TOL = 1.0e-6;
+    C front = e.curve();
+    const P at = front.evaluate(t);
+    const P p = v.point();
+    for (std::size_t i = 0; i < P::DIM; ++i)
+        if (!(std::abs(at[i] - p[i]) <= TOL)) return std::nullopt;
+    const auto range = front.parameter_range();
+    if (t < range.start.value + TOL || t > range.end.value - TOL) return std::nullopt;
+    C back = front.cut(t);
+    Edge<P, C> e0 = Edge<P, C>::from_parts(e.absolute_front(), v, Handle<C>(std::move(front)), e.orientation());
+    Edge<P, C> e1 = Edge<P, C>::from_parts(v, e.absolute_back(), Handle<C>(std::move(back)), e.orientation());
+    if (e.orientation()) return std::pair{std::move(e0), std::move(e1)};
+    return std::pair{std::move(e1), std::move(e0)};
+}
 
 // No vertex of one wire is a vertex of another.
 template <class P, class C>
