@@ -124,4 +124,20 @@ void filters::reflect_face_edge_list(PolygonMesh& mesh, std::vector<QuadCandidat
     (void)editor.finish();
 }
 
+PolygonMesh tessellation::to_polygon(const MeshedShell& shell) {
+    PolygonMesh out;
+    for (const auto& f : shell) {
+        std::optional<PolygonMesh> mesh = f.surface();
+        if (!mesh) continue;
+        if (!f.orientation()) {
+            for (auto& n : mesh->attributes.normal_vectors) n = -n;
+            for (auto& t : mesh->faces.triangles) std::reverse(t.begin(), t.end());
+            for (auto& q : mesh->faces.quads) std::reverse(q.begin(), q.end());
+            for (auto& p : mesh->faces.polygons) std::reverse(p.begin(), p.end());
+        }
+        out.merge(std::move(*mesh));
+    }
+    return out;
+}
+
 }  // namespace brevane_meshing

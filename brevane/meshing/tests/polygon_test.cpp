@@ -87,3 +87,32 @@ TEST(PolygonMesh, SquareTrianglesMergeIntoOneQuad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PolygonMesh, MeshedShellJoinsItsFaces) {
+    using namespace brevane_meshing::tessellation;
+    using P = brevane_core::Point3;
+    using C = PolylineCurve<P>;
+    using S = std::optional<PolygonMesh>;
+    PolygonMesh quad;
+    quad.attributes.points = {vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0), vec3(0, 1, 0)};
+    quad.attributes.normal_vectors = {vec3(0, 0, 1)};
+    quad.faces.triangles = {{at(0, 0), at(1, 0), at(2, 0)}, {at(0, 0), at(2, 0), at(3, 0)}};
+    auto face = [&](S mesh, bool orientation, double z) {
+        std::vector<brevane_topology::Vertex<P>> vs;
+        for (int i = 0; i < 3; ++i) vs.emplace_back(vec3(i, z, 0));
+        brevane_topology::Wire<P, C> w;
+        for (int i = 0; i < 3; ++i) w.push_back(*brevane_topology::Edge<P, C>::try_new(vs[i], vs[(i + 1) % 3], C()));
+        auto f = *brevane_topology::Face<P, C, S>::try_new({w}, std::move(mesh));
+        return orientation ? f : f.inverse();
+    };
+    const MeshedShell shell{face(quad, true, 0), face(quad, false, 1), face(std::nullopt, true, 2)};
+    const PolygonMesh m = to_polygon(shell);
+    EXPECT_EQ(m.attributes.points.size(), 8u);
+    ASSERT_EQ(m.faces.triangles.size(), 4u);
+    EXPECT_EQ(m.faces.triangles[2], (Triangle{at(6, 1), at(5, 1), at(4, 1)}));
+    EXPECT_EQ(m.attributes.normal_vectors[1], vec3(0, 0, -1));
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "brevane_mesh/polygon_mesh.hpp"
+#include "brevane_mesh/polyline_curve.hpp"
+#include "brevane_topology/topology.hpp"
 
 namespace brevane_meshing {
 
@@ -50,5 +52,19 @@ std::vector<QuadCandidate> create_face_edge_list(const PolygonMesh& mesh, double
 void reflect_face_edge_list(PolygonMesh& mesh, std::vector<QuadCandidate> list);
 
 }  // namespace filters
+
+namespace tessellation {
+
+// A shell whose faces carry an optional polygon mesh in place of a
+// surface, as the tessellation leaves it.
+using MeshedShell = brevane_topology::Shell<brevane_core::Point3, brevane_mesh::PolylineCurve<brevane_core::Point3>,
+                                            std::optional<PolygonMesh>>;
+
+// The faces' meshes joined in face order, each turned over (corners
+// reversed, normals negated) when its face is reversed; faces without a
+// mesh give nothing. Points are not welded.
+PolygonMesh to_polygon(const MeshedShell& shell);
+
+}  // namespace tessellation
 
 }  // namespace brevane_meshing
