@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "brevane_core/entry_map.hpp"
 #include "brevane_core/format.hpp"
 #include "brevane_core/id.hpp"
+#include "brevane_core/step_holders.hpp"
 
 namespace {
 
@@ -145,6 +147,61 @@ TEST(Format, DisplayAndDebugNumbers) {
         EXPECT_EQ(format::display_f64(c.v), c.display);
         EXPECT_EQ(format::debug_f64(c.v), c.debug);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Iwasawa, FactorsMultiplyBackAndSingularMatricesHaveNone) {
+    using brevane_core::Matrix4;
+    Matrix4 m = Matrix4::identity();
+    m.cols[0] = brevane_core::vec4(2, 1, 0, 0);
+    m.cols[1] = brevane_core::vec4(0, 3, 1, 0);
+    m.cols[2] = brevane_core::vec4(1, 0, 4, 0);
+    m.cols[3] = brevane_core::vec4(5, 6, 7, 1);
+    const auto d = brevane_core::iwasawa_decomposition(m);
+    ASSERT_TRUE(d.has_value());
+    const Matrix4 back = d->k * d->a * d->n;
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_NEAR(back.at(i, j), m.at(i, j), 1e-12);
+            if (i > j) {
+                EXPECT_EQ(d->n.at(i, j), 0.0);
+            }
+            if (i != j) {
+                EXPECT_EQ(d->a.at(i, j), 0.0);
+            }
+        }
+    for (std::size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(d->n.at(j, j), 1.0);
+        EXPECT_GT(d->a.at(j, j), 0.0);
+    }
+    // A uniform scale by 2: the first three lengths are 2, the fourth 1.
+    Matrix4 s = Matrix4::identity();
+    for (std::size_t j = 0; j < 3; ++j) s.at(j, j) = 2.0;
+    const auto ds = brevane_core::iwasawa_decomposition(s);
+    ASSERT_TRUE(ds.has_value());
+    EXPECT_EQ(ds->a.at(0, 0), 2.0);
+    EXPECT_EQ(ds->a.at(3, 3), 1.0);
+    EXPECT_FALSE(brevane_core::iwasawa_decomposition(Matrix4{}).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StepHolders, ExpectationTexts) {
+    namespace sh = brevane_core::step_holders;
+    EXPECT_EQ(*sh::expectation("CartesianPointHolder"),
+              "PlaceHolder<brevane_io::step::load::step_types::placement::CartesianPointHolder>");
+    EXPECT_EQ(*sh::expectation("DummyHolder"), "PlaceHolder<brevane_io::step::load::step_types::DummyHolder>");
+    EXPECT_EQ(*sh::expectation("VertexPointHolder"),
+              "PlaceHolder<brevane_io::step::load::step_types::topology::VertexPointHolder>");
+    EXPECT_FALSE(sh::expectation("LineHolder").has_value());
+    std::set<std::string_view> names;
+    for (const auto& h : sh::HOLDERS) names.insert(h.name);
+    EXPECT_EQ(names.size(), sh::HOLDERS.size());
 }
 
 }  // namespace

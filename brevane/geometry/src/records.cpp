@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <plinwark_support/json/error.hpp>
 
 namespace brevane_geometry::records {
 
@@ -17,26 +18,63 @@ namespace {
 
 constexpr const char* AXES[] = {"x", "y", "z", "w"};
 
+}  // namespace
+
 Json number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
+brevane_core::Fault invalid_type(const Json& v, std::string_view expected) {
+    namespace sj = plinwark_support::json;
+    sj::Unexpected u;
+    switch (v.type()) {
+        case Json::Type::Null:
+            u = sj::Unexpected::null();
+            break;
+        case Json::Type::Bool:
+            u = sj::Unexpected::boolean(v.as_bool());
+            break;
+        case Json::Type::UInt:
+            u = sj::Unexpected::unsigned_int(v.as_uint());
+            break;
+        case Json::Type::Int:
+            u = sj::Unexpected::signed_int(v.as_int());
+            break;
+        case Json::Type::Float:
+            u = sj::Unexpected::floating(v.as_float());
+            break;
+        case Json::Type::String:
+            u = sj::Unexpected::str(v.as_string());
+            break;
+        case Json::Type::Array:
+            u = sj::Unexpected::seq();
+            break;
+        case Json::Type::Object:
+            u = sj::Unexpected::map();
+            break;
+    }
+    return {sj::msg_invalid_type(u, expected)};
+}
+
 Result<double> read_number(const Json& v) {
-    if (!v.is_number()) return fault("invalid type: expected f64");
+    if (!v.is_number()) return std::unexpected(invalid_type(v, "f64"));
     return v.as_double();
 }
 
-// The members of an object record, or the elements of its array form, in
-// declaration order.
-Result<std::vector<const Json*>> members(const Json& v, std::initializer_list<const char*> names, const char* record) {
+namespace {}  // namespace
+
+Result<std::vector<const Json*>> members(const Json& v, std::initializer_list<const char*> names, const char* record,
+                                         std::size_t optional_tail) {
     std::vector<const Json*> out(names.size(), nullptr);
     if (v.is_array()) {
         const auto& a = v.as_array();
-        if (a.size() != names.size())
+        if (a.size() < names.size())
             return fault(
                 fmt::format("invalid length {}, expected struct {} with {} elements", a.size(), record, names.size()));
+        if (a.size() > names.size())
+            return fault(fmt::format("invalid length {}, expected fewer elements in array", a.size()));
         for (std::size_t i = 0; i < a.size(); ++i) out[i] = &a[i];
         return out;
     }
-    if (!v.is_object()) return fault(fmt::format("invalid type: expected struct {}", record));
+    if (!v.is_object()) return std::unexpected(invalid_type(v, fmt::format("struct {}", record)));
     for (const auto& [key, value] : v.as_object()) {
         std::size_t i = 0;
         for (const char* n : names) {
@@ -49,18 +87,20 @@ Result<std::vector<const Json*>> members(const Json& v, std::initializer_list<co
     }
     std::size_t i = 0;
     for (const char* n : names) {
-        if (!out[i]) return fault(fmt::format("missing field `{}`", n));
+        if (!out[i] && i + optional_tail < names.size()) return fault(fmt::format("missing field `{}`", n));
         ++i;
     }
     return out;
 }
 
 Result<std::vector<const Json*>> array_of(const Json& v) {
-    if (!v.is_array()) return fault("invalid type: expected a sequence");
+    if (!v.is_array()) return std::unexpected(invalid_type(v, "a sequence"));
     std::vector<const Json*> out;
     for (const auto& e : v.as_array()) out.push_back(&e);
     return out;
 }
+
+namespace {
 
 template <std::size_t N>
 Result<std::vector<Vec<N>>> read_points(const Json& v) {
@@ -84,6 +124,29 @@ Json to_json(const Vec<N>& v) {
     Json o = Json::object();
     for (std::size_t i = 0; i < N; ++i) o.set(AXES[i], number(v[i]));
     return o;
+}
+
+// A matrix is the object of its columns, "x", "y", "z" (and "w" for 4×4).
+template <std::size_t N>
+Json to_json(const brevane_core::Mat<N>& m) {
+    Json o = Json::object();
+    for (std::size_t i = 0; i < N; ++i) o.set(AXES[i], to_json(m.cols[i]));
+    return o;
+}
+
+template <std::size_t N>
+Result<brevane_core::Mat<N>> mat_from_json(const Json& v) {
+    static constexpr std::array<std::initializer_list<const char*>, 5> NAMES{
+        {{}, {}, {}, {"x", "y", "z"}, {"x", "y", "z", "w"}}};
+    auto m = members(v, NAMES[N], N == 3 ? "Matrix3" : "Matrix4");
+    if (!m) return std::unexpected(m.error());
+    brevane_core::Mat<N> r;
+    for (std::size_t i = 0; i < N; ++i) {
+        auto c = vec_from_json<N>(*(*m)[i]);
+        if (!c) return std::unexpected(c.error());
+        r.cols[i] = *c;
+    }
+    return r;
 }
 
 Json to_json(const nurbs::KnotVector& k) {
@@ -269,6 +332,10 @@ Result<specifieds::Torus> torus_from_json(const Json& v) {
     return specifieds::Torus{*c, *big, *small};
 }
 
+template Json to_json<3>(const brevane_core::Mat<3>&);
+template Json to_json<4>(const brevane_core::Mat<4>&);
+template Result<brevane_core::Mat<3>> mat_from_json<3>(const Json&);
+template Result<brevane_core::Mat<4>> mat_from_json<4>(const Json&);
 template Json to_json<2>(const Vec<2>&);
 template Json to_json<3>(const Vec<3>&);
 template Json to_json<4>(const Vec<4>&);

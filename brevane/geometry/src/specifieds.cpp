@@ -26,6 +26,71 @@ brevane_core::Fault tolerance_fault() { return {"tolerance must be no less than 
 brevane_core::Vector2 UnitCircle::evaluate(double t) { return vec2(std::cos(t), std::sin(t)); }
 brevane_core::Vector2 UnitHyperbola::evaluate(double t) { return vec2(std::cosh(t), std::sinh(t)); }
 
+namespace {
+// The k-th derivatives of cos and sin.
+double cos_k(std::size_t k, double x) {
+    switch (k % 4) {
+        case 0:
+            return std::cos(x);
+        case 1:
+            return -std::sin(x);
+        case 2:
+            return -std::cos(x);
+        default:
+            return std::sin(x);
+    }
+}
+double sin_k(std::size_t k, double x) { return cos_k(k + 3, x); }
+double delta(std::size_t k) { return k == 0 ? 1.0 : 0.0; }
+
+brevane_traits::traits::curve::ParameterRange closed(double a, double b) {
+    using brevane_traits::traits::curve::Bound;
+    return {Bound::included(a), Bound::included(b)};
+}
+brevane_traits::traits::curve::ParameterRange full_turn() {
+    using brevane_traits::traits::curve::Bound;
+    return {Bound::included(0.0), Bound::excluded(2.0 * std::numbers::pi)};
+}
+}  // namespace
+
+brevane_core::Vector2 UnitCircle::derivative_n(std::size_t k, double t) { return vec2(cos_k(k, t), sin_k(k, t)); }
+brevane_core::Vector2 UnitHyperbola::derivative_n(std::size_t k, double t) {
+    return k % 2 == 0 ? vec2(std::cosh(t), std::sinh(t)) : vec2(std::sinh(t), std::cosh(t));
+}
+brevane_core::Vector2 UnitParabola::derivative_n(std::size_t k, double t) {
+    switch (k) {
+        case 0:
+            return evaluate(t);
+        case 1:
+            return vec2(2 * t, 2);
+        case 2:
+            return vec2(2, 0);
+        default:
+            return vec2(0, 0);
+    }
+}
+
+Vector3 Sphere::derivative_mn(std::size_t m, std::size_t n, double u, double v) const {
+    if (m == 0 && n == 0) return evaluate(u, v);
+    return vec3(sin_k(m, u) * cos_k(n, v), sin_k(m, u) * sin_k(n, v), delta(n) * cos_k(m, u)) * radius;
+}
+Vector3 Sphere::normal(double u, double v) const {
+    return vec3(std::sin(u) * std::cos(v), std::sin(u) * std::sin(v), std::cos(u));
+}
+brevane_traits::traits::curve::SurfaceRange Sphere::parameter_range() const {
+    return {closed(0.0, std::numbers::pi), full_turn()};
+}
+
+Vector3 Torus::derivative_mn(std::size_t m, std::size_t n, double u, double v) const {
+    if (m == 0 && n == 0) return evaluate(u, v);
+    const double a = delta(n) * large_radius + small_radius * cos_k(n, v);
+    return vec3(a * cos_k(m, u), a * sin_k(m, u), delta(m) * small_radius * sin_k(n, v));
+}
+Vector3 Torus::normal(double u, double v) const {
+    return vec3(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v));
+}
+brevane_traits::traits::curve::SurfaceRange Torus::parameter_range() const { return {full_turn(), full_turn()}; }
+
 Result<std::pair<std::vector<double>, std::vector<brevane_core::Vector2>>> UnitCircle::parameter_division(
     std::pair<double, double> range, double tol) {
     if (!(tol >= brevane_core::TOLERANCE)) return std::unexpected(tolerance_fault());

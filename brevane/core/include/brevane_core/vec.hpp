@@ -160,6 +160,24 @@ extern template std::optional<Mat<2>> inverse<2>(const Mat<2>&);
 extern template std::optional<Mat<3>> inverse<3>(const Mat<3>&);
 extern template std::optional<Mat<4>> inverse<4>(const Mat<4>&);
 
+template <std::size_t N>
+constexpr Mat<N> transpose(const Mat<N>& m) {
+    Mat<N> r;
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = 0; j < N; ++j) r.at(i, j) = m.at(j, i);
+    return r;
+}
+
+// M = K·A·N with K orthogonal, A diagonal with positive entries and N upper
+// triangular with a unit diagonal, by Gram-Schmidt on the columns of M in
+// order: A holds the lengths of the orthogonalised columns. None when a
+// column depends on the earlier ones (a remainder of squared length 0 or
+// less), that is when M is singular.
+struct Iwasawa {
+    Matrix4 k, a, n;
+};
+std::optional<Iwasawa> iwasawa_decomposition(const Mat<4>& m);
+
 // A 4×4 transform applied to a point (homogeneous, divided by the fourth
 // component) and to a direction (never divided).
 inline Point3 transform_point(const Matrix4& m, const Point3& p) { return to_point(m * extend(p, 1.0)); }

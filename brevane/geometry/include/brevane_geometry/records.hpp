@@ -4,6 +4,10 @@
 // order; on reading an object record may also be given as an array of its
 // member values in declaration order.
 
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
 #include <plinwark_support/json/value.hpp>
 
 #include "brevane_core/fault.hpp"
@@ -16,8 +20,30 @@ namespace brevane_geometry::records {
 using Json = plinwark_support::json::Value;
 using brevane_core::Result;
 
+// The helpers every record reader of the kernel shares, so that the texts
+// are the same everywhere.
+//
+// A finite number, or null for a non-finite one.
+Json number(double v);
+// "invalid type: {what was met}, expected {expected}".
+brevane_core::Fault invalid_type(const Json& v, std::string_view expected);
+// A number, refusing null and every other kind.
+Result<double> read_number(const Json& v);
+// The members of an object record, or the elements of its array form, in
+// declaration order: unknown members are skipped, a repeated one refused, a
+// missing one refused unless it is among the last `optional_tail` names
+// (then its entry is null).
+Result<std::vector<const Json*>> members(const Json& v, std::initializer_list<const char*> names, const char* record,
+                                         std::size_t optional_tail = 0);
+// The elements of an array.
+Result<std::vector<const Json*>> array_of(const Json& v);
+
 template <std::size_t N>
 Json to_json(const brevane_core::Vec<N>& v);
+template <std::size_t N>
+Json to_json(const brevane_core::Mat<N>& m);
+template <std::size_t N>
+Result<brevane_core::Mat<N>> mat_from_json(const Json& v);
 Json to_json(const nurbs::KnotVector& k);
 template <std::size_t N>
 Json to_json(const nurbs::BsplineCurve<N>& c);

@@ -43,12 +43,21 @@ struct UnitCircle {
     // 0.25, 0.5, 0.75 inserted (3D).
     static nurbs::NurbsCurve<3> trimmed_to_nurbs_2d(double t0, double t1);
     static nurbs::NurbsCurve<4> trimmed_to_nurbs_3d(double t0, double t1);
+    // (cos t, sin t) differentiated k times.
+    static brevane_core::Vector2 derivative_n(std::size_t k, double t);
+    friend bool operator==(const UnitCircle&, const UnitCircle&) = default;
 };
 struct UnitParabola {
     static brevane_core::Vector2 evaluate(double t) { return brevane_core::vec2(t * t, 2 * t); }
+    // (t², 2t) and its derivatives: (2t, 2), (2, 0), then zero.
+    static brevane_core::Vector2 derivative_n(std::size_t k, double t);
+    friend bool operator==(const UnitParabola&, const UnitParabola&) = default;
 };
 struct UnitHyperbola {
     static brevane_core::Vector2 evaluate(double t);
+    // (cosh t, sinh t) for even orders, (sinh t, cosh t) for odd ones.
+    static brevane_core::Vector2 derivative_n(std::size_t k, double t);
+    friend bool operator==(const UnitHyperbola&, const UnitHyperbola&) = default;
 };
 
 struct Plane {
@@ -78,6 +87,13 @@ struct Sphere {
     Vector3 derivative_uu(double u, double v) const;
     Vector3 derivative_uv(double u, double v) const;
     Vector3 derivative_vv(double u, double v) const;
+    // ρ·(s_m(θ)·c_n(φ), s_m(θ)·s_n(φ), δ_n·c_m(θ)) with c_k, s_k the k-th
+    // derivatives of cos and sin.
+    Vector3 derivative_mn(std::size_t m, std::size_t n, double u, double v) const;
+    // The outward unit normal.
+    Vector3 normal(double u, double v) const;
+    // [0, π] by [0, 2π).
+    brevane_traits::traits::curve::SurfaceRange parameter_range() const;
     std::optional<Uv> search_parameter(const Point3& x, UvHint hint) const;
     Uv search_nearest_parameter(const Point3& x, UvHint hint) const;
     Result<std::pair<std::vector<double>, std::vector<double>>> parameter_division(nurbs::UvRange r, double tol) const;
@@ -95,6 +111,11 @@ struct Torus {
     Vector3 derivative_uu(double u, double v) const;
     Vector3 derivative_uv(double u, double v) const;
     Vector3 derivative_vv(double u, double v) const;
+    Vector3 derivative_mn(std::size_t m, std::size_t n, double u, double v) const;
+    // The outward unit normal.
+    Vector3 normal(double u, double v) const;
+    // [0, 2π) by [0, 2π).
+    brevane_traits::traits::curve::SurfaceRange parameter_range() const;
     std::optional<Uv> search_parameter(const Point3& x, UvHint hint) const;
     std::optional<Uv> search_nearest_parameter(const Point3& x, UvHint hint) const;
     Result<std::pair<std::vector<double>, std::vector<double>>> parameter_division(nurbs::UvRange r, double tol) const;

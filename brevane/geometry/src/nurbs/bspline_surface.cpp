@@ -122,7 +122,8 @@ void transform_by(BsplineSurface<3>& s, const brevane_core::Matrix4& m) {
 }
 
 namespace {
-brevane_core::Result<void> normalize(BsplineCurve<3>& c) {
+template <std::size_t N>
+brevane_core::Result<void> normalize(BsplineCurve<N>& c) {
     const auto& k = c.knot_vec();
     if (k.empty() || !(std::abs(k.range_length()) > brevane_core::TOLERANCE))
         return brevane_core::fault("This knot vector consists single value.");
@@ -131,12 +132,13 @@ brevane_core::Result<void> normalize(BsplineCurve<3>& c) {
     const double b = k.front() / (k.back() - k.front());
     std::vector<double> ks = k.values();
     for (auto& x : ks) x = x * a - b;
-    c = BsplineCurve<3>::new_unchecked(KnotVector(std::move(ks)), c.control_points());
+    c = BsplineCurve<N>::new_unchecked(KnotVector(std::move(ks)), c.control_points());
     return {};
 }
 }  // namespace
 
-brevane_core::Result<BsplineSurface<3>> homotopy(BsplineCurve<3> c0, BsplineCurve<3> c1) {
+template <std::size_t N>
+brevane_core::Result<BsplineSurface<N>> homotopy(BsplineCurve<N> c0, BsplineCurve<N> c1) {
     while (c0.degree() < c1.degree())
         if (auto r = c0.elevate_degree(); !r) return std::unexpected(r.error());
     while (c1.degree() < c0.degree())
@@ -158,8 +160,11 @@ brevane_core::Result<BsplineSurface<3>> homotopy(BsplineCurve<3> c0, BsplineCurv
     while (c1.knot_vec().size() < c0.knot_vec().size()) c1.add_knot(1.0);
     auto rows = homotopy_rows(c0, c1);
     if (!rows) return std::unexpected(rows.error());
-    return BsplineSurface<3>::new_unchecked({c0.knot_vec(), KnotVector({0, 0, 1, 1})}, std::move(*rows));
+    return BsplineSurface<N>::new_unchecked({c0.knot_vec(), KnotVector({0, 0, 1, 1})}, std::move(*rows));
 }
+
+template brevane_core::Result<BsplineSurface<3>> homotopy<3>(BsplineCurve<3>, BsplineCurve<3>);
+template brevane_core::Result<BsplineSurface<4>> homotopy<4>(BsplineCurve<4>, BsplineCurve<4>);
 
 std::vector<std::vector<Vector4>> homogeneous_derivative_table(const BsplineSurface<4>& s, std::size_t m, std::size_t n,
                                                                double u, double v) {

@@ -85,8 +85,12 @@ brevane_core::Result<std::vector<std::vector<Vec<N>>>> homotopy_rows(const Bspli
 // The unit normal of a 3D B-spline surface.
 brevane_core::Vector3 normal(const BsplineSurface<3>& s, double u, double v);
 void transform_by(BsplineSurface<3>& s, const brevane_core::Matrix4& m);
-// The ruled surface from c0 (v = 0) to c1 (v = 1).
-brevane_core::Result<BsplineSurface<3>> homotopy(BsplineCurve<3> c0, BsplineCurve<3> c1);
+// The ruled surface from c0 (v = 0) to c1 (v = 1), of points or of
+// homogeneous vectors.
+template <std::size_t N>
+brevane_core::Result<BsplineSurface<N>> homotopy(BsplineCurve<N> c0, BsplineCurve<N> c1);
+extern template brevane_core::Result<BsplineSurface<3>> homotopy<3>(BsplineCurve<3>, BsplineCurve<3>);
+extern template brevane_core::Result<BsplineSurface<4>> homotopy<4>(BsplineCurve<4>, BsplineCurve<4>);
 
 class NurbsSurface {
 public:

@@ -3,6 +3,7 @@
 // inversion and foot point by Newton on the parameter, and the adaptive
 // division of a parameter range within a tolerance.
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -55,13 +56,24 @@ std::optional<double> search_parameter(const C& curve, const P& point, double hi
     return *r;
 }
 
+// The point and the first two derivatives at t, in one call when the curve
+// can give them together more cheaply.
+template <class C>
+auto jet2(const C& curve, double t) {
+    if constexpr (requires { curve.jet2(t); })
+        return curve.jet2(t);
+    else
+        return std::array{curve.evaluate(t), curve.derivative(t), curve.derivative_2(t)};
+}
+
 // A stationary point of the distance, by full Newton from the hint.
 template <class C, class P>
 std::optional<double> search_nearest_parameter(const C& curve, const P& point, double hint, std::size_t trials) {
     auto f = [&](double t) {
-        const auto d = curve.evaluate(t) - point;
-        const auto der = curve.derivative(t);
-        const auto der2 = curve.derivative_2(t);
+        const auto j = jet2(curve, t);
+        const auto d = j[0] - point;
+        const auto& der = j[1];
+        const auto& der2 = j[2];
         return brevane_core::newton::NewtonEval<double>{brevane_core::dot(der, d),
                                                         brevane_core::dot(der2, d) + brevane_core::dot(der, der)};
     };
@@ -99,6 +111,19 @@ Result<double> resolve_hint(const C& curve, const P& point, const CurveSearchHin
     auto range = traits::curve::try_range_tuple(curve.parameter_range());
     if (!range) return std::unexpected(range.error());
     return presearch(curve, point, *range, PRESEARCH_DIVISION);
+}
+
+// Appends S(c(t_i)) for i = a .. b with t_i = i·(t1 − t0)/n + t0: a 2D curve
+// in a surface's parameter plane sampled at n even steps of its range.
+template <class C2, class S, class P>
+void sample_on_surface(const C2& curve, const S& surface, std::pair<double, double> range, std::size_t n, std::size_t a,
+                       std::size_t b, std::vector<P>& out) {
+    const auto [t0, t1] = range;
+    for (std::size_t i = a; i <= b; ++i) {
+        const double t = static_cast<double>(i) * (t1 - t0) / static_cast<double>(n) + t0;
+        const auto uv = curve.evaluate(t);
+        out.push_back(surface.evaluate(uv[0], uv[1]));
+    }
 }
 
 inline brevane_core::Fault tolerance_fault() { return {"tolerance must be no less than 1e-6"}; }

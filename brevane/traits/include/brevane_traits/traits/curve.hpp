@@ -35,6 +35,13 @@ struct ParameterRange {
     friend bool operator==(const ParameterRange&, const ParameterRange&) = default;
 };
 
+// The ranges of a surface's two parameters.
+struct SurfaceRange {
+    ParameterRange u;
+    ParameterRange v;
+    friend bool operator==(const SurfaceRange&, const SurfaceRange&) = default;
+};
+
 // Both ends as numbers; refused when either end is unbounded.
 inline brevane_core::Result<std::pair<double, double>> try_range_tuple(const ParameterRange& r) {
     if (r.start.kind == BoundKind::Unbounded || r.end.kind == BoundKind::Unbounded)
