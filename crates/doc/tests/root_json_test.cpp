@@ -3,9 +3,14 @@
 // refused with their message) per family of records.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "array_codec.hpp"
 #include "foreign_codec.hpp"
@@ -525,4 +530,36 @@ TEST(RootJson, TableBreaksAndDataLinks) {
         {rewritten<DataLink>, R"({"startRow":-1})", "error: invalid value: integer `-1`, expected u64"},
         {rewritten<DataLink>, R"(["p",1,2])", "error: trailing characters"},
     });
+}
+
+// The outside readers of the written texts: jq and the system Python's json
+// module read a plot style table file and a drawing root as written.
+TEST(RootJson, OutsideReadersTakeTheWrittenTexts) {
+    if (std::system("command -v jq >/dev/null 2>&1") != 0 || !std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "jq or /usr/bin/python3 missing";
+    const auto dir = std::filesystem::temp_directory_path() / ("root_json_peer_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    plinwark_doc::plotstyle::PlotStyleTable table;
+    table.name = "peer.stb";
+    table.kind = plinwark_doc::plotstyle::PlotStyleKind::Named;
+    table.styles.push_back(plinwark_doc::plotstyle::PlotStyle::object("Normal"));
+    const struct {
+        std::string file;
+        std::string text;
+        std::string member;  // a top-level member both readers must find
+    } files[] = {
+        {"peer.stb", table.to_file_text(), "plinwarkPlotStyleTable"},
+        {"drawing.json", json::to_text(Drawing::new_metric()), "handseed"},
+    };
+    for (const auto& f : files) {
+        const auto path = (dir / f.file).string();
+        std::ofstream(path, std::ios::binary) << f.text;
+        EXPECT_EQ(std::system(("jq -e '.\"" + f.member + "\" != null' " + path + " >/dev/null").c_str()), 0) << f.file;
+        EXPECT_EQ(std::system(("/usr/bin/python3 -c 'import json,sys; sys.exit(0 if \"" + f.member +
+                               "\" in json.load(open(sys.argv[1])) else 1)' " + path)
+                                  .c_str()),
+                  0)
+            << f.file;
+    }
+    std::filesystem::remove_all(dir);
 }
