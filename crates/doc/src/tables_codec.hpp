@@ -43,8 +43,8 @@ constexpr auto describe(plinwark_support::json::Tag<LayerState>) {
 constexpr auto describe(plinwark_support::json::Tag<DashElement>) {
     namespace json = plinwark_support::json;
     using E = DashElement;
-    return json::record<E>("DashElement", json::field("length", &E::length), json::field("text", &E::text),
-                           json::field("shape", &E::shape), json::field("style", &E::style),
+    return json::record<E>("DashElement", json::field("length", &E::length), json::field("text", &E::text).defaulted(),
+                           json::field("shape", &E::shape).defaulted(), json::field("style", &E::style).defaulted(),
                            json::field("scale", &E::scale).default_with(table_json::zero),
                            json::field("rotation", &E::rotation).defaulted(),
                            json::field("offset", &E::offset).defaulted(),
@@ -92,7 +92,7 @@ constexpr auto describe(plinwark_support::json::Tag<Block>) {
         json::field("description", &Block::description).defaulted(),
         json::field("xrefOverlay", &Block::xrefOverlay).defaulted(),
         json::field("xrefStatus", &Block::xrefStatus).defaulted(),
-        json::field("anonymous", &Block::anonymous).defaulted(), json::field("xrefPath", &Block::xrefPath),
+        json::field("anonymous", &Block::anonymous).defaulted(), json::field("xrefPath", &Block::xrefPath).defaulted(),
         json::field("explodable", &Block::explodable).default_with(table_json::no),
         json::field("units", &Block::units).defaulted(), json::field("array", &Block::array).omit_if_none());
 }
@@ -116,7 +116,7 @@ constexpr auto describe(plinwark_support::json::Tag<Layout>) {
     return json::record<Layout>("Layout", json::field("name", &Layout::name),
                                 json::field("tabOrder", &Layout::tabOrder), json::field("page", &Layout::page),
                                 json::field("entities", &Layout::entities).defaulted(),
-                                json::field("view", &Layout::view));
+                                json::field("view", &Layout::view).defaulted());
 }
 
 constexpr auto describe(plinwark_support::json::Tag<NamedView>) {
@@ -124,8 +124,8 @@ constexpr auto describe(plinwark_support::json::Tag<NamedView>) {
     using V = NamedView;
     return json::record<V>("NamedView", json::field("name", &V::name), json::field("center", &V::center),
                            json::field("height", &V::height), json::field("width", &V::width),
-                           json::field("layerState", &V::layerState), json::field("twist", &V::twist).defaulted(),
-                           json::field("layout", &V::layout));
+                           json::field("layerState", &V::layerState).defaulted(),
+                           json::field("twist", &V::twist).defaulted(), json::field("layout", &V::layout).defaulted());
 }
 
 constexpr auto describe(plinwark_support::json::Tag<Ucs>) {

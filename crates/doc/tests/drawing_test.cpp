@@ -237,7 +237,7 @@ TEST(DrawingJson, ReadingRefusals) {
     EXPECT_EQ(read_error(replaced(text, R"(,"handseed":256})", "}")), "missing field `handseed`");
     EXPECT_EQ(read_error(R"({"solids":{"bodies":[],"next_id":1}})"), "missing field `header`");
     EXPECT_EQ(read_error("[null,{\"bodies\":[],\"next_id\":1}]"),
-              "invalid length 2, expected struct Drawing with 25 elements");
+              "invalid length 3, expected struct Drawing with 25 elements");
     EXPECT_EQ(read_error("7"), "invalid type: integer `7`, expected struct Drawing");
     EXPECT_EQ(read_error(replaced(text, R"("header":{"vars":{)", R"("header":{"vars":{"X":null,)")),
               "data did not match any variant of untagged enum HVal");

@@ -73,7 +73,7 @@ TEST(EntityJson, DimensionRecords) {
     EXPECT_EQ(tol.dir, (Vec3{1, 0, 0}));
     EXPECT_EQ(tol.style, "Standard");
     EXPECT_EQ(read_error<Tolerance>(std::string("[") + ORIGIN + "]"),
-              "invalid length 1, expected struct Tolerance with 4 elements");
+              "invalid length 3, expected struct Tolerance with 4 elements");
     EXPECT_EQ(read_ok<Inspection>("{}"), Inspection{});
     EXPECT_EQ(read_ok<DimBreak>("[]"), DimBreak{});
     EXPECT_EQ(json::to_text(DimBreak{}), R"({"at":{"x":0.0,"y":0.0,"z":0.0},"size":0.0,"auto":false})");

@@ -322,7 +322,7 @@ TEST(BlockTable, ReaderRefusals) {
         {R"({"name":"B","base":{"x":0,"y":0,"z":0},"units":256})", "invalid value: integer `256`, expected u8"},
         {R"({"name":"B","base":{"x":0,"y":0,"z":0},"array":5})",
          "invalid type: integer `5`, expected struct ArrayParams"},
-        {R"(["B"])", "invalid length 1, expected struct Block with 12 elements"},
+        {R"(["B"])", "invalid length 2, expected struct Block with 12 elements"},
     };
     for (const auto& c : cases) expect_refused<Block>(c.text, c.message);
 }

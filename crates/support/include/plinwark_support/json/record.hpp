@@ -20,7 +20,9 @@
 //   field(key, &T::m)                 required
 //   .defaulted()                      missing: the member of a default T
 //   .default_with(fn)                 missing: fn sets the member
-//   std::optional members             missing or null: absent; written as null
+//   std::optional members             missing or null: absent; written as null;
+//                                     in the array form required (null for
+//                                     absent) unless .defaulted()
 //   .omit_if_none() / .omit_if_empty() left out when absent / empty (and
 //                                     then defaulted when missing)
 //   .omit_if(pred)                    left out when pred(member) holds
@@ -239,13 +241,17 @@ bool read_record_array(R& r, T& out) {
     using D = std::decay_t<decltype(d)>;
     if (!r.begin_array(detail::struct_name<T, D>())) return false;
     bool ok = true;
-    std::size_t given = 0;
+    // The position of the member at hand: once the array has ended, the
+    // first member without a default is reported by its position, which is
+    // the number of elements given whenever the defaulted members come last.
+    std::size_t position = 0;
     bool ended = false;
     std::apply(
         [&](const auto&... f) {
             (
                 [&] {
                     if (!ok) return;
+                    const std::size_t at = position++;
                     bool has = false;
                     if (!ended) {
                         if (!r.next_element(has)) {
@@ -255,7 +261,6 @@ bool read_record_array(R& r, T& out) {
                         if (!has) ended = true;
                     }
                     if (!ended) {
-                        ++given;
                         using M = typename std::decay_t<decltype(f)>::member_type;
                         if (!Codec<M>::read(r, out.*f.ptr)) ok = false;
                         return;
@@ -265,7 +270,7 @@ bool read_record_array(R& r, T& out) {
                         return;
                     }
                     ok = false;
-                    r.fail(msg_invalid_length(given, struct_with_elements(d.name, D::size)));
+                    r.fail(msg_invalid_length(at, struct_with_elements(d.name, D::size)));
                 }(),
                 ...);
         },
