@@ -8,6 +8,7 @@
 #include "plinwark_solid/model.hpp"
 #include "plinwark_solid/native/edge_break.hpp"
 #include "plinwark_solid/native/holes.hpp"
+#include "plinwark_solid/native/swedge.hpp"
 #include "plinwark_solid/stack.hpp"
 #include "support.hpp"
 
@@ -524,4 +525,21 @@ TEST(SolidEdgeBreak, HoleClearance) {
     ASSERT_TRUE(pb);
     const KnifeHole blind = hole("b", {1.8, 10}, 3, hole_kind::Simple{}, hole_depth::Blind{1});
     EXPECT_EQ(outcome(eb::plan_clearance(*pb, std::span(&blind, 1), 0.1)), "ok");
+}
+
+TEST(SolidSwedge, ResizedCutMovesTheFreeEnd) {
+    Body body{.id = 3, .name = "Blade"};
+    SwedgeRecipe r;
+    r.cut = Swedge{"0f1e2d3c-4b5a-4697-8877-665544332211", {0, 0}, {30, 0}, 5, 1, SwedgeFace::Top, SwedgeAnchor::Start};
+    body.feature = feature::Swedge{r};
+    EXPECT_EQ(native::swedge::resized_cut(body, 20)->end_mm, (Point{20, 0}));
+    std::get<feature::Swedge>(*body.feature).recipe.cut.fixed_anchor = SwedgeAnchor::End;
+    EXPECT_EQ(native::swedge::resized_cut(body, 20)->start_mm, (Point{10, 0}));
+    std::get<feature::Swedge>(*body.feature).recipe.cut.fixed_anchor.reset();
+    EXPECT_EQ(outcome(native::swedge::resized_cut(body, 20)),
+              "Choose which swedge endpoint stays fixed: start or end; no geometry changed");
+    EXPECT_EQ(native::swedge::resized_cut(body, 30)->end_mm, (Point{30, 0}));
+    EXPECT_EQ(outcome(native::swedge::resized_cut(body, 600.5)), "Swedge length must be 0.1–600 mm");
+    body.feature = feature::Primitive{primitive::Box{1, 1, 1}, {}};
+    EXPECT_EQ(outcome(native::swedge::resized_cut(body, 20)), "Select an existing retained swedge");
 }
