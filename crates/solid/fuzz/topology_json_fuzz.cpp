@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto inner = plinwark_solid::validate_topology(wrapped);
     if (!inner) check(!inner.error().message().empty());
     if (tree->is_array()) {
-        const auto direct = plinwark_solid::validate_control_geometry_kind(*tree, nullptr, tree, size % 2 == 0);
+        const auto direct = plinwark_solid::validate_control_geometry_kind(*tree, nullptr, &*tree, size % 2 == 0);
         if (!direct) check(!direct.error().message().empty());
     }
     return 0;
