@@ -10,17 +10,22 @@
 // and repeated keys; both members are required. The array form
 // [bodies, next_id] is accepted as well.
 //
-// This build knows only the plain members of a body (identifier, name and
-// stored topology); the recipe, placement and material records are not
-// built yet. A body is written as a body without recipe, with the identity
-// placement and without material, and reading a model that holds any body
-// is refused with BODIES_UNSUPPORTED, so that no stored body is ever read
-// back with parts of it silently dropped.
+// The JSON form of the recipe, placement and material is not written yet: a
+// body is written as a body without recipe, with the identity placement and
+// without material, and reading a model that holds any body is refused with
+// BODIES_UNSUPPORTED, so that no stored body is ever read back with parts of
+// it silently dropped.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "plinwark_solid/error.hpp"
+#include "plinwark_solid/feature.hpp"
+#include "plinwark_solid/part_material.hpp"
+#include "plinwark_solid/placement.hpp"
 
 #include "plinwark_support/json/value.hpp"
 #include "plinwark_support/shared.hpp"
@@ -39,12 +44,23 @@ struct Body {
     // Display name.
     std::string name;
     // The stored exact kernel solid, kept as the JSON value it is.
-    sj::Value topology;
+    sj::Value topology{};
+    // The recipe that built the solid; none when only the topology is kept.
+    std::optional<Feature> feature{};
+    // Where the stored solid stands in the drawing.
+    Placement placement{};
+    std::optional<PartMaterial> material{};
 
-    // Compares id, name byte for byte, then topology as JSON values (numbers
-    // of different kinds differ, so 1 and 1.0 are not equal).
+    // Compares id, name byte for byte, topology as JSON values (numbers of
+    // different kinds differ, so 1 and 1.0 are not equal), the recipe, the
+    // twelve placement numbers (-0 equals 0, a NaN equals nothing) and the
+    // material, stopping at the first difference.
     friend bool operator==(const Body&, const Body&) = default;
 };
+
+// A body's identifier and name: id not 0; name 1 to 256 bytes with no C0
+// control, DEL or C1 control character.
+Check identity(std::uint64_t id, std::string_view name);
 
 // The solid document. Bodies are shared: copying a model copies references,
 // and a body held by a model is never changed in place.
@@ -52,6 +68,10 @@ struct Model {
     std::vector<plinwark_support::Shared<Body>> bodies;
     // The identifier the next new body receives.
     std::uint64_t next_id = 1;
+
+    // Takes the next body identifier; refuses next_id 0 and the largest
+    // 64-bit value, leaving the model unchanged.
+    SolidResult<std::uint64_t> allocate_id();
 
     // Compares bodies by content, in list order, and next_id.
     friend bool operator==(const Model&, const Model&) = default;
