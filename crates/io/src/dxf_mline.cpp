@@ -250,3 +250,155 @@ void resolve(std::span<const plinwark_dxf::SectionView> sections, plinwark_doc::
 }
 
 }  // namespace plinwark_io::dxf_mline
+
+namespace plinwark_io::dxf_mline {
+
+namespace {
+
+// One vertex as the record gives it, before its parameters become cuts.
+struct RawVertex {
+    std::vector<std::vector<double>> params;
+    plinwark_geom::Vec3 p;
+    plinwark_geom::Vec3 dir;
+    plinwark_geom::Vec3 miter;
+};
+
+// The vector's x and y divided by their length, or (0, 0) when that length
+// is 1e-9 or less.
+plinwark_geom::Vec2 unit2(double x, double y) {
+    const double len = std::hypot(x, y);
+    if (!(len > 1e-9)) return {0.0, 0.0};
+    return {x / len, y / len};
+}
+
+}  // namespace
+
+plinwark_doc::entity::MLine read_entity(std::span<const Tag> all) {
+    using plinwark_doc::entity::MLineJust;
+    std::span<const Tag> tags = all;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].code == 100 && all[i].str() == "AcDbMline") {
+            tags = all.subspan(i);
+            break;
+        }
+    }
+    std::string name;
+    double scale = 1.0;
+    MLineJust just = MLineJust::Top;
+    std::int64_t flags = 0;
+    std::vector<RawVertex> raw;
+    bool params_open = false;
+    for (const Tag& t : tags) {
+        RawVertex* v = raw.empty() ? nullptr : &raw.back();
+        switch (t.code) {
+            case 2:
+                name = t.str();
+                break;
+            case 40:
+                scale = t.f64();
+                break;
+            case 70: {
+                const std::int64_t j = t.value.as_i64();
+                just = j == 1 ? MLineJust::Zero : j == 2 ? MLineJust::Bottom : MLineJust::Top;
+                break;
+            }
+            case 71:
+                flags = t.value.as_i64();
+                break;
+            case 11:
+                if (raw.size() >= MAX_VERTICES) goto done;
+                raw.emplace_back().p.x = t.f64();
+                params_open = false;
+                break;
+            case 21:
+            case 31:
+                if (v != nullptr) (t.code == 21 ? v->p.y : v->p.z) = t.f64();
+                break;
+            case 12:
+            case 22:
+            case 32:
+                if (v != nullptr) (t.code == 12 ? v->dir.x : t.code == 22 ? v->dir.y : v->dir.z) = t.f64();
+                break;
+            case 13:
+            case 23:
+            case 33:
+                if (v != nullptr) (t.code == 13 ? v->miter.x : t.code == 23 ? v->miter.y : v->miter.z) = t.f64();
+                break;
+            case 74:
+                if (v != nullptr && v->params.size() <= 15) {
+                    v->params.emplace_back();
+                    params_open = true;
+                } else {
+                    params_open = false;
+                }
+                break;
+            case 41:
+                if (params_open && v != nullptr && v->params.back().size() < MAX_PARAM_VALUES) {
+                    v->params.back().push_back(t.f64());
+                }
+                break;
+            default:
+                break;
+        }
+    }
+done:
+    MLineStyle style;
+    style.name = name.empty() ? std::string("STANDARD") : name;
+    std::size_t elements = raw.empty() ? 0 : std::min<std::size_t>(raw.front().params.size(), MAX_ELEMENTS);
+    if (elements == 0) elements = 1;
+    plinwark_geom::Vec2 d{0.0, 0.0};
+    plinwark_geom::Vec2 m{0.0, 0.0};
+    if (!raw.empty()) {
+        d = unit2(raw[0].dir.x, raw[0].dir.y);
+        if (d.x == 0.0 && d.y == 0.0) {
+            d = raw.size() >= 2 ? unit2(raw[1].p.x - raw[0].p.x, raw[1].p.y - raw[0].p.y)
+                                : plinwark_geom::Vec2{1.0, 0.0};
+        }
+        m = unit2(raw[0].miter.x, raw[0].miter.y);
+    } else {
+        d = {1.0, 0.0};
+    }
+    if (m.x == 0.0 && m.y == 0.0) m = {-d.y, d.x};
+    const double cross = d.x * m.y - m.x * d.y;
+    const double s = std::abs(scale) > 1e-12 ? scale : 1.0;
+    style.elements.clear();
+    for (std::size_t k = 0; k < elements; ++k) {
+        double first = 0.0;
+        if (!raw.empty() && k < raw[0].params.size() && !raw[0].params[k].empty()) first = raw[0].params[k][0];
+        double offset = first * cross / s;
+        if (!std::isfinite(offset)) offset = 0.0;
+        style.elements.push_back(
+            plinwark_doc::entity::MLineElement{offset, plinwark_color::Color::by_layer(), "ByLayer"});
+    }
+
+    plinwark_doc::entity::MLine ml;
+    ml.style = style.name;
+    ml.def = std::move(style);
+    ml.scale = scale;
+    ml.justification = just;
+    ml.closed = (flags & 2) != 0;
+    ml.noStartCaps = (flags & 4) != 0;
+    ml.noEndCaps = (flags & 8) != 0;
+    ml.vertices.reserve(raw.size());
+    for (const RawVertex& r : raw) {
+        plinwark_doc::entity::MLineVertex v;
+        v.p = r.p;
+        const auto add = [&v](std::uint64_t k, double start, double end) {
+            if (v.cuts.size() < MAX_CUTS && end > start)
+                v.cuts.push_back(plinwark_doc::entity::MLineCut{k, start, end});
+        };
+        for (std::size_t k = 0; k < r.params.size(); ++k) {
+            const auto& list = r.params[k];
+            if (list.size() < 2) continue;
+            const double c = list[1];
+            if (c > 1e-12) add(k, 0.0, c);
+            std::size_t i = 2;
+            for (; i + 1 < list.size(); i += 2) add(k, list[i] + c, list[i + 1] + c);
+            if (i < list.size()) add(k, list[i] + c, 1e12);
+        }
+        ml.vertices.push_back(std::move(v));
+    }
+    return ml;
+}
+
+}  // namespace plinwark_io::dxf_mline

@@ -41,6 +41,18 @@ struct Plan {
 inline constexpr std::size_t MAX_STYLES = 10'000;
 inline constexpr std::size_t MAX_ELEMENTS = 16;
 
+// Most vertices, parameter lists per vertex, values per list and cuts per
+// vertex an MLINE record gives.
+inline constexpr std::size_t MAX_VERTICES = 100'000;
+inline constexpr std::size_t MAX_PARAM_VALUES = 2'002;
+inline constexpr std::size_t MAX_CUTS = 1'000;
+
+// A multiline from the groups of an MLINE record: its style name, scale,
+// justification, flags and vertices, the element parameters turned into
+// cuts, and a style copy whose element offsets come from the first
+// vertex's parameters (until `resolve` finds the named style).
+[[nodiscard]] plinwark_doc::entity::MLine read_entity(std::span<const plinwark_dxf::Tag> tags);
+
 // Reads the MLINESTYLE objects of the sections named "OBJECTS" into the
 // drawing: a style named like one of the drawing's (ASCII case ignored)
 // replaces it whole, any other is appended; then every multiline of the

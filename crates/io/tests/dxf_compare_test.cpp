@@ -900,12 +900,20 @@ void compare_drawing(Diffs& d, const Drawing& dr, const Value& summary) {
     }
     // The standard dimension arrowhead blocks are defined by our reader
     // only when a block reference uses them (dimensions draw their arrows
-    // without them); ezdxf keeps every definition.
+    // without them); ezdxf keeps every definition. The anonymous blocks
+    // holding the graphics of tables are not kept either: a table is drawn
+    // from its cells.
+    bool has_tables = false;
+    for (const Value& s : arr(member(summary, "spaces"))) {
+        for (const Value& e : arr(member(s, "entities")))
+            has_tables = has_tables || str(member(e, "type")) == "ACAD_TABLE";
+    }
     std::vector<std::string> ref_blocks;
     for (const Value& n : arr(member(summary, "blocks"))) {
         const std::string name = unescaped(n);
         if (is_layout_block(name)) continue;
         if (is_arrowhead(name) && !dr.blocks.contains(name)) continue;
+        if (has_tables && upper(name).starts_with("*T") && !dr.blocks.contains(name)) continue;
         ref_blocks.push_back(name);
     }
     std::sort(blocks.begin(), blocks.end());

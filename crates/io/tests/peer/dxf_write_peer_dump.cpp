@@ -74,7 +74,19 @@ json::Value summary(const std::vector<Tag>& tags, std::string_view file) {
                 r.name == "SEQEND" || r.name == "ENDSEC") {
                 continue;
             }
-            const std::string owner = record_names[field(330)];
+            // The owner is the first 330 outside the 102 brace groups
+            // (reactors of a hatch's boundary objects come before it).
+            std::string owner_handle;
+            bool in_group = false;
+            for (const auto& t : r.tags) {
+                if (t.code == 102) {
+                    in_group = t.str().starts_with("{");
+                } else if (t.code == 330 && !in_group) {
+                    owner_handle = t.str();
+                    break;
+                }
+            }
+            const std::string owner = record_names[owner_handle];
             auto it = std::find_if(spaces.begin(), spaces.end(), [&owner](const auto& s) { return s.first == owner; });
             if (it == spaces.end()) {
                 spaces.emplace_back(owner, std::vector<std::string>{});
