@@ -402,3 +402,119 @@ done:
 }
 
 }  // namespace plinwark_io::dxf_mline
+
+namespace plinwark_io::dxf_mline {
+
+namespace {
+
+// The first `n` characters (Unicode scalar values) of UTF-8 text.
+std::string first_chars(std::string_view text, std::size_t n) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (count == n) return std::string(text.substr(0, i));
+        ++count;
+    }
+    return std::string(text);
+}
+
+// The element parameters of one vertex for the element at `offset` (see
+// `entity_tags`).
+std::vector<double> element_params(const plinwark_doc::entity::MLine& ml, std::size_t i, std::size_t element,
+                                   double offset, const std::vector<plinwark_geom::Vec2>& miters,
+                                   std::size_t segments) {
+    const std::size_t n = ml.vertices.size();
+    const plinwark_geom::Vec2 mi = i < miters.size() ? miters[i] : plinwark_geom::Vec2{0.0, 1.0};
+    const double head = offset * std::hypot(mi.x, mi.y);
+    if (i >= segments) return {head, 0.0};
+    const std::size_t j = (i + 1) % n;
+    const plinwark_geom::Vec2 mj = j < miters.size() ? miters[j] : plinwark_geom::Vec2{0.0, 0.0};
+    const auto& pi = ml.vertices[i].p;
+    const auto& pj = ml.vertices[j].p;
+    const double length =
+        std::hypot((pj.x + offset * mj.x) - (pi.x + offset * mi.x), (pj.y + offset * mj.y) - (pi.y + offset * mi.y));
+    std::vector<std::pair<double, double>> cuts;
+    for (const auto& c : ml.vertices[i].cuts) {
+        if (c.element != element || !std::isfinite(c.start) || !std::isfinite(c.end)) continue;
+        const double s = std::max(std::min(c.start, c.end), 0.0);
+        const double e = std::min(std::max(c.start, c.end), length);
+        if (s < e) cuts.emplace_back(s, e);
+    }
+    std::stable_sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<double, double>> runs;
+    double cur = 0.0;
+    for (const auto& [s, e] : cuts) {
+        if (s > cur + 1e-12) runs.emplace_back(cur, s);
+        cur = std::max(cur, e);
+    }
+    if (length > cur + 1e-12) runs.emplace_back(cur, length);
+    std::vector<double> out{head};
+    if (runs.empty()) {
+        out.push_back(length);
+        return out;
+    }
+    const double r0 = runs.front().first;
+    out.push_back(r0);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (k > 0) out.push_back(runs[k].first - r0);
+        const bool last = k + 1 == runs.size();
+        if (!(last && std::abs(runs[k].second - length) <= 1e-9)) out.push_back(runs[k].second - r0);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Tag> entity_tags(const plinwark_doc::entity::MLine& ml, std::string_view style_handle) {
+    std::vector<Tag> out;
+    const std::size_t n = ml.vertices.size();
+    out.push_back(str(2, first_chars(ml.style, 32)));
+    out.push_back(str(340, std::string(style_handle)));
+    out.push_back(real(40, ml.scale));
+    out.push_back(num(70, static_cast<std::int64_t>(ml.justification)));
+    std::int64_t flags = n > 0 ? 1 : 0;
+    if (ml.closed) flags += 2;
+    if (ml.noStartCaps) flags += 4;
+    if (ml.noEndCaps) flags += 8;
+    out.push_back(num(71, flags));
+    out.push_back(num(72, static_cast<std::int64_t>(n)));
+    out.push_back(num(73, static_cast<std::int64_t>(ml.def.elements.size())));
+    const plinwark_geom::Vec3 start = n > 0 ? ml.vertices[0].p : plinwark_geom::Vec3{};
+    out.push_back(real(10, start.x));
+    out.push_back(real(20, start.y));
+    out.push_back(real(30, start.z));
+    out.push_back(real(210, 0.0));
+    out.push_back(real(220, 0.0));
+    out.push_back(real(230, 1.0));
+
+    const std::size_t segments = n < 2 ? 0 : (ml.closed ? n : n - 1);
+    const auto directions = ml.directions();
+    const auto miters = ml.miters();
+    const auto offsets = ml.offsets();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& v = ml.vertices[i];
+        out.push_back(real(11, v.p.x));
+        out.push_back(real(21, v.p.y));
+        out.push_back(real(31, v.p.z));
+        const std::size_t d_at = std::min(i, std::max<std::size_t>(segments, 1) - 1);
+        const plinwark_geom::Vec2 d = d_at < directions.size() ? directions[d_at] : plinwark_geom::Vec2{1.0, 0.0};
+        out.push_back(real(12, d.x));
+        out.push_back(real(22, d.y));
+        out.push_back(real(32, 0.0));
+        const plinwark_geom::Vec2 m = i < miters.size() ? miters[i] : plinwark_geom::Vec2{0.0, 1.0};
+        const double len = std::hypot(m.x, m.y);
+        const plinwark_geom::Vec2 unit = len > 1e-9 ? plinwark_geom::Vec2{m.x / len, m.y / len} : plinwark_geom::Vec2{};
+        out.push_back(real(13, unit.x));
+        out.push_back(real(23, unit.y));
+        out.push_back(real(33, 0.0));
+        for (std::size_t k = 0; k < offsets.size(); ++k) {
+            const auto params = element_params(ml, i, k, offsets[k], miters, segments);
+            out.push_back(num(74, static_cast<std::int64_t>(params.size())));
+            for (const double p : params) out.push_back(real(41, p));
+            out.push_back(num(75, 0));
+        }
+    }
+    return out;
+}
+
+}  // namespace plinwark_io::dxf_mline

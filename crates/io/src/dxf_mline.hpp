@@ -33,6 +33,14 @@ struct Plan {
                         std::span<const plinwark_doc::entity::Entity* const> entities,
                         const std::function<std::string()>& new_handle);
 
+// The groups of an MLINE record after its subclass marker: style name (cut
+// to 32 characters), the style's handle `style_handle`, scale,
+// justification, flags, counts, start point, then per vertex its point,
+// segment direction, miter and each element's parameters (the visible runs
+// left by the vertex's cuts).
+[[nodiscard]] std::vector<plinwark_dxf::Tag> entity_tags(const plinwark_doc::entity::MLine& ml,
+                                                         std::string_view style_handle);
+
 // The ACAD_MLINESTYLE dictionary, owned by `owner`, and its MLINESTYLE
 // objects.
 [[nodiscard]] std::vector<plinwark_dxf::Tag> objects(const Plan& plan, std::string_view owner);

@@ -60,6 +60,15 @@ inline constexpr std::uint8_t R2018 = 5;
 // 1002 "}".
 void annotative_xdata(std::vector<plinwark_dxf::Tag>& tags);
 
+// The sheet size (width, height, in drawing units) of a layout, for the
+// overall paper-space viewport the writer adds in front of the layout's
+// first viewport; none when the layout has no sheet. Paper sizes belong to
+// the renderer, which this package does not call: a layer above both
+// installs the source. Without one every sheet is 12 by 9.
+using SheetSource = std::optional<std::pair<double, double>> (*)(const plinwark_doc::Drawing& drawing,
+                                                                 std::string_view layout);
+void set_sheet_source(SheetSource source);
+
 // Whether entities of this kind are written; the others are left out.
 [[nodiscard]] bool writes_kind(plinwark_doc::entity::KindId id);
 

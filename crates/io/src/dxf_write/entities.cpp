@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../dxf_xdata.hpp"
 #include "../mtext_dxf.hpp"
 #include "plinwark_doc/entity/helix.hpp"
+#include "plinwark_doc/library.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_write {
@@ -366,19 +368,164 @@ void wipeout(W& w, const ent::Wipeout& wo) {
     for (const auto& v : pts) w.p2(14, (v.x - x0) / width - 0.5, 0.5 - (v.y - y0) / height);
 }
 
+// The colour groups of a gradient colour: 63 the colour number, and for a
+// true colour 421 its 0xRRGGBB value.
+void gradient_color(W& w, const plinwark_color::Color& c) {
+    w.i(63, color_number(c));
+    if (const auto rgb = c.as_true()) w.i(421, static_cast<std::int64_t>(rgb->r) * 65536 + rgb->g * 256 + rgb->b);
+}
+
+// The gradient groups and the gradient's extended data.
+void gradient(W& w, const ent::Gradient& g) {
+    w.i(450, 1);
+    w.i(451, 0);
+    w.f(460, g.angle);
+    w.f(461, g.centered ? 0.0 : 1.0);
+    w.i(452, 0);
+    w.f(462, 0.0);
+    w.i(453, 2);
+    w.f(463, 0.0);
+    gradient_color(w, g.color1);
+    w.f(463, 1.0);
+    gradient_color(w, g.color2);
+    w.s(470, g.name);
+    w.s(1001, "PLINWARK");
+    w.s(1000, "GRADIENT");
+    w.s(1000, cut_bytes(g.name, 255));
+    w.f(1040, g.angle);
+    w.i(1070, g.centered ? 1 : 0);
+    w.s(1000, g.color1.name());
+    w.s(1000, g.color2.name());
+}
+
+void hatch(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::Hatch& h) {
+    w.p(10, Vec3{0.0, 0.0, h.elevation});
+    w.p(210, Vec3{0.0, 0.0, 1.0});
+    w.s(2, h.pattern);
+    w.i(70, h.solid ? 1 : 0);
+    w.i(71, h.associative ? 1 : 0);
+    w.i(91, static_cast<std::int64_t>(h.loops.size()));
+    const std::string own = hex(e.handle.value);
+    for (const auto& loop : h.loops) {
+        w.i(92, loop.outer ? 3 : 2);
+        const bool bulged =
+            std::any_of(loop.vertices.begin(), loop.vertices.end(), [](const auto& v) { return nonzero(v.bulge); });
+        w.i(72, bulged ? 1 : 0);
+        w.i(73, 1);
+        w.i(93, static_cast<std::int64_t>(loop.vertices.size()));
+        for (const auto& v : loop.vertices) {
+            w.f(10, v.p.x);
+            w.f(20, v.p.y);
+            if (bulged) w.f(42, v.bulge);
+        }
+        std::vector<std::string> sources;
+        if (h.associative) {
+            for (const auto src : loop.sources) {
+                const auto it = w.reactors.find(src.value);
+                if (it != w.reactors.end() &&
+                    std::find(it->second.begin(), it->second.end(), own) != it->second.end()) {
+                    sources.push_back(hex(src.value));
+                }
+            }
+        }
+        w.i(97, static_cast<std::int64_t>(sources.size()));
+        for (const auto& src : sources) w.s(330, src);
+    }
+    w.i(75, h.style);
+    w.i(76, 1);
+    if (!h.solid) {
+        w.f(52, h.angle * DEGREES);
+        w.f(41, h.scale);
+        w.i(77, 0);
+        std::vector<ent::PatternLine> lines = h.patternLines;
+        if (lines.empty()) {
+            const auto* m = drawing.header.get("MEASUREMENT");
+            const bool metric = m != nullptr && m->as_i64() == 1;
+            if (auto pattern = plinwark_doc::library::pattern_for(metric, h.pattern)) lines = std::move(pattern->lines);
+        }
+        w.i(78, static_cast<std::int64_t>(lines.size()));
+        const double ha = h.angle;
+        const double sc = h.scale;
+        for (const auto& l : lines) {
+            const double t = ha + l.angle / DEGREES;
+            w.f(53, t * DEGREES);
+            w.f(43, h.origin.x + sc * (std::cos(ha) * l.origin[0] - std::sin(ha) * l.origin[1]));
+            w.f(44, h.origin.y + sc * (std::sin(ha) * l.origin[0] + std::cos(ha) * l.origin[1]));
+            w.f(45, sc * (std::cos(t) * l.delta[0] - std::sin(t) * l.delta[1]));
+            w.f(46, sc * (std::sin(t) * l.delta[0] + std::cos(t) * l.delta[1]));
+            w.i(79, static_cast<std::int64_t>(l.dashes.size()));
+            for (const double dash : l.dashes) w.f(49, dash * sc);
+        }
+    }
+    w.i(98, 0);
+    if (h.gradient) gradient(w, *h.gradient);
+    if (h.origin.x == 0.0 && h.origin.y == 0.0 && !h.background) return;
+    if (!h.gradient) w.s(1001, "PLINWARK");
+    w.s(1000, "HATCH");
+    w.f(1011, h.origin.x);
+    w.f(1021, h.origin.y);
+    w.f(1031, 0.0);
+    w.s(1000, h.background ? h.background->name() : std::string());
+}
+
+// A layout's overall paper-space viewport, written before the layout's
+// first viewport.
+void overall_viewport(W& w, std::string_view owner, const std::pair<double, double>& sheet) {
+    const auto [sw, sh] = sheet;
+    w.s(0, "VIEWPORT");
+    w.s(5, w.new_handle());
+    w.s(330, owner);
+    w.s(100, "AcDbEntity");
+    w.i(67, 1);
+    w.s(8, "0");
+    w.s(100, "AcDbViewport");
+    w.p(10, Vec3{sw / 2.0, sh / 2.0, 0.0});
+    w.f(40, sw);
+    w.f(41, sh);
+    w.i(68, 1);
+    w.i(69, 1);
+    w.f(12, sw / 2.0);
+    w.f(22, sh / 2.0);
+    w.f(45, sh);
+    w.i(90, 32768);
+    w.s(1001, "PLINWARK");
+    w.s(1000, "PAPERVIEW");
+}
+
+void viewport(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::Viewport& v) {
+    w.p(10, v.center);
+    w.f(40, v.width);
+    w.f(41, v.height);
+    const std::int64_t status = !v.on ? 0 : v.id == 0 ? 1 : v.id < 32767 ? static_cast<std::int64_t>(v.id) : 32767;
+    w.i(68, status);
+    w.i(69, static_cast<std::int64_t>(v.id));
+    w.f(12, v.viewCenter.x);
+    w.f(22, v.viewCenter.y);
+    w.f(45, v.viewHeight);
+    const bool clipped = v.clip && *v.clip != e.handle && drawing.entity(*v.clip) != nullptr;
+    std::int64_t flags = 32768;
+    if (v.locked) flags += 16384;
+    if (clipped) flags += 65536;
+    if (!v.on) flags += 131072;
+    w.i(90, flags);
+    if (clipped) w.s(340, hex(v.clip->value));
+    for (const auto& layer : v.frozenLayers) {
+        if (const auto it = w.layer_handles.find(upper(layer)); it != w.layer_handles.end()) w.s(341, it->second);
+    }
+    const auto items = dxf_ext::viewport_items(v);
+    if (items.empty()) return;
+    w.s(1001, "PLINWARK");
+    for (const auto& t : items) w.tags.push_back(t);
+}
+
 }  // namespace
 
 bool writes_kind(KindId id) {
     switch (id) {
         case KindId::Dimension:
-        case KindId::MLine:
-        case KindId::Leader:
         case KindId::MLeader:
-        case KindId::Hatch:
-        case KindId::Viewport:
         case KindId::Image:
         case KindId::Table:
-        case KindId::Tolerance:
         case KindId::Unknown:
             return false;
         default:
@@ -542,6 +689,43 @@ void entity(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, std::st
             head(w, "WIPEOUT", e, owner, paper, "AcDbWipeout");
             wipeout(w, *e.kind.get_if<KindId::Wipeout>());
             return;
+        case KindId::Leader: {
+            const auto& r = *e.kind.get_if<KindId::Leader>();
+            head(w, "LEADER", e, owner, paper, "AcDbLeader");
+            w.s(3, r.style);
+            w.i(71, r.arrow ? 1 : 0);
+            w.i(72, r.spline ? 1 : 0);
+            w.i(76, static_cast<std::int64_t>(r.vertices.size()));
+            for (const auto& v : r.vertices) w.p(10, v);
+            return;
+        }
+        case KindId::Tolerance: {
+            const auto& r = *e.kind.get_if<KindId::Tolerance>();
+            head(w, "TOLERANCE", e, owner, paper, "AcDbFcf");
+            w.s(3, r.style);
+            w.p(10, r.insert);
+            w.s(1, r.text);
+            w.p(11, r.dir);
+            return;
+        }
+        case KindId::MLine: {
+            const auto& r = *e.kind.get_if<KindId::MLine>();
+            head(w, "MLINE", e, owner, paper, "AcDbMline");
+            for (const auto& t : dxf_mline::entity_tags(r, ctx.mline.handle(r.style))) w.tags.push_back(t);
+            return;
+        }
+        case KindId::Hatch:
+            head(w, "HATCH", e, owner, paper, "AcDbHatch");
+            hatch(w, drawing, e, *e.kind.get_if<KindId::Hatch>());
+            return;
+        case KindId::Viewport: {
+            if (const auto it = ctx.overall_viewports.find(e.handle.value); it != ctx.overall_viewports.end()) {
+                overall_viewport(w, owner, it->second);
+            }
+            head(w, "VIEWPORT", e, owner, paper, "AcDbViewport");
+            viewport(w, drawing, e, *e.kind.get_if<KindId::Viewport>());
+            return;
+        }
         default:
             return;
     }

@@ -3,6 +3,7 @@
 // handle seed, the class instance counts, the external-reference blocks).
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -126,6 +127,30 @@ void reactor_map(const Drawing& d, W& w) {
             }
         }
     });
+}
+
+std::atomic<SheetSource> sheet_source{nullptr};
+
+// The layouts' overall viewports: in each layout without a viewport of
+// number 1, the first viewport gets the overall one in front of it.
+void overall_viewports(const Drawing& d, Ctx& ctx) {
+    for (const auto& layout : d.layouts) {
+        std::optional<std::uint64_t> first;
+        bool has_overall = false;
+        for (const auto& e : layout.entities) {
+            const auto* v = e->kind.get_if<KindId::Viewport>();
+            if (v == nullptr) continue;
+            if (v->id == 1) {
+                has_overall = true;
+                break;
+            }
+            if (!first) first = e->handle.value;
+        }
+        if (has_overall || !first) continue;
+        std::optional<std::pair<double, double>> sheet;
+        if (const SheetSource source = sheet_source.load()) sheet = source(d, layout.name);
+        ctx.overall_viewports.insert_or_assign(*first, sheet.value_or(std::pair{12.0, 9.0}));
+    }
 }
 
 bool starts_with_star_d(std::string_view name) {
@@ -1305,6 +1330,7 @@ static TagList file_tags(const Drawing& drawing, std::uint8_t header_version, st
     for (const auto& b : plan.blocks) ctx.block_record_handles.insert_or_assign(upper(b.block->name), b.handle);
     plan_arrows(d, plan, w, ctx, plan.arrows);
     ctx.mline = dxf_mline::plan(d, plan.entities, [&w] { return w.new_handle(); });
+    overall_viewports(d, ctx);
 
     plan.table_styles = d.table_styles.empty() ? std::vector{plinwark_doc::tables::TableStyle{}} : d.table_styles;
     for (const auto& s : plan.table_styles) ctx.table_styles.emplace_back(s.name, w.new_handle());
@@ -1415,6 +1441,8 @@ std::pair<std::string, std::vector<Tag>> entity_groups(const Drawing& drawing, c
     }
     return {std::move(type), std::move(out)};
 }
+
+void set_sheet_source(SheetSource source) { sheet_source.store(source); }
 
 std::vector<LeftOut> left_out(const Drawing& drawing) {
     const auto committed = plinwark_doc::committed(drawing);

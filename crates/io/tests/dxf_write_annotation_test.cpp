@@ -1,0 +1,195 @@
+// The DXF writer's annotation records: leaders, tolerance frames,
+// multilines, hatches and viewports, checked group by group where a group
+// carries a rule and read back by our reader to the records written.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plinwark_doc/drawing.hpp"
+#include "plinwark_dxf/writer.hpp"
+#include "plinwark_io/dxf_read.hpp"
+#include "plinwark_io/dxf_write.hpp"
+
+namespace {
+
+namespace dw = plinwark_io::dxf_write;
+namespace ent = plinwark_doc::entity;
+using plinwark_doc::Drawing;
+using plinwark_dxf::Tag;
+using Tags = std::vector<Tag>;
+
+std::vector<Tags> records_of(const Tags& tags, std::string_view type) {
+    std::vector<Tags> out;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k].code != 0 || tags[k].str() != type) continue;
+        Tags rec;
+        for (std::size_t j = k + 1; j < tags.size() && tags[j].code != 0; ++j) rec.push_back(tags[j]);
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+std::vector<std::string> values(const Tags& rec, int code) {
+    std::vector<std::string> out;
+    for (const auto& t : rec) {
+        if (t.code == code) out.push_back(t.str());
+    }
+    return out;
+}
+
+Drawing read_back(const std::string& bytes) {
+    auto d = plinwark_io::dxf::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(d.has_value()) << (d ? "" : d.error().message());
+    return d ? std::move(*d) : Drawing{};
+}
+
+ent::HatchLoop square(double size, bool outer) {
+    ent::HatchLoop loop;
+    loop.outer = outer;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {size, 0.0}, {size, size}, {0.0, size}}) {
+        loop.vertices.push_back(plinwark_geom::PolyVertex{{x, y}, 0.0, 0.0, 0.0});
+    }
+    return loop;
+}
+
+// A drawing holding one entity of each kind checked here, the viewport in
+// the paper space of the first layout.
+Drawing sample(std::uint32_t viewport_id = 7) {
+    Drawing d = Drawing::new_metric();
+    const auto add = [&d](ent::EntityKind k, plinwark_doc::Space space = plinwark_doc::Space::model()) {
+        ASSERT_TRUE(d.add(space, {}, std::move(k)).has_value());
+    };
+    ent::Leader leader;
+    leader.vertices = {{0, 0, 0}, {5, 5, 0}, {8, 5, 0}};
+    leader.spline = true;
+    add(ent::EntityKind::make<ent::KindId::Leader>(leader));
+    ent::Tolerance tol;
+    tol.insert = {1, 2, 0};
+    tol.dir = {0, 1, 0};
+    tol.text = "{\\Fgdt;j}%%v0.1";
+    add(ent::EntityKind::make<ent::KindId::Tolerance>(tol));
+    ent::Hatch solid;
+    solid.pattern = "SOLID";
+    solid.solid = true;
+    solid.loops = {square(4.0, true)};
+    solid.loops[0].vertices[1].bulge = 0.5;
+    add(ent::EntityKind::make<ent::KindId::Hatch>(solid));
+    ent::Hatch gradient = solid;
+    gradient.gradient = ent::Gradient{"CYLINDER", plinwark_color::Color::index(1),
+                                      plinwark_color::Color::true_color({10, 20, 30}), 0.5, false};
+    gradient.origin = {2.0, 3.0};
+    gradient.background = plinwark_color::Color::index(3);
+    add(ent::EntityKind::make<ent::KindId::Hatch>(gradient));
+    const std::vector<plinwark_geom::Vec2> path{{0, 0}, {10, 0}, {10, 5}};
+    add(ent::EntityKind::make<ent::KindId::MLine>(
+        ent::MLine::make(ent::MLineStyle{}, path, false, ent::MLineJust::Zero, 2.0)));
+    ent::Viewport vp;
+    vp.center = {5, 4, 0};
+    vp.width = 6;
+    vp.height = 4;
+    vp.viewCenter = {100, 50};
+    vp.viewHeight = 80;
+    // Group 69 is a 16-bit group in binary files: a number above 32767
+    // survives ASCII files only.
+    vp.id = viewport_id;
+    vp.locked = true;
+    vp.frozenLayers = {"0"};
+    add(ent::EntityKind::make<ent::KindId::Viewport>(vp), plinwark_doc::Space::paper("Layout1"));
+    return d;
+}
+
+std::vector<ent::EntityKind> kinds(const plinwark_doc::store::EntityStore& store) {
+    std::vector<ent::EntityKind> out;
+    for (const auto& e : store) out.push_back(e->kind);
+    return out;
+}
+
+TEST(DxfWriteAnnotation, ReadBackAsWrittenInEveryVersionAndForm) {
+    const Drawing d = sample();
+    EXPECT_TRUE(dw::left_out(d).empty());
+    for (const std::uint8_t version : {dw::R2000, dw::R2004, dw::R2018}) {
+        for (const bool binary : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (binary ? " binary" : " ascii"));
+            const Drawing back = read_back(binary ? dw::write_binary(d, version) : dw::write_ascii(d, version));
+            EXPECT_EQ(kinds(back.model), kinds(d.model));
+            const auto* layout = back.layout("Layout1");
+            ASSERT_NE(layout, nullptr);
+            // The overall viewport the writer adds is no entity of the drawing.
+            EXPECT_EQ(kinds(layout->entities), kinds(d.layout("Layout1")->entities));
+        }
+    }
+}
+
+TEST(DxfWriteAnnotation, GroupsOfTheirRules) {
+    const Drawing d = sample(40000);
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+
+    const auto hatches = records_of(tags, "HATCH");
+    ASSERT_EQ(hatches.size(), 2u);
+    EXPECT_EQ(values(hatches[0], 70), std::vector<std::string>{"1"});
+    EXPECT_EQ(values(hatches[0], 92), std::vector<std::string>{"3"});
+    EXPECT_EQ(values(hatches[0], 93), std::vector<std::string>{"4"});
+    // One bulged vertex: every vertex writes its bulge.
+    EXPECT_EQ(values(hatches[0], 42).size(), 4u);
+    EXPECT_TRUE(values(hatches[0], 78).empty());
+    EXPECT_EQ(values(hatches[1], 421), std::vector<std::string>{"660510"});
+
+    const auto viewports = records_of(tags, "VIEWPORT");
+    ASSERT_EQ(viewports.size(), 2u);
+    // The layout's overall viewport comes first.
+    EXPECT_EQ(values(viewports[0], 1000), std::vector<std::string>{"PAPERVIEW"});
+    EXPECT_EQ(values(viewports[1], 68), std::vector<std::string>{"32767"});
+    EXPECT_EQ(values(viewports[1], 69), std::vector<std::string>{"40000"});
+    EXPECT_EQ(values(viewports[1], 90), std::vector<std::string>{std::to_string(32768 + 16384)});
+    EXPECT_EQ(values(viewports[1], 341).size(), 1u);
+
+    const auto leaders = records_of(tags, "LEADER");
+    ASSERT_EQ(leaders.size(), 1u);
+    EXPECT_EQ(values(leaders[0], 76), std::vector<std::string>{"3"});
+    EXPECT_EQ(values(leaders[0], 72), std::vector<std::string>{"1"});
+
+    const auto mlines = records_of(tags, "MLINE");
+    ASSERT_EQ(mlines.size(), 1u);
+    EXPECT_EQ(values(mlines[0], 72), std::vector<std::string>{"3"});
+    EXPECT_EQ(values(mlines[0], 73), std::vector<std::string>{"2"});
+}
+
+TEST(DxfWriteAnnotation, PatternLinesInTheRecordsForm) {
+    Drawing d = Drawing::new_metric();
+    ent::Hatch h;
+    h.pattern = "MINE";
+    h.loops = {square(1.0, true)};
+    h.angle = std::numbers::pi / 2;
+    h.scale = 2.0;
+    h.origin = {10.0, 10.0};
+    h.patternLines = {ent::PatternLine{45.0, {1.0, 0.0}, {0.0, 0.5}, {0.25, -0.125}}};
+    ASSERT_TRUE(d.add(plinwark_doc::Space::model(), {}, ent::EntityKind::make<ent::KindId::Hatch>(h)));
+    const auto recs = records_of(dw::tags_for(d, dw::R2018, dw::R2018), "HATCH");
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_NEAR(std::stod(values(recs[0], 53).at(0)), 135.0, 1e-9);
+    EXPECT_NEAR(std::stod(values(recs[0], 43).at(0)), 10.0, 1e-9);
+    EXPECT_NEAR(std::stod(values(recs[0], 44).at(0)), 12.0, 1e-9);
+
+    // Read back, the lines come back in the form of a pattern definition.
+    const Drawing back = read_back(dw::write_ascii(d, dw::R2018));
+    ASSERT_EQ(back.model.len(), 1u);
+    const auto* got = (*back.model.begin())->kind.get_if<ent::KindId::Hatch>();
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->patternLines.size(), 1u);
+    const auto& line = got->patternLines[0];
+    EXPECT_NEAR(line.angle, 45.0, 1e-9);
+    EXPECT_NEAR(line.origin[0], 1.0, 1e-9);
+    EXPECT_NEAR(line.origin[1], 0.0, 1e-9);
+    EXPECT_NEAR(line.delta[0], 0.0, 1e-9);
+    EXPECT_NEAR(line.delta[1], 0.5, 1e-9);
+    ASSERT_EQ(line.dashes.size(), 2u);
+    EXPECT_NEAR(line.dashes[1], -0.125, 1e-12);
+}
+
+}  // namespace
