@@ -7,6 +7,7 @@
 #include "dxf_objects.hpp"
 #include "dxf_tables.hpp"
 #include "plinwark_doc/entity.hpp"
+#include "plinwark_support/unicode.hpp"
 #include "tags_internal.hpp"
 
 namespace plinwark_io::dxf_image {
@@ -131,6 +132,159 @@ bool fill(plinwark_doc::store::EntityStore& store, const Bindings& bindings) {
         });
     }
     return !handles.empty();
+}
+
+}  // namespace plinwark_io::dxf_image
+
+namespace plinwark_io::dxf_image {
+
+namespace {
+
+Tag str(std::int32_t code, std::string text) {
+    return Tag{code, plinwark_dxf::Value{plinwark_dxf::Value::Str{std::move(text)}}};
+}
+Tag num(std::int32_t code, std::int64_t v) { return Tag{code, plinwark_dxf::Value{plinwark_dxf::Value::Int{v}}}; }
+Tag real(std::int32_t code, double v) {
+    return Tag{code, plinwark_dxf::Value{plinwark_dxf::Value::Real{std::isfinite(v) ? v : 0.0}}};
+}
+
+// The name a definition is planned under before it is made unique.
+std::string base_name(const ent::Image& image) {
+    namespace unicode = plinwark_support::unicode;
+    std::string name(unicode::trim(image.name));
+    if (!name.empty()) return name;
+    std::string_view file = image.path;
+    if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    if (const auto dot = file.rfind('.'); dot != std::string_view::npos) file = file.substr(0, dot);
+    name = std::string(unicode::trim(file));
+    return name.empty() ? std::string("Image") : name;
+}
+
+}  // namespace
+
+Plan plan(std::span<const ent::Entity* const> entities, const std::function<std::string()>& new_handle) {
+    namespace unicode = plinwark_support::unicode;
+    Plan out;
+    std::vector<std::string> used;
+    const auto taken = [&used](std::string_view candidate) {
+        return std::any_of(used.begin(), used.end(), [&](const std::string& u) {
+            return unicode::eq_ignore_ascii_case(unicode::trim(u), unicode::trim(candidate));
+        });
+    };
+    for (const ent::Entity* e : entities) {
+        const auto* image = e->kind.get_if<ent::KindId::Image>();
+        if (image == nullptr || out.images.contains(e->handle.value)) continue;
+        auto def = std::find_if(out.defs.begin(), out.defs.end(), [&](const PlannedDef& d) {
+            return d.path == image->path && d.key_name == image->name;
+        });
+        if (def == out.defs.end()) {
+            const std::string base = base_name(*image);
+            std::string candidate = base;
+            for (std::uint64_t n = 2; taken(candidate); ++n) candidate = base + "_" + std::to_string(n);
+            used.push_back(candidate);
+            PlannedDef planned;
+            planned.handle = new_handle();
+            planned.name = std::move(candidate);
+            planned.key_name = image->name;
+            planned.path = image->path;
+            planned.size = image->size;
+            planned.pixel_size = image->pixelSize;
+            planned.resolution_units = image->resolutionUnits;
+            out.defs.push_back(std::move(planned));
+            def = std::prev(out.defs.end());
+        }
+        std::string reactor = new_handle();
+        def->reactors.emplace_back(reactor, e->handle.value);
+        out.images.emplace(e->handle.value, std::pair{def->handle, std::move(reactor)});
+    }
+    if (!out.defs.empty()) {
+        out.dictionary = new_handle();
+        out.variables = new_handle();
+    }
+    return out;
+}
+
+std::vector<Tag> entity_tags(const ent::Image& image, std::string_view definition, std::string_view reactor) {
+    std::vector<Tag> out;
+    out.push_back(num(90, 0));
+    for (const auto& [code, p] : {std::pair{10, image.insert}, std::pair{11, image.u}, std::pair{12, image.v}}) {
+        out.push_back(real(code, p.x));
+        out.push_back(real(code + 10, p.y));
+        out.push_back(real(code + 20, p.z));
+    }
+    out.push_back(real(13, image.size.x));
+    out.push_back(real(23, image.size.y));
+    out.push_back(str(340, std::string(definition)));
+    out.push_back(num(70, image.display));
+    out.push_back(num(280, image.clipping ? 1 : 0));
+    out.push_back(num(281, std::min<std::int64_t>(image.brightness, 100)));
+    out.push_back(num(282, std::min<std::int64_t>(image.contrast, 100)));
+    out.push_back(num(283, std::min<std::int64_t>(image.fade, 100)));
+    out.push_back(str(360, std::string(reactor)));
+    std::vector<plinwark_geom::Vec2> boundary = image.clip;
+    if (boundary.size() < 2) {
+        boundary = {{-0.5, -0.5}, {image.size.x - 0.5, image.size.y - 0.5}};
+    }
+    out.push_back(num(71, boundary.size() == 2 ? 1 : 2));
+    out.push_back(num(91, static_cast<std::int64_t>(boundary.size())));
+    for (const auto& p : boundary) {
+        out.push_back(real(14, p.x));
+        out.push_back(real(24, p.y));
+    }
+    return out;
+}
+
+std::vector<Tag> objects(const Plan& plan, std::string_view owner) {
+    std::vector<Tag> out;
+    if (plan.empty()) return out;
+    out.push_back(str(0, "DICTIONARY"));
+    out.push_back(str(5, plan.dictionary));
+    out.push_back(str(330, std::string(owner)));
+    out.push_back(str(100, "AcDbDictionary"));
+    out.push_back(num(281, 1));
+    for (const auto& def : plan.defs) {
+        out.push_back(str(3, def.name));
+        out.push_back(str(350, def.handle));
+    }
+    for (const auto& def : plan.defs) {
+        out.push_back(str(0, "IMAGEDEF"));
+        out.push_back(str(5, def.handle));
+        out.push_back(str(102, "{ACAD_REACTORS"));
+        out.push_back(str(330, plan.dictionary));
+        for (const auto& [reactor, image] : def.reactors) out.push_back(str(330, reactor));
+        out.push_back(str(102, "}"));
+        out.push_back(str(330, plan.dictionary));
+        out.push_back(str(100, "AcDbRasterImageDef"));
+        out.push_back(num(90, 0));
+        out.push_back(str(1, def.path));
+        out.push_back(real(10, def.size.x));
+        out.push_back(real(20, def.size.y));
+        out.push_back(real(11, def.pixel_size.x));
+        out.push_back(real(21, def.pixel_size.y));
+        out.push_back(num(280, 1));
+        out.push_back(num(281, def.resolution_units));
+        for (const auto& [reactor, image] : def.reactors) {
+            const std::string image_handle = plinwark_doc::entity::Handle{image}.hex();
+            out.push_back(str(0, "IMAGEDEF_REACTOR"));
+            out.push_back(str(5, reactor));
+            out.push_back(str(330, image_handle));
+            out.push_back(str(100, "AcDbRasterImageDefReactor"));
+            out.push_back(num(90, 2));
+            out.push_back(str(330, image_handle));
+        }
+    }
+    out.push_back(str(0, "RASTERVARIABLES"));
+    out.push_back(str(5, plan.variables));
+    out.push_back(str(102, "{ACAD_REACTORS"));
+    out.push_back(str(330, std::string(owner)));
+    out.push_back(str(102, "}"));
+    out.push_back(str(330, std::string(owner)));
+    out.push_back(str(100, "AcDbRasterVariables"));
+    out.push_back(num(90, 0));
+    out.push_back(num(70, 1));
+    out.push_back(num(71, 1));
+    out.push_back(num(72, 0));
+    return out;
 }
 
 }  // namespace plinwark_io::dxf_image

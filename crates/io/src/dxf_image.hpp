@@ -5,13 +5,16 @@
 // section has been read.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/annotation.hpp"
 #include "plinwark_doc/store.hpp"
 #include "plinwark_dxf/tag.hpp"
@@ -51,5 +54,48 @@ using Bindings = std::unordered_map<std::uint64_t, Def>;
 // size (when the definition has one) and resolution units. True when an
 // image was changed.
 bool fill(plinwark_doc::store::EntityStore& store, const Bindings& bindings);
+
+// ------------------------------------------------------------ write side
+
+// One picture definition to write and the images that use it.
+struct PlannedDef {
+    std::string handle;
+    // Unique among the plan's definitions, ASCII case ignored.
+    std::string name;
+    // The image name as stored: with the path, what images share a
+    // definition by.
+    std::string key_name;
+    std::string path;
+    plinwark_geom::Vec2 size;
+    plinwark_geom::Vec2 pixel_size;
+    std::uint8_t resolution_units = 0;
+    // (reactor handle, image entity handle), in order.
+    std::vector<std::pair<std::string, std::uint64_t>> reactors;
+};
+
+// The definitions, reactors, dictionary and raster variables of one write.
+struct Plan {
+    std::vector<PlannedDef> defs;
+    std::string dictionary;
+    std::string variables;
+    // Image entity handle -> (definition handle, reactor handle).
+    std::unordered_map<std::uint64_t, std::pair<std::string, std::string>> images;
+
+    [[nodiscard]] bool empty() const { return defs.empty(); }
+};
+
+// Plans the images among the entities about to be written: images of the
+// same path and name share a definition; each image gets a reactor. Handles
+// come from `new_handle`; no image, no handle taken.
+[[nodiscard]] Plan plan(std::span<const plinwark_doc::entity::Entity* const> entities,
+                        const std::function<std::string()>& new_handle);
+
+// The groups of an IMAGE record after its subclass marker.
+[[nodiscard]] std::vector<Tag> entity_tags(const plinwark_doc::entity::Image& image, std::string_view definition,
+                                           std::string_view reactor);
+
+// The image dictionary, the definitions with their reactors and the raster
+// variables, owned by `owner`; nothing for an empty plan.
+[[nodiscard]] std::vector<Tag> objects(const Plan& plan, std::string_view owner);
 
 }  // namespace plinwark_io::dxf_image

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -190,6 +191,70 @@ TEST(DxfWriteAnnotation, PatternLinesInTheRecordsForm) {
     EXPECT_NEAR(line.delta[1], 0.5, 1e-9);
     ASSERT_EQ(line.dashes.size(), 2u);
     EXPECT_NEAR(line.dashes[1], -0.125, 1e-12);
+}
+
+ent::Image image(std::string path, std::string name) {
+    ent::Image im;
+    im.insert = {1, 2, 0};
+    im.u = {0.01, 0, 0};
+    im.v = {0, 0.01, 0};
+    im.size = {640, 480};
+    im.path = std::move(path);
+    im.name = std::move(name);
+    im.pixelSize = {0.5, 0.5};
+    im.resolutionUnits = 2;
+    return im;
+}
+
+TEST(DxfWriteAnnotation, ImagesShareDefinitionsByPathAndName) {
+    Drawing d = Drawing::new_metric();
+    const auto add = [&d](ent::Image im) {
+        ASSERT_TRUE(d.add(plinwark_doc::Space::model(), {}, ent::EntityKind::make<ent::KindId::Image>(std::move(im))));
+    };
+    add(image("a.png", "Photo"));
+    add(image("a.png", "Photo"));
+    add(image("b.png", " photo "));
+    add(image("c.png", "PHOTO"));
+    add(image("C:\\pics\\site.plan.png", ""));
+    EXPECT_TRUE(dw::left_out(d).empty());
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const auto defs = records_of(tags, "IMAGEDEF");
+    ASSERT_EQ(defs.size(), 4u);
+    // The first definition holds the reactors of both images of its path and
+    // name, after the dictionary's handle.
+    EXPECT_EQ(values(defs[0], 330).size(), 4u);
+    const auto dicts = records_of(tags, "DICTIONARY");
+    const auto image_dict = std::find_if(dicts.begin(), dicts.end(), [](const Tags& r) {
+        return values(r, 3) == std::vector<std::string>{"Photo", "photo_2", "PHOTO_3", "site.plan"};
+    });
+    EXPECT_NE(image_dict, dicts.end());
+    EXPECT_EQ(records_of(tags, "IMAGEDEF_REACTOR").size(), 5u);
+    EXPECT_EQ(records_of(tags, "RASTERVARIABLES").size(), 1u);
+
+    // Read back, every image keeps its placement and path; a name comes
+    // back as its definition was planned, and an image without a clip
+    // boundary comes back with the rectangle written for it.
+    const Drawing back = read_back(dw::write_binary(d, dw::R2013));
+    const auto got = kinds(back.model);
+    const auto want = kinds(d.model);
+    ASSERT_EQ(got.size(), want.size());
+    const std::vector<std::string> names{"Photo", "Photo", "photo_2", "PHOTO_3", "site.plan"};
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        ent::Image expected = *want[k].get_if<ent::KindId::Image>();
+        expected.name = names[k];
+        expected.clip = {{-0.5, -0.5}, {639.5, 479.5}};
+        EXPECT_EQ(*got[k].get_if<ent::KindId::Image>(), expected) << k;
+    }
+}
+
+TEST(DxfWriteAnnotation, NoImageTakesNoHandle) {
+    const Drawing d = Drawing::new_metric();
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    EXPECT_TRUE(records_of(tags, "IMAGEDEF").empty());
+    EXPECT_TRUE(records_of(tags, "RASTERVARIABLES").empty());
+    for (const auto& dict : records_of(tags, "DICTIONARY")) {
+        for (const auto& name : values(dict, 3)) EXPECT_FALSE(name.starts_with("ACAD_IMAGE")) << name;
+    }
 }
 
 }  // namespace

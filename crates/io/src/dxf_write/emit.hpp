@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../dxf_dimvars.hpp"
+#include "../dxf_image.hpp"
 #include "../dxf_mline.hpp"
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_dxf/tag.hpp"
@@ -108,6 +109,7 @@ using Named = std::pair<std::string, std::string>;
 // The writer context.
 struct Ctx {
     dxf_mline::Plan mline;
+    dxf_image::Plan image;
     std::vector<Named> table_styles;
     std::vector<Named> mleader_styles;
     std::unordered_map<std::string, std::string> text_style_handles;

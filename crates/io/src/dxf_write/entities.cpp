@@ -524,7 +524,6 @@ bool writes_kind(KindId id) {
     switch (id) {
         case KindId::Dimension:
         case KindId::MLeader:
-        case KindId::Image:
         case KindId::Table:
         case KindId::Unknown:
             return false;
@@ -718,6 +717,16 @@ void entity(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, std::st
             head(w, "HATCH", e, owner, paper, "AcDbHatch");
             hatch(w, drawing, e, *e.kind.get_if<KindId::Hatch>());
             return;
+        case KindId::Image: {
+            const auto it = ctx.image.images.find(e.handle.value);
+            if (it == ctx.image.images.end()) return;
+            head(w, "IMAGE", e, owner, paper, "AcDbRasterImage");
+            for (auto& t :
+                 dxf_image::entity_tags(*e.kind.get_if<KindId::Image>(), it->second.first, it->second.second)) {
+                w.tags.push_back(t);
+            }
+            return;
+        }
         case KindId::Viewport: {
             if (const auto it = ctx.overall_viewports.find(e.handle.value); it != ctx.overall_viewports.end()) {
                 overall_viewport(w, owner, it->second);

@@ -1012,6 +1012,10 @@ void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
         w.s(350, h);
     };
     entry("ACAD_GROUP", plan.group_dict);
+    if (!ctx.image.empty()) {
+        entry("ACAD_IMAGE_DICT", ctx.image.dictionary);
+        entry("ACAD_IMAGE_VARS", ctx.image.variables);
+    }
     entry("ACAD_LAYOUT", plan.layout_dict);
     entry("ACAD_MLEADERSTYLE", mleader_dict);
     entry("ACAD_MLINESTYLE", ctx.mline.dictionary);
@@ -1094,6 +1098,7 @@ void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
 
     // Multiline styles.
     for (auto& t : dxf_mline::objects(ctx.mline, plan.root)) w.tags.push_back(std::move(t));
+    for (auto& t : dxf_image::objects(ctx.image, plan.root)) w.tags.push_back(std::move(t));
 
     // Table styles.
     dictionary_head(w, plan.tablestyle_dict, nullptr, plan.root);
@@ -1330,6 +1335,7 @@ static TagList file_tags(const Drawing& drawing, std::uint8_t header_version, st
     for (const auto& b : plan.blocks) ctx.block_record_handles.insert_or_assign(upper(b.block->name), b.handle);
     plan_arrows(d, plan, w, ctx, plan.arrows);
     ctx.mline = dxf_mline::plan(d, plan.entities, [&w] { return w.new_handle(); });
+    ctx.image = dxf_image::plan(plan.entities, [&w] { return w.new_handle(); });
     overall_viewports(d, ctx);
 
     plan.table_styles = d.table_styles.empty() ? std::vector{plinwark_doc::tables::TableStyle{}} : d.table_styles;

@@ -232,6 +232,49 @@ Drawing every_kind() {
     style.name = "Wall";
     style.fill = plinwark_color::Color::index(3);
     d.mline_styles.push_back(style);
+    // Annotation kinds: a leader, a tolerance frame, a multiline of the
+    // style above, hatches solid, patterned (with a boundary object) and
+    // graded.
+    ent::Leader leader;
+    leader.vertices = {{0, 0, 0}, {5, 5, 0}, {8, 5, 0}};
+    add(ent::EntityKind::make<ent::KindId::Leader>(leader));
+    ent::Tolerance tol;
+    tol.insert = {1, 2, 0};
+    tol.text = "{\\Fgdt;j}%%v0.1";
+    add(ent::EntityKind::make<ent::KindId::Tolerance>(tol));
+    const std::vector<plinwark_geom::Vec2> path{{0, 0}, {10, 0}, {10, 5}};
+    add(ent::EntityKind::make<ent::KindId::MLine>(ent::MLine::make(style, path, false, ent::MLineJust::Zero, 1.0)));
+    ent::Hatch solid;
+    solid.pattern = "SOLID";
+    solid.solid = true;
+    solid.loops = {ent::HatchLoop{{{{0, 0}, 0.5}, {{10, 0}}, {{10, 10}}, {{0, 10}}}, true, {}}};
+    add(ent::EntityKind::make<ent::KindId::Hatch>(solid));
+    ent::Hatch ansi = solid;
+    ansi.pattern = "ANSI31";
+    ansi.solid = false;
+    ansi.associative = true;
+    ansi.loops[0].sources = {d.model.begin()->get()->handle};
+    add(ent::EntityKind::make<ent::KindId::Hatch>(ansi));
+    ent::Hatch graded = solid;
+    graded.gradient = ent::Gradient{"CYLINDER", plinwark_color::Color::index(1),
+                                    plinwark_color::Color::true_color({10, 20, 30}), 0.5, true};
+    add(ent::EntityKind::make<ent::KindId::Hatch>(graded));
+    ent::Image photo;
+    photo.insert = {20, 0, 0};
+    photo.u = {0.01, 0, 0};
+    photo.v = {0, 0.01, 0};
+    photo.size = {640, 480};
+    photo.path = "pictures/site.png";
+    add(ent::EntityKind::make<ent::KindId::Image>(photo));
+    add(ent::EntityKind::make<ent::KindId::Image>(photo));
+    ent::Viewport vp;
+    vp.center = {5, 4, 0};
+    vp.width = 6;
+    vp.height = 4;
+    vp.viewCenter = {5, 5};
+    vp.viewHeight = 10;
+    vp.id = 2;
+    (void)d.add(plinwark_doc::Space::paper("Layout1"), {}, ent::EntityKind::make<ent::KindId::Viewport>(vp));
     // Paper space entities in both layouts.
     (void)d.add(plinwark_doc::Space::paper("Layout1"), {}, ent::EntityKind{ent::Line{{0, 0, 0}, {1, 1, 0}}});
     (void)d.add(plinwark_doc::Space::paper("Layout2"), {}, ent::EntityKind{ent::Circle{{1, 1, 0}, 0.5}});
