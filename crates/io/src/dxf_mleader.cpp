@@ -112,7 +112,7 @@ Parsed parse(std::span<const Tag> tags) {
                     p.block_key = key(t);
                     break;
                 case 330:
-                    attribute = unicode::ascii_upper(unicode::trim(t.str()));
+                    attribute = key(t);
                     break;
                 case 302:
                     if (attribute && p.pending.values.size() < MAX_ATTRIBUTE_VALUES) {
@@ -199,10 +199,10 @@ Parsed parse(std::span<const Tag> tags) {
                 p.text_attachment = t.value.as_i64();
                 break;
             case 174:
-                if (!p.left_attachment) p.left_attachment = t.value.as_i64();
+                p.left_attachment = t.value.as_i64();
                 break;
             case 175:
-                if (!p.right_attachment) p.right_attachment = t.value.as_i64();
+                p.right_attachment = t.value.as_i64();
                 break;
             case 290:
                 p.has_text = t.value.as_i64();
@@ -328,6 +328,196 @@ ent::MLeader assemble(const Parsed& p) {
     m.spline = p.line_type && *p.line_type == 2;
     m.style = "Standard";
     return m;
+}
+
+}  // namespace plinwark_io::dxf_mleader
+
+namespace plinwark_io::dxf_mleader {
+
+namespace {
+
+Tag text_tag(std::int32_t code, std::string text) {
+    return Tag{code, plinwark_dxf::Value{plinwark_dxf::Value::Str{std::move(text)}}};
+}
+Tag int_tag(std::int32_t code, std::int64_t v) { return Tag{code, plinwark_dxf::Value{plinwark_dxf::Value::Int{v}}}; }
+Tag real_tag(std::int32_t code, double v) {
+    return Tag{code, plinwark_dxf::Value{plinwark_dxf::Value::Real{std::isfinite(v) ? v : 0.0}}};
+}
+
+// The bit patterns C1000000 and C8000000 as signed 32-bit integers.
+constexpr std::int64_t BY_BLOCK_COLOR = -1056964608;
+constexpr std::int64_t BACKGROUND_COLOR = -939524096;
+
+}  // namespace
+
+std::vector<Tag> entity_tags(const plinwark_doc::Drawing& drawing, const ent::MLeader& m, const Refs& refs) {
+    std::vector<Tag> out;
+    const auto r = [&out](std::int32_t code, double v) { out.push_back(real_tag(code, v)); };
+    const auto i = [&out](std::int32_t code, std::int64_t v) { out.push_back(int_tag(code, v)); };
+    const auto s = [&out](std::int32_t code, std::string v) { out.push_back(text_tag(code, std::move(v))); };
+    const auto p = [&r](std::int32_t code, const Vec3& v) {
+        r(code, v.x);
+        r(code + 10, v.y);
+        r(code + 20, v.z);
+    };
+
+    double text_height = 0.18;
+    double landing_gap = 0.09;
+    for (const auto& style : drawing.mleader_styles) {
+        if (unicode::eq_ignore_ascii_case(style.name, m.style)) {
+            text_height = style.textHeight;
+            landing_gap = style.landingGap;
+            break;
+        }
+    }
+    const bool has_block = m.block.has_value() && refs.block.has_value();
+    const bool is_text = m.text.has_value() && !has_block;
+    double d = 1.0;
+    if (is_text || has_block) {
+        const Vec3 content = has_block ? m.block->insert : m.text->insert;
+        d = m.landing.x > content.x ? -1.0 : 1.0;
+    }
+    std::int64_t row = 0;
+    std::int64_t column = 0;
+    if (is_text && m.text->attach != 0) {
+        const int a = m.text->attach;
+        row = a <= 3 ? 0 : a <= 6 ? 2 : 4;
+        column = (std::min(a, 9) - 1) % 3;
+    }
+
+    i(270, 2);
+    s(300, "CONTEXT_DATA{");
+    r(40, 1.0);
+    p(10, Vec3{m.landing.x + d * m.dogleg, m.landing.y, m.landing.z});
+    r(41, is_text ? m.text->height : text_height);
+    r(140, m.arrowSize);
+    r(145, landing_gap);
+    i(174, row);
+    i(175, row);
+    i(176, column);
+    i(177, 1);
+    i(290, is_text ? 1 : 0);
+    if (is_text) {
+        const ent::MText& t = *m.text;
+        s(304, t.contents);
+        p(11, Vec3{0.0, 0.0, 1.0});
+        if (refs.text_style) s(340, *refs.text_style);
+        p(12, t.insert);
+        p(13, Vec3{std::cos(t.rotation), std::sin(t.rotation), 0.0});
+        r(42, t.rotation);
+        r(43, t.width);
+        r(44, 0.0);
+        r(45, t.lineSpacing);
+        i(170, t.lineSpacingExact ? 2 : 1);
+        i(90, BY_BLOCK_COLOR);
+        i(171, column + 1);
+        i(172, 1);
+        i(91, BACKGROUND_COLOR);
+        r(141, 1.5);
+        for (const std::int32_t code : {92, 291, 292, 173, 293}) i(code, 0);
+        r(142, 0.0);
+        r(143, 0.0);
+        i(294, 0);
+        i(295, 0);
+    }
+    i(296, has_block ? 1 : 0);
+    const plinwark_doc::tables::Block* block = nullptr;
+    if (m.block) {
+        if (const auto* found = drawing.block(m.block->block)) block = found->get();
+    }
+    if (has_block) {
+        const ent::Insert& b = *m.block;
+        s(341, *refs.block);
+        p(14, Vec3{0.0, 0.0, 1.0});
+        p(15, b.insert);
+        p(16, b.scale);
+        r(46, b.rotation);
+        i(93, BY_BLOCK_COLOR);
+        const Vec3 base = block != nullptr ? Vec3{block->base.x, block->base.y, block->base.z} : Vec3{};
+        const double c = std::cos(b.rotation);
+        const double sn = std::sin(b.rotation);
+        const Vec3 sc = b.scale;
+        const Vec3 in = b.insert;
+        for (const double v : {sc.x * c, -sc.y * sn, 0.0, in.x - sc.x * c * base.x + sc.y * sn * base.y,  //
+                               sc.x * sn, sc.y * c, 0.0, in.y - sc.x * sn * base.x - sc.y * c * base.y,   //
+                               0.0, 0.0, sc.z, in.z - sc.z * base.z,                                      //
+                               0.0, 0.0, 0.0, 1.0}) {
+            r(47, v);
+        }
+    }
+    p(110, Vec3{0.0, 0.0, m.landing.z});
+    p(111, Vec3{1.0, 0.0, 0.0});
+    p(112, Vec3{0.0, 1.0, 0.0});
+    i(297, 0);
+    if (!m.leaders.empty()) {
+        s(302, "LEADER{");
+        i(290, 1);
+        i(291, 1);
+        p(10, m.landing);
+        p(11, Vec3{d, 0.0, 0.0});
+        i(90, 0);
+        r(40, m.dogleg);
+        for (std::size_t k = 0; k < m.leaders.size(); ++k) {
+            s(304, "LEADER_LINE{");
+            for (const Vec3& v : m.leaders[k]) p(10, v);
+            i(91, static_cast<std::int64_t>(k));
+            s(305, "}");
+        }
+        i(271, 0);
+        s(303, "}");
+    }
+    i(272, 9);
+    i(273, 9);
+    s(301, "}");
+
+    s(340, refs.style);
+    i(90, 593617);
+    i(170, m.leaders.empty() ? 0 : m.spline ? 2 : 1);
+    i(91, BY_BLOCK_COLOR);
+    i(171, -2);
+    i(290, 1);
+    i(291, m.dogleg > 0.0 ? 1 : 0);
+    r(41, m.dogleg);
+    r(42, m.arrowSize);
+    i(172, has_block ? 1 : is_text ? 2 : 0);
+    if (refs.text_style) s(343, *refs.text_style);
+    i(173, row);
+    i(95, row);
+    i(174, 1);
+    i(175, column);
+    i(92, BY_BLOCK_COLOR);
+    i(292, 0);
+    if (has_block) {
+        const ent::Insert& b = *m.block;
+        s(344, *refs.block);
+        i(93, BY_BLOCK_COLOR);
+        p(10, b.scale);
+        r(43, b.rotation);
+        i(176, 1);
+        if (block != nullptr) {
+            std::int64_t index = 0;
+            for (const auto& a : b.attribs) {
+                for (const auto& e : block->entities) {
+                    const auto* def = e->kind.get_if<ent::KindId::AttDef>();
+                    if (def == nullptr || !unicode::eq_ignore_ascii_case(def->tag, a.tag)) continue;
+                    s(330, e->handle.hex());
+                    i(177, index++);
+                    r(44, 0.0);
+                    s(302, a.text.value);
+                    break;
+                }
+            }
+        }
+    }
+    i(293, 0);
+    i(294, 0);
+    i(178, 0);
+    i(179, 1);
+    r(45, 1.0);
+    i(271, 0);
+    i(272, 9);
+    i(273, 9);
+    return out;
 }
 
 }  // namespace plinwark_io::dxf_mleader

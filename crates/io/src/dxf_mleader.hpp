@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/entity/annotation.hpp"
 #include "plinwark_dxf/tag.hpp"
 
@@ -88,6 +89,22 @@ struct Parsed {
 
 // The values of a record's groups. Never fails.
 [[nodiscard]] Parsed parse(std::span<const Tag> tags);
+
+// The handles a written multileader refers to.
+struct Refs {
+    // The MLEADERSTYLE object of its style.
+    std::string style;
+    // The text style of its text content, and the block record of its block
+    // content, when known.
+    std::optional<std::string> text_style;
+    std::optional<std::string> block;
+};
+
+// The groups of a MULTILEADER record after its subclass marker: the
+// context data (content, one leader root holding every leader line, the
+// plane) and the entity-level properties, block attributes included.
+[[nodiscard]] std::vector<Tag> entity_tags(const plinwark_doc::Drawing& drawing,
+                                           const plinwark_doc::entity::MLeader& mleader, const Refs& refs);
 
 // The document multileader of the parsed values: leaders, landing, dogleg,
 // arrow size, and a text or block content with their placement. The text

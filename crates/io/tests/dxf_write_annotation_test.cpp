@@ -257,4 +257,51 @@ TEST(DxfWriteAnnotation, NoImageTakesNoHandle) {
     }
 }
 
+ent::MLeader text_mleader(std::size_t lines) {
+    ent::MLeader m;
+    for (std::size_t k = 0; k < lines; ++k) {
+        m.leaders.push_back({{static_cast<double>(k), 0.0, 0.0}, {static_cast<double>(k), 2.0, 0.0}});
+    }
+    m.landing = {10, 5, 0};
+    m.dogleg = 1.5;
+    m.arrowSize = 0.25;
+    ent::MText t;
+    t.insert = {12, 5, 0};
+    t.height = 0.5;
+    t.width = 4.0;
+    t.attach = 4;
+    t.contents = "Note";
+    m.text = t;
+    return m;
+}
+
+TEST(DxfWriteAnnotation, MultileadersAsRecordsOrAsLeadersBefore2007) {
+    Drawing d = Drawing::new_metric();
+    ASSERT_TRUE(d.add(plinwark_doc::Space::model(), {}, ent::EntityKind::make<ent::KindId::MLeader>(text_mleader(70))));
+    EXPECT_TRUE(dw::left_out(d).empty());
+    const Tags old = dw::tags_for(d, dw::R2004, dw::R2004);
+    EXPECT_EQ(records_of(old, "LEADER").size(), 64u);
+    EXPECT_EQ(records_of(old, "MTEXT").size(), 1u);
+    EXPECT_TRUE(records_of(old, "MULTILEADER").empty());
+    const Tags now = dw::tags_for(d, dw::R2007, dw::R2007);
+    EXPECT_TRUE(records_of(now, "LEADER").empty());
+    const auto records = records_of(now, "MULTILEADER");
+    ASSERT_EQ(records.size(), 1u);
+    const auto texts = values(records[0], 304);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "LEADER_LINE{"), 70);
+}
+
+TEST(DxfWriteAnnotation, TextMultileaderReadsBackAsWritten) {
+    Drawing d = Drawing::new_metric();
+    const ent::MLeader m = text_mleader(2);
+    ASSERT_TRUE(d.add(plinwark_doc::Space::model(), {}, ent::EntityKind::make<ent::KindId::MLeader>(m)));
+    for (const bool binary : {false, true}) {
+        const Drawing back = read_back(binary ? dw::write_binary(d, dw::R2018) : dw::write_ascii(d, dw::R2018));
+        ASSERT_EQ(back.model.len(), 1u);
+        const auto* got = (*back.model.begin())->kind.get_if<ent::KindId::MLeader>();
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(*got, m);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../dxf_mleader.hpp"
 #include "../dxf_xdata.hpp"
 #include "../mtext_dxf.hpp"
 #include "plinwark_doc/entity/helix.hpp"
@@ -518,12 +519,38 @@ void viewport(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const
     for (const auto& t : items) w.tags.push_back(t);
 }
 
+// Leader lines a multileader written without a MULTILEADER record keeps.
+constexpr std::size_t FALLBACK_LEADERS = 64;
+
+// A multileader for versions without MULTILEADER records: a LEADER per
+// leader line ending at the landing, then its text as MTEXT or its block as
+// INSERT, each with the multileader's properties and a fresh handle.
+void mleader_fallback(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::MLeader& m,
+                      std::string_view owner, bool paper, const Ctx& ctx) {
+    const auto replacement = [&w, &e](ent::EntityKind kind) {
+        const auto handle = ent::Handle::parse_hex(w.new_handle()).value_or(ent::Handle{0});
+        return Entity{handle, e.common, std::move(kind)};
+    };
+    std::string style = "Standard";
+    if (const auto* v = drawing.header.get("DIMSTYLE"); v != nullptr && v->if_str() != nullptr) style = *v->if_str();
+    for (std::size_t k = 0; k < m.leaders.size() && k < FALLBACK_LEADERS; ++k) {
+        ent::Leader leader;
+        leader.vertices = m.leaders[k];
+        leader.vertices.push_back(m.landing);
+        leader.style = style;
+        leader.arrow = true;
+        leader.spline = m.spline;
+        entity(w, drawing, replacement(ent::EntityKind::make<KindId::Leader>(std::move(leader))), owner, paper, ctx);
+    }
+    if (m.text) entity(w, drawing, replacement(ent::EntityKind::make<KindId::MText>(*m.text)), owner, paper, ctx);
+    if (m.block) entity(w, drawing, replacement(ent::EntityKind::make<KindId::Insert>(*m.block)), owner, paper, ctx);
+}
+
 }  // namespace
 
 bool writes_kind(KindId id) {
     switch (id) {
         case KindId::Dimension:
-        case KindId::MLeader:
         case KindId::Table:
         case KindId::Unknown:
             return false;
@@ -717,6 +744,22 @@ void entity(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, std::st
             head(w, "HATCH", e, owner, paper, "AcDbHatch");
             hatch(w, drawing, e, *e.kind.get_if<KindId::Hatch>());
             return;
+        case KindId::MLeader: {
+            const auto& m = *e.kind.get_if<KindId::MLeader>();
+            if (ctx.version < R2007) {
+                mleader_fallback(w, drawing, e, m, owner, paper, ctx);
+                return;
+            }
+            head(w, "MULTILEADER", e, owner, paper, "AcDbMLeader");
+            dxf_mleader::Refs refs{Ctx::named(ctx.mleader_styles, m.style), std::nullopt, std::nullopt};
+            if (m.text) refs.text_style = ctx.style(m.text->style);
+            if (m.block) {
+                const auto it = ctx.block_record_handles.find(upper(m.block->block));
+                if (it != ctx.block_record_handles.end()) refs.block = it->second;
+            }
+            for (auto& t : dxf_mleader::entity_tags(drawing, m, refs)) w.tags.push_back(t);
+            return;
+        }
         case KindId::Image: {
             const auto it = ctx.image.images.find(e.handle.value);
             if (it == ctx.image.images.end()) return;

@@ -259,6 +259,24 @@ Drawing every_kind() {
     graded.gradient = ent::Gradient{"CYLINDER", plinwark_color::Color::index(1),
                                     plinwark_color::Color::true_color({10, 20, 30}), 0.5, true};
     add(ent::EntityKind::make<ent::KindId::Hatch>(graded));
+    ent::MLeader note;
+    note.leaders = {{{0, 0, 0}, {3, 3, 0}}, {{6, 0, 0}, {4, 3, 0}}};
+    note.landing = {5, 3, 0};
+    note.dogleg = 1.0;
+    ent::MText note_text;
+    note_text.insert = {6.5, 3.5, 0};
+    note_text.height = 0.5;
+    note_text.contents = "Note";
+    note.text = note_text;
+    add(ent::EntityKind::make<ent::KindId::MLeader>(note));
+    ent::MLeader tagged = note;
+    tagged.text.reset();
+    ent::Insert content;
+    content.block = "TAG";
+    content.insert = {7, 3, 0};
+    content.attribs = {a};
+    tagged.block = content;
+    add(ent::EntityKind::make<ent::KindId::MLeader>(tagged));
     ent::Image photo;
     photo.insert = {20, 0, 0};
     photo.u = {0.01, 0, 0};
