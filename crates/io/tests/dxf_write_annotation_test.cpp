@@ -304,4 +304,68 @@ TEST(DxfWriteAnnotation, TextMultileaderReadsBackAsWritten) {
     }
 }
 
+TEST(DxfWriteAnnotation, DimensionRecordsAndTheirBlocks) {
+    using DK = ent::DimKind::Kind;
+    Drawing d = Drawing::new_metric();
+    for (const char* name : {"*D1", "*D2"}) {
+        auto block = plinwark_doc::tables::Block::make(name);
+        block.entities.push(ent::Entity{ent::Handle{0x7000 + static_cast<std::uint64_t>(name[2])},
+                                        {},
+                                        ent::EntityKind{ent::Line{{0, 0, 0}, {1, 0, 0}}}});
+        d.blocks.emplace(name, plinwark_support::make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
+    }
+    d.handseed = 0x8000;
+    const auto add = [&d](ent::Dimension dim) {
+        ASSERT_TRUE(d.add(plinwark_doc::Space::model(), {}, ent::EntityKind::make<ent::KindId::Dimension>(dim)));
+    };
+    ent::Dimension linear;
+    linear.kind = ent::DimKind::linear(std::numbers::pi / 2);
+    linear.p14 = {0, 5, 0};
+    linear.marks.oblique = std::numbers::pi / 2;
+    linear.measurement = 5.0;
+    add(linear);
+    ent::Dimension arc;
+    arc.kind = ent::DimKind::plain(DK::ArcLength);
+    arc.marks.oblique = 1.0;
+    add(arc);
+    ent::Dimension ordinate;
+    ordinate.kind = ent::DimKind::ordinate(true);
+    ordinate.userTextPos = true;
+    ordinate.text = "X";
+    add(ordinate);
+    EXPECT_TRUE(dw::left_out(d).empty());
+
+    const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const auto dims = records_of(tags, "DIMENSION");
+    ASSERT_EQ(dims.size(), 3u);
+    EXPECT_EQ(values(dims[0], 70), std::vector<std::string>{"32"});
+    EXPECT_NEAR(std::stod(values(dims[0], 50).at(0)), 90.0, 1e-9);
+    EXPECT_NEAR(std::stod(values(dims[0], 52).at(0)), 0.0, 1e-9);
+    EXPECT_EQ(values(dims[1], 70), std::vector<std::string>{"33"});
+    EXPECT_TRUE(values(dims[1], 52).empty());
+    EXPECT_EQ(values(dims[2], 70), std::vector<std::string>{"230"});
+    // The blocks *D1 and *D2 exist: the new dimensions get 3, 4 and 5.
+    EXPECT_EQ(values(dims[0], 2), std::vector<std::string>{"*D3"});
+    EXPECT_EQ(values(dims[1], 2), std::vector<std::string>{"*D4"});
+    EXPECT_EQ(values(dims[2], 2), std::vector<std::string>{"*D5"});
+
+    // Read back: the dimensions as written, each with its block.
+    const Drawing back = read_back(dw::write_ascii(d, dw::R2018));
+    std::vector<ent::Dimension> got;
+    for (const auto& e : back.model) {
+        if (const auto* x = e->kind.get_if<ent::KindId::Dimension>()) got.push_back(*x);
+    }
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind, linear.kind);
+    // An oblique angle along the dimension line is written as 52 0, which
+    // reads as upright extension lines.
+    EXPECT_FALSE(got[0].marks.oblique.has_value());
+    EXPECT_DOUBLE_EQ(got[0].measurement, 5.0);
+    EXPECT_EQ(got[0].block, std::optional<std::string>("*D3"));
+    EXPECT_EQ(got[1].kind.kind, DK::ArcLength);
+    EXPECT_EQ(got[2].kind, ordinate.kind);
+    EXPECT_TRUE(got[2].userTextPos);
+    EXPECT_EQ(got[2].text, "X");
+}
+
 }  // namespace

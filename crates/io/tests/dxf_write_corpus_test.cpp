@@ -70,8 +70,8 @@ plinwark_doc::header::Header written_vars(const plinwark_doc::header::Header& h)
     return out;
 }
 
-// Upper-cased names of the blocks that block references name, and that raw
-// records name in their group 2.
+// Upper-cased names of the blocks that block references and dimensions
+// name, and that raw records name in their group 2.
 std::set<std::string> referenced(const Drawing& d) {
     std::set<std::string> out;
     const auto visit = [&out](const plinwark_doc::store::EntityStore& s) {
@@ -79,6 +79,8 @@ std::set<std::string> referenced(const Drawing& d) {
             if (const auto* i = e->kind.get_if<plinwark_doc::entity::KindId::Insert>()) {
                 out.insert(plinwark_support::unicode::ascii_upper(i->block));
             }
+            const auto* dim = e->kind.get_if<plinwark_doc::entity::KindId::Dimension>();
+            if (dim != nullptr && dim->block) out.insert(plinwark_support::unicode::ascii_upper(*dim->block));
             if (const auto* u = e->kind.get_if<plinwark_doc::entity::KindId::Unknown>()) {
                 for (const auto& t : u->tags) {
                     if (t.code == 2) {

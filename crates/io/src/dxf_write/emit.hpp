@@ -118,6 +118,8 @@ struct Ctx {
     std::unordered_map<std::string, std::string> block_record_handles;
     // The version the records are written for: 0 (2000) to 5 (2018).
     std::uint8_t version = 5;
+    // Dimension handle -> the name of the block planned for it.
+    std::unordered_map<std::uint64_t, std::string> dim_blocks;
     // Handle of the viewport before which a layout's overall paper-space
     // viewport is written -> that layout's sheet size (width, height).
     std::unordered_map<std::uint64_t, std::pair<double, double>> overall_viewports;

@@ -1,6 +1,7 @@
 #include "entities.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "../dxf_mleader.hpp"
@@ -519,6 +520,119 @@ void viewport(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const
     for (const auto& t : items) w.tags.push_back(t);
 }
 
+// An angle reduced into [0, 2 pi); 0 when it is not finite.
+double wrap(double a) {
+    if (!std::isfinite(a)) return 0.0;
+    constexpr double TAU = 2.0 * 3.14159265358979323846;
+    double r = std::fmod(a, TAU);
+    if (r < 0.0) r += TAU;
+    return r >= TAU ? 0.0 : r;
+}
+
+// Group 52: the oblique mark relative to the base angle, in degrees.
+void oblique_52(W& w, const std::optional<double>& oblique, double base) {
+    if (!oblique || !std::isfinite(*oblique)) return;
+    w.f(52, wrap(*oblique - base) * DEGREES);
+}
+
+void dimension(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::Dimension& dim, const Ctx& ctx) {
+    using K = ent::DimKind::Kind;
+    std::string block;
+    if (const auto it = ctx.dim_blocks.find(e.handle.value); it != ctx.dim_blocks.end()) {
+        block = it->second;
+    } else if (dim.block) {
+        block = *dim.block;
+    }
+    w.s(2, block);
+    w.p(10, dim.defpt);
+    std::optional<DimGeometry> geometry;
+    if (const DimGeometrySource source = dim_geometry_source()) geometry = source(drawing, dim, DimGeometryUse::Record);
+    const Vec3 text_at =
+        dim.userTextPos || !geometry ? dim.textMid : Vec3{geometry->text_position.x, geometry->text_position.y, 0.0};
+    w.p(11, text_at);
+    std::int64_t type = 32;
+    switch (dim.kind.kind) {
+        case K::Linear:
+            type = 32;
+            break;
+        case K::Aligned:
+        case K::ArcLength:
+            type = 33;
+            break;
+        case K::Angular:
+            type = 34;
+            break;
+        case K::Angular3P:
+            type = 37;
+            break;
+        case K::Diameter:
+            type = 35;
+            break;
+        case K::Radius:
+            type = 36;
+            break;
+        case K::Ordinate:
+            type = 38 + (dim.kind.x_type ? 64 : 0);
+            break;
+    }
+    if (dim.userTextPos) type += 128;
+    w.i(70, type);
+    w.f(42, geometry ? geometry->measurement : dim.measurement);
+    if (!dim.text.empty()) w.s(1, dim.text);
+    w.s(3, dim.style);
+    if (nonzero(dim.textRotation)) w.f(53, dim.textRotation * DEGREES);
+    switch (dim.kind.kind) {
+        case K::Linear:
+            w.s(100, "AcDbAlignedDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            w.f(50, dim.kind.rotation * DEGREES);
+            oblique_52(w, dim.marks.oblique, dim.kind.rotation);
+            w.s(100, "AcDbRotatedDimension");
+            break;
+        case K::Aligned:
+            w.s(100, "AcDbAlignedDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            oblique_52(w, dim.marks.oblique, wrap(std::atan2(dim.p14.y - dim.p13.y, dim.p14.x - dim.p13.x)));
+            break;
+        case K::ArcLength:
+            w.s(100, "AcDbAlignedDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            break;
+        case K::Angular:
+            w.s(100, "AcDb2LineAngularDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            w.p(15, dim.p15);
+            w.p(16, dim.p16);
+            break;
+        case K::Angular3P:
+            w.s(100, "AcDb3PointAngularDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            w.p(15, dim.p15);
+            break;
+        case K::Diameter:
+        case K::Radius:
+            w.s(100, dim.kind.kind == K::Diameter ? "AcDbDiametricDimension" : "AcDbRadialDimension");
+            w.p(15, dim.p15);
+            w.f(40, 0.0);
+            break;
+        case K::Ordinate:
+            w.s(100, "AcDbOrdinateDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            break;
+    }
+    for (const auto& t : dxf_dimvars::dstyle_xdata(dim.overrides, ctx.lookups())) w.tags.push_back(t);
+    const auto items = dxf_ext::dimension_items(dim);
+    if (items.empty()) return;
+    w.s(1001, "PLINWARK");
+    for (const auto& t : items) w.tags.push_back(t);
+}
+
 // Leader lines a multileader written without a MULTILEADER record keeps.
 constexpr std::size_t FALLBACK_LEADERS = 64;
 
@@ -548,9 +662,16 @@ void mleader_fallback(W& w, const plinwark_doc::Drawing& drawing, const Entity& 
 
 }  // namespace
 
+namespace {
+std::atomic<DimGeometrySource> dim_source{nullptr};
+}  // namespace
+
+void set_dim_geometry_source(DimGeometrySource source) { dim_source.store(source); }
+
+DimGeometrySource dim_geometry_source() { return dim_source.load(); }
+
 bool writes_kind(KindId id) {
     switch (id) {
-        case KindId::Dimension:
         case KindId::Table:
         case KindId::Unknown:
             return false;
@@ -743,6 +864,10 @@ void entity(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, std::st
         case KindId::Hatch:
             head(w, "HATCH", e, owner, paper, "AcDbHatch");
             hatch(w, drawing, e, *e.kind.get_if<KindId::Hatch>());
+            return;
+        case KindId::Dimension:
+            head(w, "DIMENSION", e, owner, paper, "AcDbDimension");
+            dimension(w, drawing, e, *e.kind.get_if<KindId::Dimension>(), ctx);
             return;
         case KindId::MLeader: {
             const auto& m = *e.kind.get_if<KindId::MLeader>();

@@ -277,6 +277,14 @@ Drawing every_kind() {
     content.attribs = {a};
     tagged.block = content;
     add(ent::EntityKind::make<ent::KindId::MLeader>(tagged));
+    ent::Dimension dim;
+    dim.kind = ent::DimKind::linear(0.0);
+    dim.defpt = {0, 3, 0};
+    dim.p13 = {0, 0, 0};
+    dim.p14 = {5, 0, 0};
+    dim.measurement = 5.0;
+    dim.overrides.emplace("arrowSize", plinwark_support::json::Value(0.3));
+    add(ent::EntityKind::make<ent::KindId::Dimension>(dim));
     ent::Image photo;
     photo.insert = {20, 0, 0};
     photo.u = {0.01, 0, 0};
