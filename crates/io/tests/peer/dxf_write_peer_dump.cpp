@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "plinwark_engine/session.hpp"
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
+#include "plinwark_render/dim_render.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {
@@ -345,6 +347,70 @@ void session_file(const fs::path& dir, json::Value::Array& manifest) {
     manifest.push_back(std::move(entry));
 }
 
+// The renderer's dimension geometry as the writer takes it: what the
+// layer above both packages installs.
+std::optional<dw::DimGeometry> rendered_dimension(const Drawing& d, const ent::Dimension& dim, dw::DimGeometryUse) {
+    const auto g = plinwark_render::dimension_in(d, dim);
+    dw::DimGeometry out;
+    out.measurement = g.measurement;
+    out.text_position = g.text_pos;
+    out.polylines = g.lines;
+    out.fills = g.fills;
+    out.text = g.text;
+    out.text_at = g.text_pos;
+    out.text_rotation = g.text_angle;
+    out.text_height = g.text_height;
+    return out;
+}
+
+// The ezdxf fixture with dimensions of every kind opened in a session,
+// "line 0,0 10,10" typed, written as 2018 ASCII; the manifest entry lists
+// every model-space entity, the dimensions with their measurements.
+void session_dimensions_file(const fs::path& dir, json::Value::Array& manifest) {
+    const fs::path fixture = fs::path(IO_FIXTURES) / "r2018_annotation.dxf";
+    std::ifstream in(fixture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto read = plinwark_io::dxf::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!read) {
+        std::fprintf(stderr, "the fixture %s does not read\n", fixture.c_str());
+        std::exit(1);
+    }
+    dw::set_dim_geometry_source(&rendered_dimension);
+    plinwark_engine::Session session = plinwark_engine::Session::empty();
+    session.open_drawing(std::move(*read), "r2018_annotation", std::nullopt);
+    if (!session.cmdline("line 0,0 10,10 \r\n")) {
+        std::fprintf(stderr, "the session did not draw the line\n");
+        std::exit(1);
+    }
+    const Drawing& d = *session.drawing();
+    const auto tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const std::string name = "session_dimensions_AC1032_ascii.dxf";
+    std::ofstream(dir / name, std::ios::binary) << plinwark_dxf::write_ascii_as(tags, true);
+    json::Value entry = summary(tags, name);
+    json::Value::Array expect;
+    for (const auto& e : d.model) {
+        json::Value::Object o;
+        o.emplace_back("handle", json::Value(e->handle.hex()));
+        // An image is written with the definitions planned for the file,
+        // which a single entity's groups have none of.
+        auto [type, groups] = dw::entity_groups(d, *e);
+        if (e->kind.id() == ent::KindId::Image) type = "IMAGE";
+        if (type.empty()) continue;
+        o.emplace_back("type", json::Value(type));
+        if (const auto* l = e->kind.get_if<ent::KindId::Line>()) {
+            o.emplace_back("a", json::Value(json::Value::Array{json::Value(l->a.x), json::Value(l->a.y)}));
+            o.emplace_back("b", json::Value(json::Value::Array{json::Value(l->b.x), json::Value(l->b.y)}));
+        } else if (const auto* dim = e->kind.get_if<ent::KindId::Dimension>()) {
+            o.emplace_back("measurement", json::Value(plinwark_render::dimension_in(d, *dim).measurement));
+        }
+        expect.emplace_back(std::move(o));
+    }
+    entry.as_object().emplace_back("expect", json::Value(std::move(expect)));
+    manifest.push_back(std::move(entry));
+    dw::set_dim_geometry_source(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,6 +429,7 @@ int main(int argc, char** argv) {
         }
     }
     session_file(dir, manifest);
+    session_dimensions_file(dir, manifest);
     if (argc >= 3 && fs::is_directory(argv[2])) {
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(argv[2])) {
