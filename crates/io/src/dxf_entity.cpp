@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "dxf_annotation.hpp"
 #include "dxf_entities.hpp"
+#include "dxf_hatch.hpp"
+#include "dxf_image.hpp"
+#include "dxf_mleader.hpp"
+#include "dxf_mline.hpp"
+#include "dxf_table.hpp"
 #include "dxf_text.hpp"
 #include "dxf_xdata.hpp"
 #include "mtext_dxf.hpp"
@@ -84,13 +90,17 @@ Attrib attdef(std::span<const Tag> tags, double extrusion_z) {
 
 using Reader = std::optional<EntityKind> (*)(std::span<const Tag>, const Common&);
 
+std::optional<EntityKind> mleader(std::span<const Tag> tags, const Common&) {
+    return EntityKind::make<KindId::MLeader>(dxf_mleader::assemble(dxf_mleader::parse(tags)));
+}
+
 struct Entry {
     std::string_view name;
     Reader read;
 };
 
 // Type names with a kind reader. Every reader gets all of the record's tags.
-constexpr std::array<Entry, 16> DISPATCH{{
+constexpr std::array<Entry, 28> DISPATCH{{
     {"LINE",
      [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> { return EntityKind{de::line(t)}; }},
     {"POINT",
@@ -144,6 +154,51 @@ constexpr std::array<Entry, 16> DISPATCH{{
     {"MTEXT",
      [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
          return EntityKind{mtext_dxf::mtext_from(t, c.extrusion().z)};
+     }},
+    {"DIMENSION",
+     [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Dimension>(dxf_annotation::dimension(t, c.extrusion()));
+     }},
+    {"LEADER",
+     [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Leader>(dxf_annotation::leader(t));
+     }},
+    {"TOLERANCE",
+     [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Tolerance>(dxf_annotation::tolerance(t));
+     }},
+    {"INSERT",
+     [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Insert>(dxf_annotation::insert(t, c.extrusion()));
+     }},
+    {"MLEADER", &mleader},
+    {"MULTILEADER", &mleader},
+    {"ACAD_TABLE",
+     [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Table>(dxf_table::read_entity(t));
+     }},
+    {"VIEWPORT",
+     [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Viewport>(dxf_annotation::viewport(t));
+     }},
+    {"HELIX",
+     [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Helix>(dxf_annotation::helix(t));
+     }},
+    {"HATCH",
+     [](std::span<const Tag> t, const Common& c) -> std::optional<EntityKind> {
+         auto h = dxf_hatch::hatch(t);
+         if (!h) return std::nullopt;
+         if (c.extrusion().z < 0.0) dxf_hatch::mirror(*h);
+         return EntityKind::make<KindId::Hatch>(std::move(*h));
+     }},
+    {"IMAGE",
+     [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::Image>(dxf_image::read_entity(t));
+     }},
+    {"MLINE",
+     [](std::span<const Tag> t, const Common&) -> std::optional<EntityKind> {
+         return EntityKind::make<KindId::MLine>(dxf_mline::read_entity(t));
      }},
 }};
 

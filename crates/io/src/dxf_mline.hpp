@@ -33,6 +33,14 @@ struct Plan {
                         std::span<const plinwark_doc::entity::Entity* const> entities,
                         const std::function<std::string()>& new_handle);
 
+// The groups of an MLINE record after its subclass marker: style name (cut
+// to 32 characters), the style's handle `style_handle`, scale,
+// justification, flags, counts, start point, then per vertex its point,
+// segment direction, miter and each element's parameters (the visible runs
+// left by the vertex's cuts).
+[[nodiscard]] std::vector<plinwark_dxf::Tag> entity_tags(const plinwark_doc::entity::MLine& ml,
+                                                         std::string_view style_handle);
+
 // The ACAD_MLINESTYLE dictionary, owned by `owner`, and its MLINESTYLE
 // objects.
 [[nodiscard]] std::vector<plinwark_dxf::Tag> objects(const Plan& plan, std::string_view owner);
@@ -40,6 +48,18 @@ struct Plan {
 // The most MLINESTYLE objects read, and elements read per style.
 inline constexpr std::size_t MAX_STYLES = 10'000;
 inline constexpr std::size_t MAX_ELEMENTS = 16;
+
+// Most vertices, parameter lists per vertex, values per list and cuts per
+// vertex an MLINE record gives.
+inline constexpr std::size_t MAX_VERTICES = 100'000;
+inline constexpr std::size_t MAX_PARAM_VALUES = 2'002;
+inline constexpr std::size_t MAX_CUTS = 1'000;
+
+// A multiline from the groups of an MLINE record: its style name, scale,
+// justification, flags and vertices, the element parameters turned into
+// cuts, and a style copy whose element offsets come from the first
+// vertex's parameters (until `resolve` finds the named style).
+[[nodiscard]] plinwark_doc::entity::MLine read_entity(std::span<const plinwark_dxf::Tag> tags);
 
 // Reads the MLINESTYLE objects of the sections named "OBJECTS" into the
 // drawing: a style named like one of the drawing's (ASCII case ignored)

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "dxf_anno_objects.hpp"
 #include "dxf_blocks.hpp"
 #include "dxf_header.hpp"
 #include "dxf_layouts.hpp"
@@ -52,6 +53,8 @@ struct Rx {
     dxf_tables::Rx tables;
     // External-reference paths, superseded and inserted block names.
     dxf_blocks::BlockRx blocks;
+    // Tables, multileaders and images the OBJECTS section completes.
+    dxf_stream::Found found;
 };
 
 // Handles taken by the entities read so far, over every ENTITIES section
@@ -350,11 +353,14 @@ void read_section(plinwark_dxf::TagReader& reader, SectionPlace& place, Drawing&
         // given now, in file order.
         PendingEntities& pending = *place.entities;
         pending.walk.settle(drawing.handseed, rx.tables);
+        dxf_stream::Notes notes = pending.walk.take_notes();
         auto entities = std::move(pending.walk).finish();
         const std::uint64_t skipped = pending.skipped;
         place.entities.reset();
         for (std::size_t i = 0; i < entities.size(); ++i)
             work.handles.claim(entities.entity(i).make_mut(), drawing.handseed);
+        rx.found.take(
+            std::move(notes), [&entities](std::size_t i) { return entities.entity(i)->handle.value; }, rx.blocks);
         work.entities.append(std::move(entities));
         add_skipped(work.skipped, ENTITIES, skipped);
         return;
@@ -374,10 +380,13 @@ void read_section(plinwark_dxf::TagReader& reader, SectionPlace& place, Drawing&
     } else if (name == "TABLES") {
         dxf_tables::tables(tags, drawing, rx.tables);
     } else {
-        const auto stream = dxf_stream::block_parser(drawing.handseed, rx.tables);
+        dxf_stream::Notes notes;
+        const auto stream = dxf_stream::block_parser(drawing.handseed, rx.tables, &notes);
         const dxf_blocks::EntityParser parser = [&](std::span<const SectionView> records, std::uint64_t& skipped) {
             auto entities = stream(records, skipped);
             for (auto& e : entities) work.handles.claim(e, drawing.handseed);
+            rx.found.take(
+                std::move(notes), [&entities](std::size_t i) { return entities[i].handle.value; }, rx.blocks);
             return entities;
         };
         add_skipped(work.skipped, BLOCKS, dxf_blocks::read_blocks(tags, parser, rx.blocks, work.blocks));
@@ -457,9 +466,15 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
     // 11. Draw orders.
     dxf_layouts::apply_draw_orders(work.objects.sort_tables, drawing, layout_map, rx.tables.block_names);
 
-    // 12. The collected objects, then the multiline styles. (Raster images
-    // would be bound to their definitions here too.)
+    // 12. The collected objects, then the annotation entities they complete
+    // (these keep what they need of the collection), the images and the
+    // multiline styles.
+    dxf_objects::Objects kept;
+    kept.mleader_styles = std::move(work.objects.mleader_styles);
+    kept.dim_assocs = std::move(work.objects.dim_assocs);
+    kept.dict_entries = work.objects.dict_entries;
     dxf_objects::apply(std::move(work.objects), drawing);
+    dxf_anno_objects::apply(rx.found, kept, rx.tables.style_names, objects, drawing);
     dxf_mline::resolve(objects, drawing);
 
     // 13. Final handle seed.

@@ -5,8 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "dxf_annotation.hpp"
 #include "dxf_entities.hpp"
+#include "dxf_image.hpp"
 #include "dxf_polylines.hpp"
+#include "dxf_text.hpp"
+#include "dxf_xdata.hpp"
+#include "mtext_dxf.hpp"
 #include "plinwark_doc/entity/kind.hpp"
 #include "plinwark_support/unicode.hpp"
 
@@ -84,13 +89,50 @@ std::optional<Handle> handle_of(const Tag& g5) {
     return Handle::parse_hex(g5.str());
 }
 
-// Moves the cursor past the ATTRIB records that follow a block reference
-// and the SEQEND closing them; any other record ends the run unconsumed.
-// The attributes are not kept: the per-kind reader does not yet give block
-// references a kind that holds them.
-void skip_attribute_run(std::span<const SectionView> records, std::size_t& cursor) {
-    while (cursor < records.size() && records[cursor].name == "ATTRIB") ++cursor;
+// The attribute of an ATTRIB record that follows a block reference on the
+// layer `insert_layer`. Its own properties are kept only where they differ
+// from the reference's.
+plinwark_doc::entity::Attrib attribute(std::span<const Tag> tags, std::string_view insert_layer) {
+    namespace unicode = plinwark_support::unicode;
+    const auto split = std::find_if(tags.begin(), tags.end(), [](const Tag& t) { return t.code == 101; });
+    const std::span<const Tag> head(tags.begin(), split);
+    const std::span<const Tag> tail =
+        split == tags.end() ? std::span<const Tag>{} : std::span<const Tag>(split + 1, tags.end());
+    const plinwark_doc::entity::Common common = dxf_entities::common(tags);
+
+    plinwark_doc::entity::Attrib a;
+    a.text = dxf_text::text_from(head);
+    a.multiline = mtext_dxf::multiline_attrib(tail, common.extrusion().z);
+    if (a.multiline) a.text.value = a.multiline->readAs;
+    if (const Tag* g2 = first_group(head, 2)) a.tag = g2->str();
+    const Tag* g70 = first_group(head, 70);
+    a.invisible = g70 != nullptr && (g70->value.as_i64() & 1) != 0;
+    if (const Tag* g8 = first_group(tags, 8)) {
+        std::string layer = g8->str();
+        if (!layer.empty() && !unicode::eq_ignore_ascii_case(layer, insert_layer)) a.props.layer = std::move(layer);
+    }
+    if (first_group(tags, 62) != nullptr || first_group(tags, 420) != nullptr) a.props.color = common.color;
+    if (const Tag* g6 = first_group(tags, 6)) {
+        std::string linetype = g6->str();
+        if (!linetype.empty()) a.props.linetype = std::move(linetype);
+    }
+    if (first_group(tags, 370) != nullptr) a.props.lineweight = common.lineweight;
+    a.modes = dxf_text::attrib_modes(head);
+    return a;
+}
+
+// Reads the ATTRIB records that follow a block reference, moving the cursor
+// past them and past the SEQEND closing them; any other record ends the run
+// unconsumed.
+std::vector<plinwark_doc::entity::Attrib> attribute_run(std::span<const SectionView> records, std::size_t& cursor,
+                                                        std::string_view insert_layer) {
+    std::vector<plinwark_doc::entity::Attrib> out;
+    while (cursor < records.size() && records[cursor].name == "ATTRIB") {
+        out.push_back(attribute(records[cursor].tags, insert_layer));
+        ++cursor;
+    }
     if (cursor < records.size() && records[cursor].name == "SEQEND") ++cursor;
+    return out;
 }
 
 }  // namespace
@@ -137,7 +179,15 @@ void EntityWalk::feed(std::span<const SectionView> records) {
         std::vector<plinwark_doc::entity::Face3d> further_faces;
         if (type == "INSERT") {
             const Tag* g66 = first_group(tags, 66);
-            if (g66 != nullptr && g66->value.as_i64() == 1) skip_attribute_run(records, cursor);
+            if (g66 != nullptr && g66->value.as_i64() == 1) {
+                const std::string layer = read ? read->first.layer.str() : std::string();
+                auto attribs = attribute_run(records, cursor, layer);
+                if (read) {
+                    if (auto* ins = read->second.get_if<plinwark_doc::entity::KindId::Insert>()) {
+                        ins->attribs = std::move(attribs);
+                    }
+                }
+            }
         }
         if (type == "POLYLINE") {
             plinwark_doc::entity::Common common = read ? std::move(read->first) : dxf_entities::common(tags);
@@ -172,6 +222,7 @@ void EntityWalk::feed(std::span<const SectionView> records) {
             entity.handle = take_seed(handseed);
         }
         out.push(std::move(made), owner, paper_space);
+        complete(type, tags, first);
 
         for (auto& face : further_faces) {
             const SectionEntity head = out[first];
@@ -185,6 +236,97 @@ void EntityWalk::feed(std::span<const SectionView> records) {
         // plot style name among them.
         if (deferred_ && style_key) styles_.push_back(StyleRef{first, out.size(), std::move(*style_key)});
     }
+    if (!deferred_) run_completions();
+}
+
+void EntityWalk::complete(std::string_view type, std::span<const Tag> tags, std::size_t at) {
+    namespace ent = plinwark_doc::entity;
+    using plinwark_support::unicode::ascii_upper;
+    ent::Entity& entity = out_.entity(at).make_mut();
+    const ent::KindId id = entity.kind.id();
+    if (type == "INSERT" && id == ent::KindId::Insert) {
+        notes_.inserted_blocks.push_back(ascii_upper(entity.kind.get_if<ent::KindId::Insert>()->block));
+    } else if (type == "DIMENSION" && id == ent::KindId::Dimension) {
+        dxf_annotation::complete_dimension_own(tags, *entity.kind.get_if<ent::KindId::Dimension>());
+        const auto list = dxf_ext::xdata_list(dxf_ext::xdata(tags, "ACAD"), "DSTYLE");
+        completions_.push_back(Completion{at, std::vector<Tag>(list.begin(), list.end()), {}});
+    } else if (type == "ACAD_TABLE" && id == ent::KindId::Table) {
+        if (const Tag* g2 = first_group(tags, 2)) notes_.superseded_blocks.push_back(ascii_upper(g2->str()));
+        const auto group = dxf_ext::xdata(tags, dxf_ext::APP);
+        const bool ours =
+            std::any_of(group.begin(), group.end(), [](const Tag& t) { return t.code == 1000 && t.str() == "TABLE"; });
+        if (!ours) {
+            const Tag* g342 = first_group(tags, 342);
+            notes_.pending_tables.emplace_back(at, g342 != nullptr ? dxf_tables::handle_key(g342->str()) : "");
+        }
+    } else if ((type == "MLEADER" || type == "MULTILEADER") && id == ent::KindId::MLeader) {
+        dxf_mleader::Parsed parsed = dxf_mleader::parse(tags);
+        completions_.push_back(Completion{
+            at,
+            {},
+            {parsed.context_text_style_key, parsed.text_style_key, parsed.context_block_key, parsed.block_key}});
+        notes_.pending_mleaders.emplace_back(at, std::move(parsed.pending));
+    } else if (type == "VIEWPORT" && id == ent::KindId::Viewport &&
+               entity.kind.get_if<ent::KindId::Viewport>()->frozenLayers.empty()) {
+        Completion c{at, {}, {}};
+        for (const Tag& t : tags) {
+            if (t.code >= 1000) break;
+            if (t.code == 341) c.keys.push_back(dxf_tables::handle_key(t.str()));
+        }
+        if (!c.keys.empty()) completions_.push_back(std::move(c));
+    } else if (type == "IMAGE" && id == ent::KindId::Image) {
+        if (auto key = dxf_image::definition_key(tags)) notes_.images.emplace_back(at, std::move(*key));
+    }
+}
+
+void EntityWalk::run_completions() {
+    namespace ent = plinwark_doc::entity;
+    const dxf_tables::Rx& rx = *rx_;
+    const auto name_of = [](const dxf_tables::HandleNames& names,
+                            const std::optional<std::string>& key) -> const std::string* {
+        if (!key) return nullptr;
+        const auto it = names.find(*key);
+        return it != names.end() ? &it->second : nullptr;
+    };
+    for (Completion& c : completions_) {
+        ent::Entity& entity = out_.entity(c.at).make_mut();
+        if (auto* dim = entity.kind.get_if<ent::KindId::Dimension>()) {
+            const dxf_dimvars::NameMaps maps{rx.style_names, rx.block_names, rx.linetype_names};
+            dim->overrides = dxf_dimvars::read_dimvar_list(c.list, maps);
+        } else if (auto* ml = entity.kind.get_if<ent::KindId::MLeader>()) {
+            if (ml->text) {
+                const std::string* style = name_of(rx.style_names, c.keys[0]);
+                if (style == nullptr) style = name_of(rx.style_names, c.keys[1]);
+                if (style != nullptr && !style->empty()) ml->text->style = *style;
+            }
+            if (ml->block) {
+                const std::string* block = name_of(rx.block_names, c.keys[2]);
+                if (block == nullptr) block = name_of(rx.block_names, c.keys[3]);
+                if (block != nullptr && !block->empty()) {
+                    ml->block->block = *block;
+                    notes_.inserted_blocks.push_back(plinwark_support::unicode::ascii_upper(*block));
+                } else {
+                    ml->block.reset();
+                }
+            }
+        } else if (auto* vp = entity.kind.get_if<ent::KindId::Viewport>()) {
+            for (const auto& key : c.keys) {
+                if (const std::string* layer = name_of(rx.layer_names, key)) vp->frozenLayers.push_back(*layer);
+            }
+        }
+    }
+    completions_.clear();
+}
+
+Notes EntityWalk::take_notes() { return std::exchange(notes_, Notes{}); }
+
+void Found::take(Notes&& notes, const std::function<std::uint64_t(std::size_t)>& handle_at,
+                 dxf_blocks::BlockRx& blocks) {
+    for (auto& name : notes.inserted_blocks) blocks.inserted_blocks.insert(std::move(name));
+    for (auto& name : notes.superseded_blocks) blocks.superseded_blocks.insert(std::move(name));
+    for (auto& [at, key] : notes.pending_tables) pending_tables.emplace_back(handle_at(at), std::move(key));
+    for (auto& [at, p] : notes.pending_mleaders) pending_mleaders.emplace_back(handle_at(at), std::move(p));
+    for (auto& [at, key] : notes.images) images.emplace_back(handle_at(at), std::move(key));
 }
 
 void EntityWalk::settle(std::uint64_t& handseed, const dxf_tables::Rx& rx) {
@@ -214,6 +356,7 @@ void EntityWalk::settle(std::uint64_t& handseed, const dxf_tables::Rx& rx) {
     seeded_ = {};
     styles_ = {};
     deferred_ = false;
+    run_completions();
 }
 
 bool EntityWalk::continues_run(std::string_view type) noexcept {
@@ -254,9 +397,12 @@ dxf_layouts::SectionEntities parse_entities(std::span<const SectionView> records
     return std::move(walk).finish();
 }
 
-dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx) {
-    return [&handseed, &rx](std::span<const SectionView> records, std::uint64_t& skipped) {
-        dxf_layouts::SectionEntities parsed = parse_entities(records, handseed, rx, skipped);
+dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx, Notes* notes) {
+    return [&handseed, &rx, notes](std::span<const SectionView> records, std::uint64_t& skipped) {
+        EntityWalk walk(handseed, rx, skipped);
+        walk.feed(records);
+        if (notes != nullptr) *notes = walk.take_notes();
+        dxf_layouts::SectionEntities parsed = std::move(walk).finish();
         std::vector<Entity> entities;
         entities.reserve(parsed.size());
         parsed.drain([&entities](SectionEntity& e) { entities.push_back(std::move(e.entity.make_mut())); });

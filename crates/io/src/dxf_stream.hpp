@@ -4,11 +4,15 @@
 // POLYLINE with its VERTEX records and SEQEND) are grouped, every other
 // record goes to the per-kind reader, and each entity then gets its handle,
 // owner, paper-space flag and plot style name. The ATTRIB run after a block
-// reference with the attributes-follow flag, and its SEQEND, are consumed.
+// reference with the attributes-follow flag, and its SEQEND, are consumed
+// and become the reference's attributes. Dimensions, tables, multileaders
+// and viewports are completed from the rest of their record and the
+// reading context, and what the OBJECTS section must still settle is noted.
 // Records that cannot be used are dropped or counted; nothing fails.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +22,7 @@
 #include "dxf_blocks.hpp"
 #include "dxf_entity.hpp"
 #include "dxf_layouts.hpp"
+#include "dxf_mleader.hpp"
 #include "dxf_tables.hpp"
 #include "plinwark_dxf/tag.hpp"
 
@@ -26,6 +31,34 @@ namespace plinwark_io::dxf_stream {
 using plinwark_dxf::Section;
 using plinwark_dxf::SectionView;
 using plinwark_dxf::Tag;
+
+// What a walk leaves for the steps after the sections are read, the
+// entities named by their position in the walk's output.
+struct Notes {
+    // Block names (ASCII letters upper-cased) that block references and
+    // multileader contents use, and those holding a table's graphics.
+    std::vector<std::string> inserted_blocks;
+    std::vector<std::string> superseded_blocks;
+    // Tables another program wrote, with the handle key of their style.
+    std::vector<std::pair<std::size_t, std::string>> pending_tables;
+    // Every multileader, with its style key and attribute values.
+    std::vector<std::pair<std::size_t, dxf_mleader::Pending>> pending_mleaders;
+    // Every image, with the handle key of its definition.
+    std::vector<std::pair<std::size_t, std::string>> images;
+};
+
+// The notes of every walk of a file, the entities named by their final
+// handles.
+struct Found {
+    std::vector<std::pair<std::uint64_t, std::string>> pending_tables;
+    std::vector<std::pair<std::uint64_t, dxf_mleader::Pending>> pending_mleaders;
+    std::vector<std::pair<std::uint64_t, std::string>> images;
+
+    // Takes a walk's notes once its entities have their final handles:
+    // `handle_at` gives the handle of the entity at a position. The block
+    // names go to `blocks`.
+    void take(Notes&& notes, const std::function<std::uint64_t(std::size_t)>& handle_at, dxf_blocks::BlockRx& blocks);
+};
 
 // Turns the records (type name and tags, in file order) into entities with
 // their owner text and paper-space flag, in the order they were made.
@@ -62,6 +95,9 @@ public:
     // Gives every later holder of a repeated handle a seed and hands over
     // the entities. A deferred walk must be settled first.
     [[nodiscard]] dxf_layouts::SectionEntities finish() &&;
+    // Hands over the notes taken so far. A deferred walk must be settled
+    // first.
+    [[nodiscard]] Notes take_notes();
 
     // Whether a record of this type may belong to the run of the record
     // before it (the vertices of a POLYLINE, the attributes of an INSERT
@@ -86,11 +122,30 @@ private:
     // from the seed, in order, and the plot style references.
     std::vector<std::size_t> seeded_;
     std::vector<StyleRef> styles_;
+
+    // A completion that needs the names of the reading context: the
+    // entity's position and what its record gave (the "DSTYLE" list of a
+    // dimension; the text style and block keys of a multileader; the
+    // frozen-layer keys of a viewport).
+    struct Completion {
+        std::size_t at = 0;
+        std::vector<Tag> list;
+        std::vector<std::optional<std::string>> keys;
+    };
+    // Completes the entity just output from its record.
+    void complete(std::string_view type, std::span<const Tag> tags, std::size_t at);
+    // Runs the completions waiting for the context.
+    void run_completions();
+    std::vector<Completion> completions_;
+    Notes notes_;
 };
 
 // `parse_entities` for the records of a block definition, keeping only the
 // entities. The referenced seed and context must outlive the parser.
-[[nodiscard]] dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx);
+// The notes of each call go to `notes`, named by position in the list the
+// call returns, when it is given.
+[[nodiscard]] dxf_blocks::EntityParser block_parser(std::uint64_t& handseed, const dxf_tables::Rx& rx,
+                                                    Notes* notes = nullptr);
 
 // One entity's common properties and kind from a type name (ASCII letters
 // upper-cased before reading) and its groups; no handle is assigned.

@@ -10,6 +10,7 @@
 #include "plinwark_doc/tables/cellstyle_json.hpp"
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "tags_internal.hpp"
 
 namespace plinwark_io::dxf_table {
 
@@ -364,6 +365,164 @@ void read_table_xdata(std::span<const Tag> tags, plinwark_doc::entity::Table& ta
     if (read->link && !unicode::trim(read->link->path).empty() && read->link->path.size() <= MAX_LINK_PATH_BYTES) {
         table.dataLink = std::move(read->link);
     }
+}
+
+}  // namespace plinwark_io::dxf_table
+
+namespace plinwark_io::dxf_table {
+
+namespace {
+
+// Reals of a table's sizes: a value that is not a finite number above 0
+// becomes the fallback.
+double size_or(const Tag& t, double fallback) {
+    const double v = t.f64();
+    return std::isfinite(v) && v > 0.0 ? v : fallback;
+}
+
+plinwark_doc::entity::TableCell read_cell(std::span<const Tag> tags) {
+    plinwark_doc::entity::TableCell cell;
+    std::optional<std::string> one;
+    std::optional<std::int64_t> span_cols;
+    std::optional<std::int64_t> span_rows;
+    std::optional<double> height;
+    bool decided = false;
+    bool in_value = false;
+    for (const Tag& t : tags) {
+        switch (t.code) {
+            case 2:
+            case 3:
+                cell.text += t.str();
+                break;
+            case 1:
+                if (!one) one = t.str();
+                break;
+            case 175:
+                if (!span_cols) span_cols = t.value.as_i64();
+                break;
+            case 176:
+                if (!span_rows) span_rows = t.value.as_i64();
+                break;
+            case 301:
+                in_value = true;
+                break;
+            case 304:
+                in_value = false;
+                break;
+            case 140:
+                if (!in_value) {
+                    height = t.f64();
+                    decided = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (one) cell.text += *one;
+    constexpr std::int64_t LIMIT = std::int64_t{1} << 32;
+    if (span_cols && span_rows && *span_cols > 0 && *span_cols<LIMIT&& * span_rows> 0 && *span_rows < LIMIT &&
+        !(*span_cols == 1 && *span_rows == 1)) {
+        cell.merged = std::pair{static_cast<std::uint32_t>(*span_rows), static_cast<std::uint32_t>(*span_cols)};
+    }
+    if (decided && height && std::isfinite(*height) && *height > 0.0 && *height < 1e9) cell.textHeight = *height;
+    return cell;
+}
+
+}  // namespace
+
+plinwark_doc::entity::Table read_entity(std::span<const Tag> all) {
+    std::span<const Tag> tags = all;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].code == 100 && all[i].str() == "AcDbTable") {
+            tags = all.subspan(i);
+            break;
+        }
+    }
+    std::size_t first_cell = tags.size();
+    std::size_t cell_marks = 0;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i].code != 171) continue;
+        if (first_cell == tags.size()) first_cell = i;
+        ++cell_marks;
+    }
+    const std::span<const Tag> head = tags.first(first_cell);
+    const auto count = [&](std::int32_t code) -> std::int64_t {
+        for (const Tag& t : head) {
+            if (t.code == code) return std::clamp<std::int64_t>(t.value.as_i64(), 0, MAX_TABLE_ROWS);
+        }
+        return 0;
+    };
+    std::int64_t rows = count(91);
+    std::int64_t cols = count(92);
+    const std::int64_t n = rows * cols;
+    if (n > 1'000'000 || (n > 10'000 && static_cast<std::int64_t>(cell_marks) < n)) {
+        rows = 0;
+        cols = 0;
+    }
+
+    plinwark_doc::entity::Table table;
+    table.rowHeights.clear();
+    table.colWidths.clear();
+    for (const Tag& t : head) {
+        if (t.code == 141 && static_cast<std::int64_t>(table.rowHeights.size()) < rows) {
+            table.rowHeights.push_back(size_or(t, 0.27));
+        } else if (t.code == 142 && static_cast<std::int64_t>(table.colWidths.size()) < cols) {
+            table.colWidths.push_back(size_or(t, 0.27));
+        }
+    }
+    table.rowHeights.resize(static_cast<std::size_t>(rows), 0.27);
+    table.colWidths.resize(static_cast<std::size_t>(cols), 2.5);
+
+    std::size_t cells_end = first_cell;
+    while (cells_end < tags.size() && tags[cells_end].code < 1000) ++cells_end;
+    const auto total = static_cast<std::size_t>(rows * cols);
+    std::vector<plinwark_doc::entity::TableCell> flat;
+    flat.reserve(total);
+    std::size_t at = first_cell;
+    while (at < cells_end && flat.size() < total) {
+        std::size_t next = at + 1;
+        while (next < cells_end && tags[next].code != 171) ++next;
+        flat.push_back(read_cell(tags.subspan(at, next - at)));
+        at = next;
+    }
+    flat.resize(total);
+    table.cells = cols == 0 ? std::vector<std::vector<plinwark_doc::entity::TableCell>>(static_cast<std::size_t>(rows))
+                            : plinwark_doc::entity::cells_into_rows(flat, static_cast<std::size_t>(cols));
+
+    const auto group = dxf_ext::xdata(all, dxf_ext::APP);
+    std::size_t marker = group.size();
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (group[i].code == 1000 && group[i].str() == "TABLE") {
+            marker = i;
+            break;
+        }
+    }
+    if (marker < group.size()) {
+        std::vector<std::int64_t> flags;
+        std::optional<double> height;
+        std::optional<std::string> style;
+        for (std::size_t i = marker + 1; i < group.size(); ++i) {
+            const Tag& t = group[i];
+            if (t.code == 1070 && flags.size() < 2) flags.push_back(t.value.as_i64());
+            if (t.code == 1040 && !height) height = t.f64();
+            if (t.code == 1000 && !style) style = t.str();
+        }
+        table.title = !flags.empty() && flags[0] != 0;
+        table.header = flags.size() >= 2 && flags[1] != 0;
+        table.textHeight = height && std::isfinite(*height) && *height > 0.0 ? *height : 0.18;
+        table.style = style.value_or("Standard");
+    } else {
+        const auto& first = flat.empty() ? std::optional<std::pair<std::uint32_t, std::uint32_t>>{} : flat[0].merged;
+        table.title = cols >= 2 && first && first->first == 1 && first->second == static_cast<std::uint32_t>(cols);
+        table.header = false;
+        table.textHeight = 0.0;
+        table.style = "Standard";
+    }
+    table.insert = plinwark_geom::Vec3{detail::real_or(all, 10, 0.0), detail::real_or(all, 20, 0.0),
+                                       detail::real_or(all, 30, 0.0)};
+    read_table_xdata(all, table);
+    return table;
 }
 
 }  // namespace plinwark_io::dxf_table

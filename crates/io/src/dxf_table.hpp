@@ -63,6 +63,15 @@ inline constexpr std::size_t MAX_LINK_PATH_BYTES = 4'096;
 [[nodiscard]] plinwark_doc::tables::TableStyle read_table_style(std::string_view name,
                                                                 std::span<const plinwark_dxf::Tag> tags);
 
+// Most rows and columns a table read from DXF has.
+inline constexpr std::int64_t MAX_TABLE_ROWS = 10'000;
+
+// A table from the groups of an ACAD_TABLE record: its grid and cells from
+// the AcDbTable groups, its title and header flags, text height and style
+// from the program's "TABLE" extension data (or from the grid when the
+// record is another program's), then the TABLEX record applied.
+[[nodiscard]] plinwark_doc::entity::Table read_entity(std::span<const plinwark_dxf::Tag> tags);
+
 // Applies the TABLEX record of an ACAD_TABLE record's groups to the table
 // read from them; the table is left alone without a usable record.
 void read_table_xdata(std::span<const plinwark_dxf::Tag> tags, plinwark_doc::entity::Table& table);

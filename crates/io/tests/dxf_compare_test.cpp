@@ -254,7 +254,7 @@ struct KindRule {
     bool or_unknown;
 };
 
-constexpr std::array<KindRule, 27> KIND_RULES{{
+constexpr std::array<KindRule, 28> KIND_RULES{{
     {"LINE", KindId::Line, false},        {"POINT", KindId::Point, false},
     {"CIRCLE", KindId::Circle, false},    {"ARC", KindId::Arc, false},
     {"ELLIPSE", KindId::Ellipse, false},  {"LWPOLYLINE", KindId::LwPolyline, false},
@@ -268,7 +268,7 @@ constexpr std::array<KindRule, 27> KIND_RULES{{
     {"MLEADER", KindId::MLeader, true},   {"HATCH", KindId::Hatch, true},
     {"VIEWPORT", KindId::Viewport, true}, {"IMAGE", KindId::Image, true},
     {"ACAD_TABLE", KindId::Table, true},  {"TOLERANCE", KindId::Tolerance, true},
-    {"MLINE", KindId::MLine, true},
+    {"MLINE", KindId::MLine, true},       {"HELIX", KindId::Helix, true},
 }};
 
 const KindRule* rule_of(std::string_view type) {
@@ -531,6 +531,86 @@ void compare_corners(Diffs& d, const std::string& at, const std::array<Vec3, 4>&
 // Compares one entity's geometry; `g` is the reference's "geom" object.
 void compare_geometry(Diffs& d, const std::string& at, const std::string& type, const Value& g,
                       const ent::EntityKind& k) {
+    if (!g.is_object() || g.as_object().empty()) return;
+    if (const auto* x = k.get_if<KindId::Insert>(); x != nullptr && member(g, "xscale").is_number()) {
+        // A reference seen from below is mirrored into world coordinates:
+        // the world insertion point, the x scale and the rotation change
+        // sign.
+        const bool below = member(g, "insert_wcs").is_array();
+        d.vec(at, "insert", x->insert, vec3(member(g, below ? "insert_wcs" : "insert")));
+        d.num(at, "x scale", x->scale.x, (below ? -1.0 : 1.0) * num(member(g, "xscale")));
+        d.angle(at, "rotation", x->rotation, (below ? -1.0 : 1.0) * num(member(g, "rotation")) * DEG);
+        d.num(at, "columns", x->cols, num(member(g, "columns")));
+        d.num(at, "rows", x->rows, num(member(g, "rows")));
+        const auto& attribs = arr(member(g, "attribs"));
+        d.num(at, "attributes", static_cast<double>(x->attribs.size()), static_cast<double>(attribs.size()));
+        for (std::size_t i = 0; i < attribs.size() && i < x->attribs.size(); ++i) {
+            const auto& pair = arr(attribs[i]);
+            if (pair.size() != 2) continue;
+            if (x->attribs[i].tag != str(pair[0]) || x->attribs[i].text.value != str(pair[1])) {
+                d.add(at, fmt::format("attribute {}: ours {}={} vs ezdxf {}={}", i, x->attribs[i].tag,
+                                      x->attribs[i].text.value, str(pair[0]), str(pair[1])));
+            }
+        }
+        return;
+    }
+    if (const auto* x = k.get_if<KindId::Dimension>()) {
+        d.vec(at, "defpoint", x->defpt, vec3(member(g, "defpoint")));
+        if (member(g, "defpoint2").is_array()) d.vec(at, "p13", x->p13, vec3(member(g, "defpoint2")));
+        if (member(g, "defpoint3").is_array()) d.vec(at, "p14", x->p14, vec3(member(g, "defpoint3")));
+        if (member(g, "defpoint4").is_array()) d.vec(at, "p15", x->p15, vec3(member(g, "defpoint4")));
+        d.num(at, "measurement", x->measurement, num(member(g, "measurement")));
+        if (x->style != str(member(g, "style"))) d.add(at, "style " + x->style + " vs " + str(member(g, "style")));
+        const auto t = static_cast<std::int64_t>(num(member(g, "dimtype"))) & 0x0F;
+        using DK = ent::DimKind::Kind;
+        const std::array<DK, 9> by_type{DK::Linear,    DK::Aligned,  DK::Angular, DK::Diameter, DK::Radius,
+                                        DK::Angular3P, DK::Ordinate, DK::Aligned, DK::ArcLength};
+        if (t < 9 && x->kind.kind != by_type[static_cast<std::size_t>(t)]) d.add(at, "dimension kind differs");
+        return;
+    }
+    if (const auto* x = k.get_if<KindId::Leader>()) {
+        const auto& vs = arr(member(g, "vertices"));
+        d.num(at, "vertices", static_cast<double>(x->vertices.size()), static_cast<double>(vs.size()));
+        for (std::size_t i = 0; i < vs.size() && i < x->vertices.size(); ++i) {
+            const Vec3 v = vec3(vs[i]);
+            d.vec(at, fmt::format("vertex {}", i), x->vertices[i], Vec3{v.x, v.y, 0.0});
+        }
+        return;
+    }
+    if (const auto* x = k.get_if<KindId::Hatch>()) {
+        std::string pattern = str(member(g, "pattern"));
+        for (char& c : pattern) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (x->pattern != pattern) d.add(at, "pattern " + x->pattern + " vs " + pattern);
+        d.num(at, "solid", x->solid ? 1.0 : 0.0, num(member(g, "solid")));
+        d.num(at, "paths", static_cast<double>(x->loops.size()), num(member(g, "paths")));
+        if (x->gradient.has_value() != truth(member(g, "gradient"))) d.add(at, "gradient presence differs");
+        return;
+    }
+    if (const auto* x = k.get_if<KindId::Image>()) {
+        d.vec(at, "insert", x->insert, vec3(member(g, "insert")));
+        const auto& size = arr(member(g, "size"));
+        if (size.size() == 2) {
+            d.num(at, "width", x->size.x, num(size[0]));
+            d.num(at, "height", x->size.y, num(size[1]));
+        }
+        if (x->path != str(member(g, "path"))) d.add(at, "path " + x->path + " vs " + str(member(g, "path")));
+        return;
+    }
+    if (const auto* x = k.get_if<KindId::MLine>()) {
+        const auto& vs = arr(member(g, "vertices"));
+        d.num(at, "vertices", static_cast<double>(x->vertices.size()), static_cast<double>(vs.size()));
+        for (std::size_t i = 0; i < vs.size() && i < x->vertices.size(); ++i) {
+            d.vec(at, fmt::format("vertex {}", i), x->vertices[i].p, vec3(vs[i]));
+        }
+        return;
+    }
+    if (const auto* x = k.get_if<KindId::Helix>()) {
+        d.num(at, "radius", x->baseRadius, num(member(g, "radius")));
+        d.num(at, "turns", x->turns, num(member(g, "turns")));
+        d.num(at, "height", x->height, num(member(g, "turns")) * num(member(g, "turn_height")));
+        d.num(at, "ccw", x->ccw ? 1.0 : 0.0, num(member(g, "ccw")));
+        return;
+    }
     if (const auto* x = k.get_if<KindId::Line>()) {
         d.vec(at, "start", x->a, vec3(member(g, "start")));
         d.vec(at, "end", x->b, vec3(member(g, "end")));
@@ -900,12 +980,20 @@ void compare_drawing(Diffs& d, const Drawing& dr, const Value& summary) {
     }
     // The standard dimension arrowhead blocks are defined by our reader
     // only when a block reference uses them (dimensions draw their arrows
-    // without them); ezdxf keeps every definition.
+    // without them); ezdxf keeps every definition. The anonymous blocks
+    // holding the graphics of tables are not kept either: a table is drawn
+    // from its cells.
+    bool has_tables = false;
+    for (const Value& s : arr(member(summary, "spaces"))) {
+        for (const Value& e : arr(member(s, "entities")))
+            has_tables = has_tables || str(member(e, "type")) == "ACAD_TABLE";
+    }
     std::vector<std::string> ref_blocks;
     for (const Value& n : arr(member(summary, "blocks"))) {
         const std::string name = unescaped(n);
         if (is_layout_block(name)) continue;
         if (is_arrowhead(name) && !dr.blocks.contains(name)) continue;
+        if (has_tables && upper(name).starts_with("*T") && !dr.blocks.contains(name)) continue;
         ref_blocks.push_back(name);
     }
     std::sort(blocks.begin(), blocks.end());

@@ -101,10 +101,8 @@ TEST(EntityDispatch, UnreadTypesAreKeptWholeAsUnknown) {
     // Names in another letter case are not recognised, nor are the kinds that
     // arrive here without a reader of their own.
     for (std::string_view name :
-         {"line",      "Line",     "Circle",  "mtext",       "REGION",     "3DSOLID",   "BODY",
-          "OLEFRAME",  "POLYLINE", "VERTEX",  "ATTRIB",      "SEQEND",     "DIMENSION", "LEADER",
-          "TOLERANCE", "INSERT",   "MLEADER", "MULTILEADER", "ACAD_TABLE", "VIEWPORT",  "HELIX",
-          "HATCH",     "IMAGE",    "MLINE",   "LIGHT",       " LINE",      "LINE ",     ""}) {
+         {"line", "Line", "Circle", "mtext", "REGION", "3DSOLID", "BODY", "OLEFRAME", "POLYLINE", "VERTEX", "ATTRIB",
+          "SEQEND", "dimension", "Insert", "hatch", "LIGHT", " LINE", "LINE ", ""}) {
         SCOPED_TRACE(std::string(name));
         const auto got = entity(name, t);
         ASSERT_TRUE(got.has_value());
@@ -149,8 +147,14 @@ TEST(EntityDispatch, OverallPaperViewportGivesNothing) {
         SCOPED_TRACE(std::string(c.label));
         const auto got = entity(c.name, c.tags);
         ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(as_unknown(got->second).dxf_type, c.name);
-        EXPECT_EQ(as_unknown(got->second).tags.size(), c.tags.size());
+        if (c.name == "VIEWPORT") {
+            EXPECT_EQ(got->second.id(), plinwark_doc::entity::KindId::Viewport);
+        } else if (c.name == "INSERT") {
+            EXPECT_EQ(got->second.id(), plinwark_doc::entity::KindId::Insert);
+        } else {
+            EXPECT_EQ(as_unknown(got->second).dxf_type, c.name);
+            EXPECT_EQ(as_unknown(got->second).tags.size(), c.tags.size());
+        }
     }
 }
 
@@ -293,7 +297,7 @@ TEST(EntityRealFile, SelectedRecords) {
     EXPECT_FALSE(def->invisible);
     EXPECT_FALSE(def->constant);
 
-    for (std::string_view type : {"REGION", "3DSOLID", "HATCH", "DIMENSION", "POLYLINE"}) {
+    for (std::string_view type : {"REGION", "3DSOLID", "POLYLINE"}) {
         SCOPED_TRACE(std::string(type));
         const plinwark_dxf::Section* rec = nullptr;
         for (const auto& r_ : recs) {

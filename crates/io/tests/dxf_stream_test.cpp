@@ -287,11 +287,31 @@ constexpr std::uint64_t HANDSEED = 0xCEC;
 // unknown records under their own name.
 KindId kind_of(std::string_view type, std::string_view handle) {
     static const std::map<std::string_view, KindId> kinds = {
-        {"LINE", KindId::Line},     {"XLINE", KindId::XLine},   {"LWPOLYLINE", KindId::LwPolyline},
-        {"ARC", KindId::Arc},       {"SPLINE", KindId::Spline}, {"ELLIPSE", KindId::Ellipse},
-        {"POINT", KindId::Point},   {"ATTDEF", KindId::AttDef}, {"MTEXT", KindId::MText},
-        {"TEXT", KindId::Text},     {"RAY", KindId::Ray},       {"WIPEOUT", KindId::Wipeout},
-        {"3DFACE", KindId::Face3d}, {"SOLID", KindId::Solid},
+        {"LINE", KindId::Line},
+        {"XLINE", KindId::XLine},
+        {"LWPOLYLINE", KindId::LwPolyline},
+        {"ARC", KindId::Arc},
+        {"SPLINE", KindId::Spline},
+        {"ELLIPSE", KindId::Ellipse},
+        {"POINT", KindId::Point},
+        {"ATTDEF", KindId::AttDef},
+        {"MTEXT", KindId::MText},
+        {"TEXT", KindId::Text},
+        {"RAY", KindId::Ray},
+        {"WIPEOUT", KindId::Wipeout},
+        {"3DFACE", KindId::Face3d},
+        {"SOLID", KindId::Solid},
+        {"INSERT", KindId::Insert},
+        {"HATCH", KindId::Hatch},
+        {"DIMENSION", KindId::Dimension},
+        {"LEADER", KindId::Leader},
+        {"TOLERANCE", KindId::Tolerance},
+        {"MLINE", KindId::MLine},
+        {"VIEWPORT", KindId::Viewport},
+        {"IMAGE", KindId::Image},
+        {"ACAD_TABLE", KindId::Table},
+        {"MULTILEADER", KindId::MLeader},
+        {"HELIX", KindId::Helix},
     };
     if (type == "POLYLINE") return handle == "41A" ? KindId::Polyline3d : KindId::Face3d;
     const auto it = kinds.find(type);

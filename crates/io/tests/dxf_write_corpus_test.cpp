@@ -70,8 +70,8 @@ plinwark_doc::header::Header written_vars(const plinwark_doc::header::Header& h)
     return out;
 }
 
-// Upper-cased names of the blocks that block references name, and that raw
-// records name in their group 2.
+// Upper-cased names of the blocks that block references and dimensions
+// name, and that raw records name in their group 2.
 std::set<std::string> referenced(const Drawing& d) {
     std::set<std::string> out;
     const auto visit = [&out](const plinwark_doc::store::EntityStore& s) {
@@ -79,6 +79,8 @@ std::set<std::string> referenced(const Drawing& d) {
             if (const auto* i = e->kind.get_if<plinwark_doc::entity::KindId::Insert>()) {
                 out.insert(plinwark_support::unicode::ascii_upper(i->block));
             }
+            const auto* dim = e->kind.get_if<plinwark_doc::entity::KindId::Dimension>();
+            if (dim != nullptr && dim->block) out.insert(plinwark_support::unicode::ascii_upper(*dim->block));
             if (const auto* u = e->kind.get_if<plinwark_doc::entity::KindId::Unknown>()) {
                 for (const auto& t : u->tags) {
                     if (t.code == 2) {
@@ -116,6 +118,40 @@ Drawing written_part(const Drawing& d) {
     return out;
 }
 
+// The drawing without its multileaders.
+Drawing without_mleaders(const Drawing& d) {
+    const auto drop = [](plinwark_doc::store::EntityStore& store) {
+        plinwark_doc::store::EntityStore kept;
+        for (const auto& e : store) {
+            if (e->kind.id() != plinwark_doc::entity::KindId::MLeader) kept.push_shared(e);
+        }
+        store = std::move(kept);
+    };
+    Drawing out = d;
+    drop(out.model);
+    for (auto& l : out.layouts) drop(l.entities);
+    for (auto& [name, block] : out.blocks) drop(block.make_mut().entities);
+    return out;
+}
+
+// A drawing read back without the entities that stand for the multileaders
+// of the drawing written: those whose handles the writer drew afresh, at or
+// above the written drawing's handle seed. The seed is the written one.
+Drawing without_replacements(Drawing back, const Drawing& written) {
+    const auto drop = [&written](plinwark_doc::store::EntityStore& store) {
+        plinwark_doc::store::EntityStore kept;
+        for (const auto& e : store) {
+            if (e->handle.value < written.handseed) kept.push_shared(e);
+        }
+        store = std::move(kept);
+    };
+    drop(back.model);
+    for (auto& l : back.layouts) drop(l.entities);
+    for (auto& [name, block] : back.blocks) drop(block.make_mut().entities);
+    back.handseed = written.handseed;
+    return back;
+}
+
 // Where two texts first differ, with some context.
 std::string first_difference(const std::string& a, const std::string& b) {
     std::size_t k = 0;
@@ -139,8 +175,12 @@ TEST(DxfWriteCorpus, EveryFileWrittenAndReadAgainKeepsWhatIsWritten) {
         ASSERT_TRUE(first.has_value()) << path;
         std::string left;
         for (const auto& l : dw::left_out(*first)) left += " " + l.kind + " " + std::to_string(l.count);
-        const std::string expected = plinwark_support::json::to_text(written_part(*first));
+        const std::string expected_now = plinwark_support::json::to_text(written_part(*first));
+        // Before 2007 a multileader is written as the leaders, text and block
+        // that show it, under handles of their own: compared without both.
+        const std::string expected_before = plinwark_support::json::to_text(written_part(without_mleaders(*first)));
         for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
+            const std::string& expected = v >= dw::R2007 ? expected_now : expected_before;
             const auto tags = dw::tags_for(*first, v, v);
             for (const bool binary : {false, true}) {
                 const std::string out = binary ? plinwark_dxf::write_binary(tags, v >= dw::R2007)
@@ -153,6 +193,9 @@ TEST(DxfWriteCorpus, EveryFileWrittenAndReadAgainKeepsWhatIsWritten) {
                 ASSERT_TRUE(again.has_value()) << path;
                 Drawing back = std::move(*again);
                 back.header = written_vars(back.header);
+                if (v < dw::R2007 && expected_before != expected_now) {
+                    back = without_replacements(std::move(back), *first);
+                }
                 const std::string got = plinwark_support::json::to_text(back);
                 if (got != expected)
                     ADD_FAILURE() << path.filename() << " as " << dw::version_text(v) << (binary ? " binary" : " ASCII")

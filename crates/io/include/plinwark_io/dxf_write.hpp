@@ -60,6 +60,44 @@ inline constexpr std::uint8_t R2018 = 5;
 // 1002 "}".
 void annotative_xdata(std::vector<plinwark_dxf::Tag>& tags);
 
+// The sheet size (width, height, in drawing units) of a layout, for the
+// overall paper-space viewport the writer adds in front of the layout's
+// first viewport; none when the layout has no sheet. Paper sizes belong to
+// the renderer, which this package does not call: a layer above both
+// installs the source. Without one every sheet is 12 by 9.
+using SheetSource = std::optional<std::pair<double, double>> (*)(const plinwark_doc::Drawing& drawing,
+                                                                 std::string_view layout);
+void set_sheet_source(SheetSource source);
+
+// What the renderer computes of a dimension for the writer: the measured
+// value and default text position the DIMENSION record carries, and the
+// drawn form a regenerated dimension block holds (polylines, filled
+// polygons, one text run).
+struct DimGeometry {
+    double measurement = 0.0;
+    plinwark_geom::Vec2 text_position;
+    std::vector<std::vector<plinwark_geom::Vec2>> polylines;
+    std::vector<std::vector<plinwark_geom::Vec2>> fills;
+    std::string text;
+    plinwark_geom::Vec2 text_at;
+    double text_rotation = 0.0;
+    double text_height = 0.0;
+};
+
+// For the record: the geometry with the named style (no per-dimension
+// overrides) and DIMSCALE; for a block: the dimension as drawn in the
+// drawing, overrides applied.
+enum class DimGeometryUse : std::uint8_t { Record, Block };
+
+// Dimension geometry belongs to the renderer, which this package does not
+// call: a layer above both installs the source. Without one a DIMENSION
+// record carries its stored measurement and text midpoint, and a
+// regenerated dimension block is empty.
+using DimGeometrySource = std::optional<DimGeometry> (*)(const plinwark_doc::Drawing& drawing,
+                                                         const plinwark_doc::entity::Dimension& dimension,
+                                                         DimGeometryUse use);
+void set_dim_geometry_source(DimGeometrySource source);
+
 // Whether entities of this kind are written; the others are left out.
 [[nodiscard]] bool writes_kind(plinwark_doc::entity::KindId id);
 

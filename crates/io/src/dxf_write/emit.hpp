@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../dxf_dimvars.hpp"
+#include "../dxf_image.hpp"
 #include "../dxf_mline.hpp"
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_dxf/tag.hpp"
@@ -108,6 +109,7 @@ using Named = std::pair<std::string, std::string>;
 // The writer context.
 struct Ctx {
     dxf_mline::Plan mline;
+    dxf_image::Plan image;
     std::vector<Named> table_styles;
     std::vector<Named> mleader_styles;
     std::unordered_map<std::string, std::string> text_style_handles;
@@ -116,6 +118,11 @@ struct Ctx {
     std::unordered_map<std::string, std::string> block_record_handles;
     // The version the records are written for: 0 (2000) to 5 (2018).
     std::uint8_t version = 5;
+    // Dimension handle -> the name of the block planned for it.
+    std::unordered_map<std::uint64_t, std::string> dim_blocks;
+    // Handle of the viewport before which a layout's overall paper-space
+    // viewport is written -> that layout's sheet size (width, height).
+    std::unordered_map<std::uint64_t, std::pair<double, double>> overall_viewports;
 
     // The handle of the first pair named so (ASCII case ignored), else of the
     // first pair, else "0".

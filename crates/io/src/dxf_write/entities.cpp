@@ -1,10 +1,14 @@
 #include "entities.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "../dxf_mleader.hpp"
+#include "../dxf_xdata.hpp"
 #include "../mtext_dxf.hpp"
 #include "plinwark_doc/entity/helix.hpp"
+#include "plinwark_doc/library.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_write {
@@ -366,19 +370,309 @@ void wipeout(W& w, const ent::Wipeout& wo) {
     for (const auto& v : pts) w.p2(14, (v.x - x0) / width - 0.5, 0.5 - (v.y - y0) / height);
 }
 
+// The colour groups of a gradient colour: 63 the colour number, and for a
+// true colour 421 its 0xRRGGBB value.
+void gradient_color(W& w, const plinwark_color::Color& c) {
+    w.i(63, color_number(c));
+    if (const auto rgb = c.as_true()) w.i(421, static_cast<std::int64_t>(rgb->r) * 65536 + rgb->g * 256 + rgb->b);
+}
+
+// The gradient groups and the gradient's extended data.
+void gradient(W& w, const ent::Gradient& g) {
+    w.i(450, 1);
+    w.i(451, 0);
+    w.f(460, g.angle);
+    w.f(461, g.centered ? 0.0 : 1.0);
+    w.i(452, 0);
+    w.f(462, 0.0);
+    w.i(453, 2);
+    w.f(463, 0.0);
+    gradient_color(w, g.color1);
+    w.f(463, 1.0);
+    gradient_color(w, g.color2);
+    w.s(470, g.name);
+    w.s(1001, "PLINWARK");
+    w.s(1000, "GRADIENT");
+    w.s(1000, cut_bytes(g.name, 255));
+    w.f(1040, g.angle);
+    w.i(1070, g.centered ? 1 : 0);
+    w.s(1000, g.color1.name());
+    w.s(1000, g.color2.name());
+}
+
+void hatch(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::Hatch& h) {
+    w.p(10, Vec3{0.0, 0.0, h.elevation});
+    w.p(210, Vec3{0.0, 0.0, 1.0});
+    w.s(2, h.pattern);
+    w.i(70, h.solid ? 1 : 0);
+    w.i(71, h.associative ? 1 : 0);
+    w.i(91, static_cast<std::int64_t>(h.loops.size()));
+    const std::string own = hex(e.handle.value);
+    for (const auto& loop : h.loops) {
+        w.i(92, loop.outer ? 3 : 2);
+        const bool bulged =
+            std::any_of(loop.vertices.begin(), loop.vertices.end(), [](const auto& v) { return nonzero(v.bulge); });
+        w.i(72, bulged ? 1 : 0);
+        w.i(73, 1);
+        w.i(93, static_cast<std::int64_t>(loop.vertices.size()));
+        for (const auto& v : loop.vertices) {
+            w.f(10, v.p.x);
+            w.f(20, v.p.y);
+            if (bulged) w.f(42, v.bulge);
+        }
+        std::vector<std::string> sources;
+        if (h.associative) {
+            for (const auto src : loop.sources) {
+                const auto it = w.reactors.find(src.value);
+                if (it != w.reactors.end() &&
+                    std::find(it->second.begin(), it->second.end(), own) != it->second.end()) {
+                    sources.push_back(hex(src.value));
+                }
+            }
+        }
+        w.i(97, static_cast<std::int64_t>(sources.size()));
+        for (const auto& src : sources) w.s(330, src);
+    }
+    w.i(75, h.style);
+    w.i(76, 1);
+    if (!h.solid) {
+        w.f(52, h.angle * DEGREES);
+        w.f(41, h.scale);
+        w.i(77, 0);
+        std::vector<ent::PatternLine> lines = h.patternLines;
+        if (lines.empty()) {
+            const auto* m = drawing.header.get("MEASUREMENT");
+            const bool metric = m != nullptr && m->as_i64() == 1;
+            if (auto pattern = plinwark_doc::library::pattern_for(metric, h.pattern)) lines = std::move(pattern->lines);
+        }
+        w.i(78, static_cast<std::int64_t>(lines.size()));
+        const double ha = h.angle;
+        const double sc = h.scale;
+        for (const auto& l : lines) {
+            const double t = ha + l.angle / DEGREES;
+            w.f(53, t * DEGREES);
+            w.f(43, h.origin.x + sc * (std::cos(ha) * l.origin[0] - std::sin(ha) * l.origin[1]));
+            w.f(44, h.origin.y + sc * (std::sin(ha) * l.origin[0] + std::cos(ha) * l.origin[1]));
+            w.f(45, sc * (std::cos(t) * l.delta[0] - std::sin(t) * l.delta[1]));
+            w.f(46, sc * (std::sin(t) * l.delta[0] + std::cos(t) * l.delta[1]));
+            w.i(79, static_cast<std::int64_t>(l.dashes.size()));
+            for (const double dash : l.dashes) w.f(49, dash * sc);
+        }
+    }
+    w.i(98, 0);
+    if (h.gradient) gradient(w, *h.gradient);
+    if (h.origin.x == 0.0 && h.origin.y == 0.0 && !h.background) return;
+    if (!h.gradient) w.s(1001, "PLINWARK");
+    w.s(1000, "HATCH");
+    w.f(1011, h.origin.x);
+    w.f(1021, h.origin.y);
+    w.f(1031, 0.0);
+    w.s(1000, h.background ? h.background->name() : std::string());
+}
+
+// A layout's overall paper-space viewport, written before the layout's
+// first viewport.
+void overall_viewport(W& w, std::string_view owner, const std::pair<double, double>& sheet) {
+    const auto [sw, sh] = sheet;
+    w.s(0, "VIEWPORT");
+    w.s(5, w.new_handle());
+    w.s(330, owner);
+    w.s(100, "AcDbEntity");
+    w.i(67, 1);
+    w.s(8, "0");
+    w.s(100, "AcDbViewport");
+    w.p(10, Vec3{sw / 2.0, sh / 2.0, 0.0});
+    w.f(40, sw);
+    w.f(41, sh);
+    w.i(68, 1);
+    w.i(69, 1);
+    w.f(12, sw / 2.0);
+    w.f(22, sh / 2.0);
+    w.f(45, sh);
+    w.i(90, 32768);
+    w.s(1001, "PLINWARK");
+    w.s(1000, "PAPERVIEW");
+}
+
+void viewport(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::Viewport& v) {
+    w.p(10, v.center);
+    w.f(40, v.width);
+    w.f(41, v.height);
+    const std::int64_t status = !v.on ? 0 : v.id == 0 ? 1 : v.id < 32767 ? static_cast<std::int64_t>(v.id) : 32767;
+    w.i(68, status);
+    w.i(69, static_cast<std::int64_t>(v.id));
+    w.f(12, v.viewCenter.x);
+    w.f(22, v.viewCenter.y);
+    w.f(45, v.viewHeight);
+    const bool clipped = v.clip && *v.clip != e.handle && drawing.entity(*v.clip) != nullptr;
+    std::int64_t flags = 32768;
+    if (v.locked) flags += 16384;
+    if (clipped) flags += 65536;
+    if (!v.on) flags += 131072;
+    w.i(90, flags);
+    if (clipped) w.s(340, hex(v.clip->value));
+    for (const auto& layer : v.frozenLayers) {
+        if (const auto it = w.layer_handles.find(upper(layer)); it != w.layer_handles.end()) w.s(341, it->second);
+    }
+    const auto items = dxf_ext::viewport_items(v);
+    if (items.empty()) return;
+    w.s(1001, "PLINWARK");
+    for (const auto& t : items) w.tags.push_back(t);
+}
+
+// An angle reduced into [0, 2 pi); 0 when it is not finite.
+double wrap(double a) {
+    if (!std::isfinite(a)) return 0.0;
+    constexpr double TAU = 2.0 * 3.14159265358979323846;
+    double r = std::fmod(a, TAU);
+    if (r < 0.0) r += TAU;
+    return r >= TAU ? 0.0 : r;
+}
+
+// Group 52: the oblique mark relative to the base angle, in degrees.
+void oblique_52(W& w, const std::optional<double>& oblique, double base) {
+    if (!oblique || !std::isfinite(*oblique)) return;
+    w.f(52, wrap(*oblique - base) * DEGREES);
+}
+
+void dimension(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::Dimension& dim, const Ctx& ctx) {
+    using K = ent::DimKind::Kind;
+    std::string block;
+    if (const auto it = ctx.dim_blocks.find(e.handle.value); it != ctx.dim_blocks.end()) {
+        block = it->second;
+    } else if (dim.block) {
+        block = *dim.block;
+    }
+    w.s(2, block);
+    w.p(10, dim.defpt);
+    std::optional<DimGeometry> geometry;
+    if (const DimGeometrySource source = dim_geometry_source()) geometry = source(drawing, dim, DimGeometryUse::Record);
+    const Vec3 text_at =
+        dim.userTextPos || !geometry ? dim.textMid : Vec3{geometry->text_position.x, geometry->text_position.y, 0.0};
+    w.p(11, text_at);
+    std::int64_t type = 32;
+    switch (dim.kind.kind) {
+        case K::Linear:
+            type = 32;
+            break;
+        case K::Aligned:
+        case K::ArcLength:
+            type = 33;
+            break;
+        case K::Angular:
+            type = 34;
+            break;
+        case K::Angular3P:
+            type = 37;
+            break;
+        case K::Diameter:
+            type = 35;
+            break;
+        case K::Radius:
+            type = 36;
+            break;
+        case K::Ordinate:
+            type = 38 + (dim.kind.x_type ? 64 : 0);
+            break;
+    }
+    if (dim.userTextPos) type += 128;
+    w.i(70, type);
+    w.f(42, geometry ? geometry->measurement : dim.measurement);
+    if (!dim.text.empty()) w.s(1, dim.text);
+    w.s(3, dim.style);
+    if (nonzero(dim.textRotation)) w.f(53, dim.textRotation * DEGREES);
+    switch (dim.kind.kind) {
+        case K::Linear:
+            w.s(100, "AcDbAlignedDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            w.f(50, dim.kind.rotation * DEGREES);
+            oblique_52(w, dim.marks.oblique, dim.kind.rotation);
+            w.s(100, "AcDbRotatedDimension");
+            break;
+        case K::Aligned:
+            w.s(100, "AcDbAlignedDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            oblique_52(w, dim.marks.oblique, wrap(std::atan2(dim.p14.y - dim.p13.y, dim.p14.x - dim.p13.x)));
+            break;
+        case K::ArcLength:
+            w.s(100, "AcDbAlignedDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            break;
+        case K::Angular:
+            w.s(100, "AcDb2LineAngularDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            w.p(15, dim.p15);
+            w.p(16, dim.p16);
+            break;
+        case K::Angular3P:
+            w.s(100, "AcDb3PointAngularDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            w.p(15, dim.p15);
+            break;
+        case K::Diameter:
+        case K::Radius:
+            w.s(100, dim.kind.kind == K::Diameter ? "AcDbDiametricDimension" : "AcDbRadialDimension");
+            w.p(15, dim.p15);
+            w.f(40, 0.0);
+            break;
+        case K::Ordinate:
+            w.s(100, "AcDbOrdinateDimension");
+            w.p(13, dim.p13);
+            w.p(14, dim.p14);
+            break;
+    }
+    for (const auto& t : dxf_dimvars::dstyle_xdata(dim.overrides, ctx.lookups())) w.tags.push_back(t);
+    const auto items = dxf_ext::dimension_items(dim);
+    if (items.empty()) return;
+    w.s(1001, "PLINWARK");
+    for (const auto& t : items) w.tags.push_back(t);
+}
+
+// Leader lines a multileader written without a MULTILEADER record keeps.
+constexpr std::size_t FALLBACK_LEADERS = 64;
+
+// A multileader for versions without MULTILEADER records: a LEADER per
+// leader line ending at the landing, then its text as MTEXT or its block as
+// INSERT, each with the multileader's properties and a fresh handle.
+void mleader_fallback(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, const ent::MLeader& m,
+                      std::string_view owner, bool paper, const Ctx& ctx) {
+    const auto replacement = [&w, &e](ent::EntityKind kind) {
+        const auto handle = ent::Handle::parse_hex(w.new_handle()).value_or(ent::Handle{0});
+        return Entity{handle, e.common, std::move(kind)};
+    };
+    std::string style = "Standard";
+    if (const auto* v = drawing.header.get("DIMSTYLE"); v != nullptr && v->if_str() != nullptr) style = *v->if_str();
+    for (std::size_t k = 0; k < m.leaders.size() && k < FALLBACK_LEADERS; ++k) {
+        ent::Leader leader;
+        leader.vertices = m.leaders[k];
+        leader.vertices.push_back(m.landing);
+        leader.style = style;
+        leader.arrow = true;
+        leader.spline = m.spline;
+        entity(w, drawing, replacement(ent::EntityKind::make<KindId::Leader>(std::move(leader))), owner, paper, ctx);
+    }
+    if (m.text) entity(w, drawing, replacement(ent::EntityKind::make<KindId::MText>(*m.text)), owner, paper, ctx);
+    if (m.block) entity(w, drawing, replacement(ent::EntityKind::make<KindId::Insert>(*m.block)), owner, paper, ctx);
+}
+
 }  // namespace
+
+namespace {
+std::atomic<DimGeometrySource> dim_source{nullptr};
+}  // namespace
+
+void set_dim_geometry_source(DimGeometrySource source) { dim_source.store(source); }
+
+DimGeometrySource dim_geometry_source() { return dim_source.load(); }
 
 bool writes_kind(KindId id) {
     switch (id) {
-        case KindId::Dimension:
-        case KindId::MLine:
-        case KindId::Leader:
-        case KindId::MLeader:
-        case KindId::Hatch:
-        case KindId::Viewport:
-        case KindId::Image:
         case KindId::Table:
-        case KindId::Tolerance:
         case KindId::Unknown:
             return false;
         default:
@@ -542,6 +836,73 @@ void entity(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, std::st
             head(w, "WIPEOUT", e, owner, paper, "AcDbWipeout");
             wipeout(w, *e.kind.get_if<KindId::Wipeout>());
             return;
+        case KindId::Leader: {
+            const auto& r = *e.kind.get_if<KindId::Leader>();
+            head(w, "LEADER", e, owner, paper, "AcDbLeader");
+            w.s(3, r.style);
+            w.i(71, r.arrow ? 1 : 0);
+            w.i(72, r.spline ? 1 : 0);
+            w.i(76, static_cast<std::int64_t>(r.vertices.size()));
+            for (const auto& v : r.vertices) w.p(10, v);
+            return;
+        }
+        case KindId::Tolerance: {
+            const auto& r = *e.kind.get_if<KindId::Tolerance>();
+            head(w, "TOLERANCE", e, owner, paper, "AcDbFcf");
+            w.s(3, r.style);
+            w.p(10, r.insert);
+            w.s(1, r.text);
+            w.p(11, r.dir);
+            return;
+        }
+        case KindId::MLine: {
+            const auto& r = *e.kind.get_if<KindId::MLine>();
+            head(w, "MLINE", e, owner, paper, "AcDbMline");
+            for (const auto& t : dxf_mline::entity_tags(r, ctx.mline.handle(r.style))) w.tags.push_back(t);
+            return;
+        }
+        case KindId::Hatch:
+            head(w, "HATCH", e, owner, paper, "AcDbHatch");
+            hatch(w, drawing, e, *e.kind.get_if<KindId::Hatch>());
+            return;
+        case KindId::Dimension:
+            head(w, "DIMENSION", e, owner, paper, "AcDbDimension");
+            dimension(w, drawing, e, *e.kind.get_if<KindId::Dimension>(), ctx);
+            return;
+        case KindId::MLeader: {
+            const auto& m = *e.kind.get_if<KindId::MLeader>();
+            if (ctx.version < R2007) {
+                mleader_fallback(w, drawing, e, m, owner, paper, ctx);
+                return;
+            }
+            head(w, "MULTILEADER", e, owner, paper, "AcDbMLeader");
+            dxf_mleader::Refs refs{Ctx::named(ctx.mleader_styles, m.style), std::nullopt, std::nullopt};
+            if (m.text) refs.text_style = ctx.style(m.text->style);
+            if (m.block) {
+                const auto it = ctx.block_record_handles.find(upper(m.block->block));
+                if (it != ctx.block_record_handles.end()) refs.block = it->second;
+            }
+            for (auto& t : dxf_mleader::entity_tags(drawing, m, refs)) w.tags.push_back(t);
+            return;
+        }
+        case KindId::Image: {
+            const auto it = ctx.image.images.find(e.handle.value);
+            if (it == ctx.image.images.end()) return;
+            head(w, "IMAGE", e, owner, paper, "AcDbRasterImage");
+            for (auto& t :
+                 dxf_image::entity_tags(*e.kind.get_if<KindId::Image>(), it->second.first, it->second.second)) {
+                w.tags.push_back(t);
+            }
+            return;
+        }
+        case KindId::Viewport: {
+            if (const auto it = ctx.overall_viewports.find(e.handle.value); it != ctx.overall_viewports.end()) {
+                overall_viewport(w, owner, it->second);
+            }
+            head(w, "VIEWPORT", e, owner, paper, "AcDbViewport");
+            viewport(w, drawing, e, *e.kind.get_if<KindId::Viewport>());
+            return;
+        }
         default:
             return;
     }

@@ -17,4 +17,7 @@ namespace plinwark_io::dxf_write {
 void entity(W& w, const plinwark_doc::Drawing& drawing, const plinwark_doc::entity::Entity& e, std::string_view owner,
             bool paper, const Ctx& ctx);
 
+// The installed dimension geometry source, or null.
+[[nodiscard]] DimGeometrySource dim_geometry_source();
+
 }  // namespace plinwark_io::dxf_write

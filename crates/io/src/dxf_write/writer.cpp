@@ -3,8 +3,10 @@
 // handle seed, the class instance counts, the external-reference blocks).
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <unordered_set>
@@ -107,6 +109,8 @@ struct Plan {
     std::vector<plinwark_doc::tables::MLeaderStyle> mleader_styles;
     std::vector<std::pair<const plinwark_doc::tables::Group*, std::string>> groups;
     std::size_t handseed_at = 0;
+    // The dimension blocks planned for this file, which `blocks` points to.
+    std::vector<std::unique_ptr<plinwark_doc::tables::Block>> dim_blocks;
 };
 
 // ------------------------------------------------------------ preparation
@@ -126,6 +130,125 @@ void reactor_map(const Drawing& d, W& w) {
             }
         }
     });
+}
+
+// The entities of a regenerated dimension block: the drawn form the
+// geometry source gives (lines of the polylines, solids of the triangles,
+// the text), on the dimension's layer and by block.
+std::vector<Entity> dim_block_entities(const Drawing& d, const Entity& e, const ent::Dimension& dim, W& w) {
+    std::vector<Entity> out;
+    const DimGeometrySource source = dim_geometry_source();
+    if (source == nullptr) return out;
+    const auto geometry = source(d, dim, DimGeometryUse::Block);
+    if (!geometry) return out;
+    ent::Common common;
+    common.layer = e.common.layer;
+    common.color = plinwark_color::Color::by_block();
+    const auto fresh = [&w] { return ent::Handle::parse_hex(w.new_handle()).value_or(ent::Handle{0}); };
+    for (const auto& line : geometry->polylines) {
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            out.push_back(
+                Entity{fresh(), common,
+                       ent::EntityKind{ent::Line{{line[k - 1].x, line[k - 1].y, 0.0}, {line[k].x, line[k].y, 0.0}}}});
+        }
+    }
+    for (const auto& fill : geometry->fills) {
+        if (fill.size() != 3) continue;
+        ent::Solid solid{{{{fill[0].x, fill[0].y, 0.0},
+                           {fill[1].x, fill[1].y, 0.0},
+                           {fill[2].x, fill[2].y, 0.0},
+                           {fill[2].x, fill[2].y, 0.0}}}};
+        out.push_back(Entity{fresh(), common, ent::EntityKind::make<KindId::Solid>(solid)});
+    }
+    if (!geometry->text.empty()) {
+        ent::MText m;
+        m.contents = geometry->text;
+        const auto* style = d.dim_style(dim.style);
+        m.style = style != nullptr ? style->with_overrides(dim.overrides).textStyle : std::string("Standard");
+        m.insert = {geometry->text_at.x, geometry->text_at.y, 0.0};
+        m.height = geometry->text_height;
+        m.rotation = geometry->text_rotation;
+        m.attach = 5;
+        out.push_back(Entity{fresh(), common, ent::EntityKind{m}});
+    }
+    return out;
+}
+
+// Gives every dimension of model space and the paper spaces a block: the
+// free "*D" block it names when it is the first to claim it, else a
+// regenerated block under the next free "*D" number.
+void plan_dim_blocks(const Drawing& d, const std::unordered_set<std::string>& referenced, Plan& plan, W& w, Ctx& ctx) {
+    std::vector<const Entity*> dims;
+    const auto collect = [&dims](const plinwark_doc::store::EntityStore& s) {
+        for (const auto& e : s) {
+            if (e->kind.id() == KindId::Dimension) dims.push_back(e.get());
+        }
+    };
+    collect(d.model);
+    for (const auto& l : d.layouts) collect(l.entities);
+    std::set<std::string> claimed;
+    std::unordered_map<std::uint64_t, const plinwark_doc::tables::Block*> claims;
+    for (const Entity* e : dims) {
+        const auto& dim = *e->kind.get_if<KindId::Dimension>();
+        const bool star_d = dim.block && dim.block->size() >= 2 && (*dim.block)[0] == '*' &&
+                            ((*dim.block)[1] == 'D' || (*dim.block)[1] == 'd');
+        if (!star_d) continue;
+        const auto* block = d.block(*dim.block);
+        const std::string key = upper(*dim.block);
+        if (block == nullptr || referenced.contains(key) || claimed.contains(key)) continue;
+        claimed.insert(key);
+        claims.emplace(e->handle.value, block->get());
+    }
+    std::uint64_t counter = 1;
+    for (const Entity* e : dims) {
+        const auto& dim = *e->kind.get_if<KindId::Dimension>();
+        auto block = std::make_unique<plinwark_doc::tables::Block>();
+        const auto claim = claims.find(e->handle.value);
+        if (claim != claims.end() && claim->second->entities.len() != 0) {
+            *block = *claim->second;
+        } else {
+            if (claim != claims.end()) {
+                block->name = claim->second->name;
+            } else {
+                std::string name;
+                do {
+                    name = "*D" + std::to_string(counter++);
+                } while (d.block(name) != nullptr);
+                block->name = std::move(name);
+            }
+            block->anonymous = true;
+            for (auto& made : dim_block_entities(d, *e, dim, w)) block->entities.push(std::move(made));
+        }
+        const std::string handle = w.new_handle();
+        ctx.dim_blocks.insert_or_assign(e->handle.value, block->name);
+        ctx.block_record_handles.insert_or_assign(upper(block->name), handle);
+        plan.blocks.push_back(UserBlock{handle, block.get()});
+        plan.dim_blocks.push_back(std::move(block));
+    }
+}
+
+std::atomic<SheetSource> sheet_source{nullptr};
+
+// The layouts' overall viewports: in each layout without a viewport of
+// number 1, the first viewport gets the overall one in front of it.
+void overall_viewports(const Drawing& d, Ctx& ctx) {
+    for (const auto& layout : d.layouts) {
+        std::optional<std::uint64_t> first;
+        bool has_overall = false;
+        for (const auto& e : layout.entities) {
+            const auto* v = e->kind.get_if<KindId::Viewport>();
+            if (v == nullptr) continue;
+            if (v->id == 1) {
+                has_overall = true;
+                break;
+            }
+            if (!first) first = e->handle.value;
+        }
+        if (has_overall || !first) continue;
+        std::optional<std::pair<double, double>> sheet;
+        if (const SheetSource source = sheet_source.load()) sheet = source(d, layout.name);
+        ctx.overall_viewports.insert_or_assign(*first, sheet.value_or(std::pair{12.0, 9.0}));
+    }
 }
 
 bool starts_with_star_d(std::string_view name) {
@@ -987,6 +1110,10 @@ void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
         w.s(350, h);
     };
     entry("ACAD_GROUP", plan.group_dict);
+    if (!ctx.image.empty()) {
+        entry("ACAD_IMAGE_DICT", ctx.image.dictionary);
+        entry("ACAD_IMAGE_VARS", ctx.image.variables);
+    }
     entry("ACAD_LAYOUT", plan.layout_dict);
     entry("ACAD_MLEADERSTYLE", mleader_dict);
     entry("ACAD_MLINESTYLE", ctx.mline.dictionary);
@@ -1069,6 +1196,7 @@ void objects_section(W& w, const Drawing& d, const Ctx& ctx, const Plan& plan) {
 
     // Multiline styles.
     for (auto& t : dxf_mline::objects(ctx.mline, plan.root)) w.tags.push_back(std::move(t));
+    for (auto& t : dxf_image::objects(ctx.image, plan.root)) w.tags.push_back(std::move(t));
 
     // Table styles.
     dictionary_head(w, plan.tablestyle_dict, nullptr, plan.root);
@@ -1303,8 +1431,11 @@ static TagList file_tags(const Drawing& drawing, std::uint8_t header_version, st
     Ctx ctx;
     ctx.version = target_version;
     for (const auto& b : plan.blocks) ctx.block_record_handles.insert_or_assign(upper(b.block->name), b.handle);
+    plan_dim_blocks(d, referenced, plan, w, ctx);
     plan_arrows(d, plan, w, ctx, plan.arrows);
     ctx.mline = dxf_mline::plan(d, plan.entities, [&w] { return w.new_handle(); });
+    ctx.image = dxf_image::plan(plan.entities, [&w] { return w.new_handle(); });
+    overall_viewports(d, ctx);
 
     plan.table_styles = d.table_styles.empty() ? std::vector{plinwark_doc::tables::TableStyle{}} : d.table_styles;
     for (const auto& s : plan.table_styles) ctx.table_styles.emplace_back(s.name, w.new_handle());
@@ -1415,6 +1546,8 @@ std::pair<std::string, std::vector<Tag>> entity_groups(const Drawing& drawing, c
     }
     return {std::move(type), std::move(out)};
 }
+
+void set_sheet_source(SheetSource source) { sheet_source.store(source); }
 
 std::vector<LeftOut> left_out(const Drawing& drawing) {
     const auto committed = plinwark_doc::committed(drawing);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "plinwark_engine/session.hpp"
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
+#include "plinwark_render/dim_render.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {
@@ -74,7 +76,19 @@ json::Value summary(const std::vector<Tag>& tags, std::string_view file) {
                 r.name == "SEQEND" || r.name == "ENDSEC") {
                 continue;
             }
-            const std::string owner = record_names[field(330)];
+            // The owner is the first 330 outside the 102 brace groups
+            // (reactors of a hatch's boundary objects come before it).
+            std::string owner_handle;
+            bool in_group = false;
+            for (const auto& t : r.tags) {
+                if (t.code == 102) {
+                    in_group = t.str().starts_with("{");
+                } else if (t.code == 330 && !in_group) {
+                    owner_handle = t.str();
+                    break;
+                }
+            }
+            const std::string owner = record_names[owner_handle];
             auto it = std::find_if(spaces.begin(), spaces.end(), [&owner](const auto& s) { return s.first == owner; });
             if (it == spaces.end()) {
                 spaces.emplace_back(owner, std::vector<std::string>{});
@@ -220,6 +234,75 @@ Drawing every_kind() {
     style.name = "Wall";
     style.fill = plinwark_color::Color::index(3);
     d.mline_styles.push_back(style);
+    // Annotation kinds: a leader, a tolerance frame, a multiline of the
+    // style above, hatches solid, patterned (with a boundary object) and
+    // graded.
+    ent::Leader leader;
+    leader.vertices = {{0, 0, 0}, {5, 5, 0}, {8, 5, 0}};
+    add(ent::EntityKind::make<ent::KindId::Leader>(leader));
+    ent::Tolerance tol;
+    tol.insert = {1, 2, 0};
+    tol.text = "{\\Fgdt;j}%%v0.1";
+    add(ent::EntityKind::make<ent::KindId::Tolerance>(tol));
+    const std::vector<plinwark_geom::Vec2> path{{0, 0}, {10, 0}, {10, 5}};
+    add(ent::EntityKind::make<ent::KindId::MLine>(ent::MLine::make(style, path, false, ent::MLineJust::Zero, 1.0)));
+    ent::Hatch solid;
+    solid.pattern = "SOLID";
+    solid.solid = true;
+    solid.loops = {ent::HatchLoop{{{{0, 0}, 0.5}, {{10, 0}}, {{10, 10}}, {{0, 10}}}, true, {}}};
+    add(ent::EntityKind::make<ent::KindId::Hatch>(solid));
+    ent::Hatch ansi = solid;
+    ansi.pattern = "ANSI31";
+    ansi.solid = false;
+    ansi.associative = true;
+    ansi.loops[0].sources = {d.model.begin()->get()->handle};
+    add(ent::EntityKind::make<ent::KindId::Hatch>(ansi));
+    ent::Hatch graded = solid;
+    graded.gradient = ent::Gradient{"CYLINDER", plinwark_color::Color::index(1),
+                                    plinwark_color::Color::true_color({10, 20, 30}), 0.5, true};
+    add(ent::EntityKind::make<ent::KindId::Hatch>(graded));
+    ent::MLeader note;
+    note.leaders = {{{0, 0, 0}, {3, 3, 0}}, {{6, 0, 0}, {4, 3, 0}}};
+    note.landing = {5, 3, 0};
+    note.dogleg = 1.0;
+    ent::MText note_text;
+    note_text.insert = {6.5, 3.5, 0};
+    note_text.height = 0.5;
+    note_text.contents = "Note";
+    note.text = note_text;
+    add(ent::EntityKind::make<ent::KindId::MLeader>(note));
+    ent::MLeader tagged = note;
+    tagged.text.reset();
+    ent::Insert content;
+    content.block = "TAG";
+    content.insert = {7, 3, 0};
+    content.attribs = {a};
+    tagged.block = content;
+    add(ent::EntityKind::make<ent::KindId::MLeader>(tagged));
+    ent::Dimension dim;
+    dim.kind = ent::DimKind::linear(0.0);
+    dim.defpt = {0, 3, 0};
+    dim.p13 = {0, 0, 0};
+    dim.p14 = {5, 0, 0};
+    dim.measurement = 5.0;
+    dim.overrides.emplace("arrowSize", plinwark_support::json::Value(0.3));
+    add(ent::EntityKind::make<ent::KindId::Dimension>(dim));
+    ent::Image photo;
+    photo.insert = {20, 0, 0};
+    photo.u = {0.01, 0, 0};
+    photo.v = {0, 0.01, 0};
+    photo.size = {640, 480};
+    photo.path = "pictures/site.png";
+    add(ent::EntityKind::make<ent::KindId::Image>(photo));
+    add(ent::EntityKind::make<ent::KindId::Image>(photo));
+    ent::Viewport vp;
+    vp.center = {5, 4, 0};
+    vp.width = 6;
+    vp.height = 4;
+    vp.viewCenter = {5, 5};
+    vp.viewHeight = 10;
+    vp.id = 2;
+    (void)d.add(plinwark_doc::Space::paper("Layout1"), {}, ent::EntityKind::make<ent::KindId::Viewport>(vp));
     // Paper space entities in both layouts.
     (void)d.add(plinwark_doc::Space::paper("Layout1"), {}, ent::EntityKind{ent::Line{{0, 0, 0}, {1, 1, 0}}});
     (void)d.add(plinwark_doc::Space::paper("Layout2"), {}, ent::EntityKind{ent::Circle{{1, 1, 0}, 0.5}});
@@ -264,6 +347,70 @@ void session_file(const fs::path& dir, json::Value::Array& manifest) {
     manifest.push_back(std::move(entry));
 }
 
+// The renderer's dimension geometry as the writer takes it: what the
+// layer above both packages installs.
+std::optional<dw::DimGeometry> rendered_dimension(const Drawing& d, const ent::Dimension& dim, dw::DimGeometryUse) {
+    const auto g = plinwark_render::dimension_in(d, dim);
+    dw::DimGeometry out;
+    out.measurement = g.measurement;
+    out.text_position = g.text_pos;
+    out.polylines = g.lines;
+    out.fills = g.fills;
+    out.text = g.text;
+    out.text_at = g.text_pos;
+    out.text_rotation = g.text_angle;
+    out.text_height = g.text_height;
+    return out;
+}
+
+// The ezdxf fixture with dimensions of every kind opened in a session,
+// "line 0,0 10,10" typed, written as 2018 ASCII; the manifest entry lists
+// every model-space entity, the dimensions with their measurements.
+void session_dimensions_file(const fs::path& dir, json::Value::Array& manifest) {
+    const fs::path fixture = fs::path(IO_FIXTURES) / "r2018_annotation.dxf";
+    std::ifstream in(fixture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto read = plinwark_io::dxf::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!read) {
+        std::fprintf(stderr, "the fixture %s does not read\n", fixture.c_str());
+        std::exit(1);
+    }
+    dw::set_dim_geometry_source(&rendered_dimension);
+    plinwark_engine::Session session = plinwark_engine::Session::empty();
+    session.open_drawing(std::move(*read), "r2018_annotation", std::nullopt);
+    if (!session.cmdline("line 0,0 10,10 \r\n")) {
+        std::fprintf(stderr, "the session did not draw the line\n");
+        std::exit(1);
+    }
+    const Drawing& d = *session.drawing();
+    const auto tags = dw::tags_for(d, dw::R2018, dw::R2018);
+    const std::string name = "session_dimensions_AC1032_ascii.dxf";
+    std::ofstream(dir / name, std::ios::binary) << plinwark_dxf::write_ascii_as(tags, true);
+    json::Value entry = summary(tags, name);
+    json::Value::Array expect;
+    for (const auto& e : d.model) {
+        json::Value::Object o;
+        o.emplace_back("handle", json::Value(e->handle.hex()));
+        // An image is written with the definitions planned for the file,
+        // which a single entity's groups have none of.
+        auto [type, groups] = dw::entity_groups(d, *e);
+        if (e->kind.id() == ent::KindId::Image) type = "IMAGE";
+        if (type.empty()) continue;
+        o.emplace_back("type", json::Value(type));
+        if (const auto* l = e->kind.get_if<ent::KindId::Line>()) {
+            o.emplace_back("a", json::Value(json::Value::Array{json::Value(l->a.x), json::Value(l->a.y)}));
+            o.emplace_back("b", json::Value(json::Value::Array{json::Value(l->b.x), json::Value(l->b.y)}));
+        } else if (const auto* dim = e->kind.get_if<ent::KindId::Dimension>()) {
+            o.emplace_back("measurement", json::Value(plinwark_render::dimension_in(d, *dim).measurement));
+        }
+        expect.emplace_back(std::move(o));
+    }
+    entry.as_object().emplace_back("expect", json::Value(std::move(expect)));
+    manifest.push_back(std::move(entry));
+    dw::set_dim_geometry_source(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,6 +429,7 @@ int main(int argc, char** argv) {
         }
     }
     session_file(dir, manifest);
+    session_dimensions_file(dir, manifest);
     if (argc >= 3 && fs::is_directory(argv[2])) {
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(argv[2])) {

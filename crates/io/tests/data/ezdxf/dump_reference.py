@@ -202,6 +202,34 @@ def geometry(e):
         g = {"start": pt(d.start), "unit_vector": pt(d.unit_vector)}
     elif t == "INSERT":
         g = {"name": d.name, "insert": pt(d.insert)}
+        if not plus_z(e):
+            g["extrusion"] = extrusion(e)
+            g["insert_wcs"] = pt(e.ocs().to_wcs(d.insert))
+        g["xscale"] = num(d.get("xscale", 1.0))
+        g["rotation"] = num(d.get("rotation", 0.0))
+        g["columns"] = int(d.get("column_count", 1))
+        g["rows"] = int(d.get("row_count", 1))
+        g["attribs"] = [[a.dxf.tag, a.dxf.text] for a in e.attribs]
+    elif t == "DIMENSION":
+        g = {"dimtype": int(d.get("dimtype", 0)), "defpoint": pt(d.defpoint),
+             "measurement": num(d.get("actual_measurement", 0.0)),
+             "text": d.get("text", ""), "style": d.get("dimstyle", "Standard")}
+        for code in ("defpoint2", "defpoint3", "defpoint4"):
+            if d.hasattr(code):
+                g[code] = pt(d.get(code))
+    elif t == "LEADER":
+        g = {"vertices": [pt(v) for v in e.vertices], "style": d.get("dimstyle", "Standard")}
+    elif t == "HATCH":
+        g = {"pattern": d.get("pattern_name", ""), "solid": int(d.get("solid_fill", 0)),
+             "paths": len(e.paths), "gradient": e.has_gradient_data}
+    elif t == "IMAGE":
+        g = {"insert": pt(d.insert), "size": [num(d.image_size.x), num(d.image_size.y)],
+             "path": e.image_def.dxf.filename if e.image_def is not None else ""}
+    elif t == "MLINE":
+        g = {"style": d.get("style_name", ""), "vertices": [pt(v.location) for v in e.vertices]}
+    elif t == "HELIX":
+        g = {"radius": num(d.radius), "turns": num(d.turns), "turn_height": num(d.turn_height),
+             "ccw": int(d.handedness)}
     return g
 
 

@@ -19,6 +19,8 @@ import subprocess
 import sys
 
 import ezdxf
+import ezdxf.math
+from ezdxf.render.mleader import ConnectionSide
 from ezdxf.tools.codepage import toencoding
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -242,6 +244,70 @@ EOF
 """
 
 
+def annotation(doc):
+    """Dimensions of every kind (two with style overrides), a leader,
+    multileaders with text and block content, hatches (polyline and edge
+    paths, a full-circle edge, ANSI31, a gradient), a helix, a multiline,
+    block references with attributes, as a grid and mirrored, two images of
+    one definition, a tolerance frame and a paper-space viewport."""
+    msp = doc.modelspace()
+    blk = doc.blocks.new("TAGGED", base_point=(1, 1))
+    blk.add_circle((1, 1), 1)
+    blk.add_attdef("NAME", (1, 2), dxfattribs={"height": 0.3})
+    msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(5, 0), dxfattribs={"layer": "Dims"}).render()
+    msp.add_linear_dim(base=(8, 3), p1=(8, 0), p2=(8, 5), angle=90,
+                       override={"dimtxt": 0.4, "dimasz": 0.3, "dimclrd": 1}).render()
+    msp.add_aligned_dim(p1=(0, 10), p2=(4, 13), distance=1).render()
+    msp.add_angular_dim_2l(base=(5, 15), line1=((0, 12), (4, 12)), line2=((0, 12), (3, 16))).render()
+    msp.add_angular_dim_3p(base=(12, 15), center=(10, 12), p1=(13, 12), p2=(10, 15)).render()
+    msp.add_diameter_dim(center=(20, 0), radius=2, angle=30).render()
+    msp.add_radius_dim(center=(20, 8), radius=2, angle=60, override={"dimtad": 1}).render()
+    msp.add_arc_dim_3p(base=(30, 5), center=(30, 0), p1=(32, 0), p2=(30, 2)).render()
+    msp.add_ordinate_x_dim(feature_location=(40, 2), offset=(1, 3), origin=(38, 0)).render()
+    msp.add_ordinate_y_dim(feature_location=(40, 2), offset=(3, 1), origin=(38, 0)).render()
+    msp.add_leader([(0, -5), (3, -3), (6, -3)], dimstyle="Standard")
+    if doc.dxfversion >= "AC1021":
+        ml = msp.add_multileader_mtext("Standard")
+        ml.set_content("Note\\Pmore", char_height=0.5)
+        ml.add_leader_line(ConnectionSide.left, [(40, -10), (42, -8)])
+        ml.build(insert=ezdxf.math.Vec2(45, -8))
+        mb = msp.add_multileader_block("Standard")
+        mb.set_content(name="TAGGED", scale=1.5)
+        mb.set_attribute("NAME", "valve")
+        mb.add_leader_line(ConnectionSide.right, [(50, -10)])
+        mb.build(insert=ezdxf.math.Vec2(47, -12))
+    hatch = msp.add_hatch(color=3)
+    hatch.paths.add_polyline_path([(0, -20), (5, -20, 0.5), (5, -15), (0, -15)], is_closed=True)
+    edge = msp.add_hatch()
+    edge.set_pattern_fill("ANSI31", scale=2.0, angle=15.0)
+    path = edge.paths.add_edge_path()
+    path.add_line((10, -20), (15, -20))
+    path.add_arc((15, -17.5), 2.5, -90, 90)
+    path.add_line((15, -15), (10, -15))
+    path.add_ellipse((10, -17.5), (0, 2.5), 0.5, 90, 270)
+    if doc.dxfversion >= "AC1018":
+        grad = msp.add_hatch()
+        grad.set_gradient((255, 0, 0), (0, 0, 255), rotation=30, name="CYLINDER")
+        grad.paths.add_polyline_path([(20, -20), (25, -20), (25, -15)], is_closed=True)
+    circle = msp.add_hatch(color=5)
+    cpath = circle.paths.add_edge_path()
+    cpath.add_arc((30, -17.5), 2, 0, 360)
+    if doc.dxfversion >= "AC1018":
+        msp.add_helix(radius=2, pitch=1.5, turns=3)
+    msp.add_mline([(0, -30), (10, -30), (10, -25)])
+    ref = msp.add_blockref("TAGGED", (60, 0), dxfattribs={"rotation": 30, "xscale": 2, "yscale": 2})
+    ref.add_auto_attribs({"NAME": "pump"})
+    grid = msp.add_blockref("TAGGED", (60, 10))
+    grid.grid(size=(2, 3), spacing=(4, 5))
+    mirrored = msp.add_blockref("TAGGED", (2, 3), dxfattribs={"extrusion": (0, 0, -1), "rotation": 30})
+    image_def = doc.add_image_def("pictures/site.png", size_in_pixel=(640, 480))
+    msp.add_image(image_def, insert=(70, 0), size_in_units=(6.4, 4.8))
+    msp.add_image(image_def, insert=(80, 0), size_in_units=(3.2, 2.4))
+    msp.new_entity("TOLERANCE", {"insert": (90, 0), "content": "{\\Fgdt;j}%%v0.1", "dimstyle": "Standard"})
+    paper = doc.layout("Layout1")
+    paper.add_viewport(center=(5, 4), size=(6, 4), view_center_point=(10, 0), view_height=30)
+
+
 def write(doc, name, fmt="asc"):
     path = os.path.join(FIXTURES, name)
     doc.saveas(path, fmt=fmt)
@@ -274,6 +340,13 @@ def main():
         written.append(write(doc, f"{version.lower()}_entities.dxf"))
         if version in ("R2000", "R2018"):
             written.append(write(doc, f"{version.lower()}_binary.dxf", fmt="bin"))
+
+    # The annotation kinds.
+    for version in ["R2000", "R2018"]:
+        doc = ezdxf.new(version, setup=True)
+        doc.layers.add("Dims", color=2)
+        annotation(doc)
+        written.append(write(doc, f"{version.lower()}_annotation.dxf"))
 
     # A legacy code page: the layer name and a text hold characters outside
     # ASCII, stored in Windows-1252.
