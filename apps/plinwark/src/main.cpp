@@ -14,6 +14,7 @@
 #include "plinwark_support/log.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "plinwark_ui/gpu/frame.hpp"
+#include "plinwark_ui/writer_sources.hpp"
 #include "startup.hpp"
 
 namespace {
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     }
 
     auto logger = logging::install_from_environment();
+    plinwark_ui::install_dxf_writer_sources();
 
     std::optional<std::string> env_port;
     if (const char* v = std::getenv("PLINWARK_CONTROL_PORT")) env_port = std::string(v);

@@ -1,0 +1,12 @@
+#pragma once
+// The DXF writer takes what only the renderer computes — dimension geometry
+// and the paper sheet of a layout — through sources installed by a layer
+// above both. The program installs the renderer's at start.
+
+namespace plinwark_ui {
+
+// Installs the renderer as the DXF writer's source of dimension geometry
+// and of layout sheets. Idempotent.
+void install_dxf_writer_sources();
+
+}  // namespace plinwark_ui
