@@ -80,6 +80,12 @@ void angular(DimGeometry& g, const Dimension& dm, const DimStyle& st, const DimS
         }
         o1 = p14;
         o2 = p15;
+        // A line's named point may be the vertex itself (two lines drawn
+        // from a common point): its direction is then that of the line's
+        // other point, not the angle of a zero vector.
+        const double tol = 1e-9 * std::max({1.0, std::hypot(e1.x, e1.y), std::hypot(e2.x, e2.y)});
+        if (dist(o1, c) <= tol) o1 = p13;
+        if (dist(o2, c) <= tol) o2 = p10;
         a = xy(dm.p16);
     } else {
         c = xy(dm.p15);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "plinwark_render/dim.hpp"
 
@@ -65,6 +66,21 @@ TEST(AngularDim, TwoLinesAndParallelLines) {
     DimGeometry g = dimension_geometry_with(d, DimStyle{}, {}, 1.0);
     EXPECT_NEAR(g.measurement, PI / 2, 1e-12);
     expect_near(g.lines[0].front(), {std::sqrt(8.0), 0});
+
+    // Lines drawn from a common point that is p13 and p15: the rays run to
+    // p14 and defpt (a 3-4-5 triangle's angle, 53.13 degrees).
+    ent::Dimension v{};
+    v.kind = ent::DimKind::plain(K::Angular);
+    v.p13 = {0, 12, 0};
+    v.p14 = {4, 12, 0};
+    v.p15 = {0, 12, 0};
+    v.defpt = {3, 16, 0};
+    v.p16 = {5, 15, 0};
+    EXPECT_NEAR(dimension_geometry_with(v, DimStyle{}, {}, 1.0).measurement, std::atan2(4.0, 3.0), 1e-12);
+    // The vertex at p14 and defpt instead.
+    std::swap(v.p13, v.p14);
+    std::swap(v.p15, v.defpt);
+    EXPECT_NEAR(dimension_geometry_with(v, DimStyle{}, {}, 1.0).measurement, std::atan2(4.0, 3.0), 1e-12);
 
     // Parallel lines: the centre is p14.
     d.defpt = {0, 1, 0};

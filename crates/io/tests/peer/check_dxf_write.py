@@ -87,12 +87,10 @@ def check(path, ours):
             # where it gives a number, against our group 42.
             measured = e.get_measurement()
             kind = e.dxf.dimtype & 15
-            if kind == 5:
+            if kind in (2, 5):
                 # ezdxf gives angles in degrees; group 42 holds radians.
                 measured = math.radians(measured)
-            # Two-line angular dimensions are left out: our geometry of them
-            # does not yet agree with the reference (a known gap).
-            if kind != 2 and isinstance(measured, float) and abs(measured - want["measurement"]) > 1e-9:
+            if isinstance(measured, float) and abs(measured - want["measurement"]) > 1e-9:
                 problems.append("DIMENSION %s: measurement %r, ours %r" % (want["handle"], measured, want["measurement"]))
             if e.get_geometry_block() is None:
                 problems.append("DIMENSION %s: no geometry block" % want["handle"])
