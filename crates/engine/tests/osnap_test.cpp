@@ -325,7 +325,7 @@ namespace tr = plinwark_engine::snap::tracking;
 
 TEST(Tracker, DwellAcquiresAndTogglesBack) {
     tr::Tracker t;
-    const tr::Acquired a{{1, 2}, false};
+    const tr::Acquired a{tr::Acquired::Point{"Endpoint", {1, 2}}};
     EXPECT_TRUE(t.hover(a, false, false, 10.0));
     EXPECT_TRUE(t.hover(a, false, false, 10.39));
     EXPECT_TRUE(t.points.empty());
@@ -349,9 +349,9 @@ TEST(Tracker, DwellAcquiresAndTogglesBack) {
 
 TEST(Tracker, SevenPointsAtMostAndTemporaryPointsStay) {
     tr::Tracker t;
-    for (int i = 0; i < 8; ++i) t.toggle({{static_cast<double>(i), 0}, false});
+    for (int i = 0; i < 8; ++i) t.toggle({tr::Acquired::Point{"Endpoint", {static_cast<double>(i), 0}}});
     ASSERT_EQ(t.points.size(), 7u);
-    EXPECT_EQ(t.points.front().point, (Vec2{1, 0}));
+    EXPECT_EQ(t.points.front().at(), (Vec2{1, 0}));
     tr::Tracker u;
     u.acquire_temporary({3, 3});
     u.acquire_temporary({3, 3});

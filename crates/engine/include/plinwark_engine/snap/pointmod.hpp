@@ -5,9 +5,9 @@
 // stack of pending modifiers they push.
 //
 // This module recognises the words and describes the stack entries. The
-// session pushes and pops them; combining a point with the pending entries
-// is not done yet: while entries are pending, a point still reaches the
-// running command as it was given (see Session::input).
+// session pushes them and passes every point given while entries are
+// pending through the stack before the running command sees it (see
+// Session::modifier_point).
 
 #include <cstddef>
 #include <cstdint>
