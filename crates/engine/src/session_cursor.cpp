@@ -1,11 +1,14 @@
-// The cursor pipeline of point prompts: object snap, then grid snap, then
-// the orthogonal or isometric constraint, in that order; an object snap
-// beats everything.
+// The cursor pipeline of point prompts: object snap and tracking
+// acquisition on the raw cursor, then grid snap, tracking with step
+// snapping, and the orthogonal or isometric constraint, in that order; an
+// object snap beats everything and tracking beats the constraint.
 
 #include <cmath>
 
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/snap/snap_cursor.hpp"
+#include "plinwark_engine/snap/tracking.hpp"
+#include "plinwark_engine/units.hpp"
 #include "snap/iso.hpp"
 
 namespace plinwark_engine {
@@ -31,24 +34,58 @@ Vec2 header_snap_unit(const plinwark_doc::Drawing& d) {
 }  // namespace
 
 snap::CursorSnap Session::snap_cursor(const snap::CursorQuery& query, Vec2 cursor) {
+    namespace tr = snap::tracking;
     snap::CursorSnap trivial{std::nullopt, std::nullopt, cursor, false};
     const DocState* doc = active_doc();
     if (doc == nullptr) return trivial;
     const Settings drafting = drafting_settings();
-    if (!cursor.is_finite()) return trivial;
     const plinwark_doc::Drawing& drawing = *doc->drawing;
+    const double angbase = units::AngleSettings::from_header(drawing.header).base;
     const plinwark_doc::Space space = doc->active_viewport() ? plinwark_doc::Space::model() : doc->space;
+    if (!cursor.is_finite()) return trivial;
+
+    // Polar angles are measured from the last segment when the base point
+    // ends it.
+    bool has_last_segment = false;
+    double last_direction = 0.0;
+    if (query.base && last_segment_) {
+        const auto [start, end] = *last_segment_;
+        const double tol = (end.len() + 1.0) * 1e-9;
+        if (std::isfinite(tol) && (*query.base - end).len() <= tol) {
+            has_last_segment = true;
+            const Vec2 d = end - start;
+            last_direction = tr::normalise(std::atan2(d.y, d.x));
+        }
+    }
+    const tr::TrackConfig config = tr::TrackConfig::relative_to(drafting, has_last_segment, angbase, last_direction);
 
     spatial::IndexRef index;
     if (const auto* store = drawing.space(space)) {
         if (auto ix = spatial::index_for(drawing, *store)) index = *ix;
     }
-    const std::uint32_t mode = settings_.osmode | (settings_.osnaphatch ? snap::HATCH_SNAP : 0U);
+    const std::uint32_t mode = drafting.osmode | (drafting.osnaphatch ? snap::HATCH_SNAP : 0U);
     auto [found, prims] = snap::osnap_with_neighborhood(drawing, space, index, mode, query.base, cursor, query.aperture,
                                                         query.allow_deferred);
+
+    // The acquisition candidate reuses the primitives the object snap
+    // gathered, unless hatches took part there.
+    std::optional<tr::Acquired> candidate;
+    if (!prims.empty() && !drafting.osnaphatch) {
+        const bool wanted = drafting.otrack ||
+                            ((drafting.osmode & (tr::TRACK_APPARENT | tr::TRACK_EXTENSION | tr::TRACK_PARALLEL)) != 0 &&
+                             (drafting.osmode & tr::TRACK_SNAPS_OFF) == 0);
+        if (wanted && std::isfinite(query.aperture) && query.aperture > 0)
+            candidate = tr::candidate_from_prims(found, drafting.osmode, drafting.otrack, query.base.has_value(), prims,
+                                                 cursor, query.aperture);
+    } else {
+        candidate = tr::candidate(drawing, space, found, config, query.base, cursor, query.aperture);
+    }
+    const bool pending = tracker_.hover(candidate, config.shift_acquire, query.shift, query.time);
+
     if (found) {
+        tracker_.last.reset();
         const Vec2 at = found->point;
-        return {std::move(found), std::nullopt, at, false};
+        return {std::move(found), std::nullopt, at, pending};
     }
 
     auto [p, working] = snap::iso::grid_snap(drawing, drafting, cursor);
@@ -67,6 +104,18 @@ snap::CursorSnap Session::snap_cursor(const snap::CursorQuery& query, Vec2 curso
         if (snapped.is_finite()) p = snapped;
     }
 
+    if (auto track = tracker_.track(drawing, space, config, query.base, p, query.aperture, query.tolerance)) {
+        if (working.snapmode && working.polarsnap) {
+            const double step = working.polardist > 0 ? working.polardist : working.snapunit.x;
+            if (auto stepped = tr::polar_snap(*track, step)) {
+                track = std::move(stepped);
+                tracker_.last = track;
+            }
+        }
+        const Vec2 at = track->point;
+        return {std::nullopt, std::move(track), at, pending};
+    }
+
     Vec2 q = p;
     if (query.base && settings_.orthomode && !query.free) {
         const Vec2 base = *query.base;
@@ -80,7 +129,7 @@ snap::CursorSnap Session::snap_cursor(const snap::CursorQuery& query, Vec2 curso
             if (r.is_finite()) q = r;
         }
     }
-    return {std::nullopt, std::nullopt, q, false};
+    return {std::nullopt, std::nullopt, q, pending};
 }
 
 }  // namespace plinwark_engine

@@ -271,7 +271,7 @@ std::expected<void, EngineError> Session::modifier_point(Vec2 p) {
                     h = found->point;
                     break;
                 }
-                std::optional<snap::SnapSource> source = snap::SnapSource{found->kind, found->point};
+                std::optional<snap::SnapSource> source = snap::SnapSource{found->kind, found->point, found->via};
                 std::swap(snap_source_, source);
                 auto result = found->deferred ? input(Input::deferred(*found->deferred))
                                               : (last_point_ = found->point, feed(Input::point(found->point)));

@@ -13,6 +13,7 @@
 #include "plinwark_engine/snap/pointmod.hpp"
 #include "plinwark_engine/snap/select.hpp"
 #include "plinwark_engine/snap/tracking.hpp"
+#include "plinwark_render/dim_render.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {
@@ -149,6 +150,78 @@ TEST(Osnap, BlockLeavesAndLimits) {
     s = sn::osnap(d, pd::Space::model(), pm::INSERTION, std::nullopt, false, {10.1, 0.1}, 0.5);
     ASSERT_TRUE(s.has_value());
     expect_near(s->point, {10, 0});
+}
+
+TEST(Osnap, DimensionsWithoutABlockAndMultileaders) {
+    pd::Drawing d;
+    pd::entity::Dimension dim{};
+    dim.kind = pd::entity::DimKind::linear(0.0);
+    dim.p13 = {0, 0, 0};
+    dim.p14 = {10, 0, 0};
+    dim.defpt = {0, 5, 0};
+    add(d, pd::EntityKind{dim});
+    // The lines the dimension is drawn with give their end points and, for
+    // two-point lines, their midpoints.
+    const auto geometry = plinwark_render::dimension_in(d, dim);
+    ASSERT_FALSE(geometry.lines.empty());
+    for (const auto& l : geometry.lines) {
+        for (const Vec2 p : {l.front(), l.back()}) {
+            const auto s =
+                sn::osnap(d, pd::Space::model(), pm::ENDPOINT, std::nullopt, false, p + Vec2{0.01, 0.01}, 0.05);
+            ASSERT_TRUE(s.has_value());
+            EXPECT_EQ(s->kind, pm::ENDPOINT);
+            EXPECT_LE((s->point - p).len(), 0.03);
+        }
+    }
+    // The definition points are nodes; the lines take part in nearest points.
+    auto s = sn::osnap(d, pd::Space::model(), pm::NODE, std::nullopt, false, {10.02, 0.01}, 0.05);
+    ASSERT_TRUE(s.has_value());
+    expect_near(s->point, {10, 0});
+    const auto& first = geometry.lines.front();
+    const Vec2 mid = (first.front() + first.back()) / 2.0;
+    s = sn::osnap(d, pd::Space::model(), pm::NEAREST, std::nullopt, false, mid + Vec2{0.001, 0.002}, 0.05);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->kind, pm::NEAREST);
+
+    // A multileader's text content and block content are insertion points.
+    pd::Drawing m;
+    pd::entity::MLeader ml;
+    ml.leaders = {{{0, 0, 0}, {5, 5, 0}}};
+    ml.landing = {5, 5, 0};
+    ml.text = pd::entity::MText{};
+    ml.text->insert = {4, 3, 0};
+    ml.block = pd::entity::Insert{};
+    ml.block->insert = {2, 3.5, 0};
+    add(m, pd::EntityKind{ml});
+    for (const Vec2 p : {Vec2{4, 3}, Vec2{2, 3.5}}) {
+        s = sn::osnap(m, pd::Space::model(), pm::INSERTION, std::nullopt, false, p + Vec2{0.1, 0}, 0.5);
+        ASSERT_TRUE(s.has_value());
+        expect_near(s->point, p);
+    }
+}
+
+TEST(SnapCandidates, BestFirstThenEachKindOnce) {
+    pd::Drawing d;
+    add(d, line(0, 0, 10, 0));
+    const Vec2 cursor{9, 0.1};
+    const auto got =
+        pm::snap_candidates(d, pd::Space::model(), pm::ENDPOINT | pm::MIDPOINT, std::nullopt, false, cursor, 5);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, pm::ENDPOINT);
+    expect_near(got[0].point, {10, 0});
+    EXPECT_EQ(got[1].kind, pm::MIDPOINT);
+    expect_near(got[1].point, {5, 0});
+    // The whole mode's snap (the midpoint) comes first, although the nearest
+    // point lies nearer; the rest follow by distance.
+    const auto near_mid = pm::snap_candidates(d, pd::Space::model(), pm::ENDPOINT | pm::MIDPOINT | pm::NEAREST,
+                                              std::nullopt, false, {6, 0.1}, 5);
+    ASSERT_EQ(near_mid.size(), 3u);
+    EXPECT_EQ(near_mid[0].kind, pm::MIDPOINT);
+    EXPECT_EQ(near_mid[1].kind, pm::NEAREST);
+    EXPECT_EQ(near_mid[2].kind, pm::ENDPOINT);
+    // No kind, hatches alone, or snaps switched off: nothing to offer.
+    for (const std::uint32_t mode : {0U, sn::HATCH_SNAP, pm::ENDPOINT | sn::SNAPS_OFF})
+        EXPECT_TRUE(pm::snap_candidates(d, pd::Space::model(), mode, std::nullopt, false, cursor, 5).empty()) << mode;
 }
 
 TEST(Osnap, ThroughPaperViewports) {
@@ -325,7 +398,7 @@ namespace tr = plinwark_engine::snap::tracking;
 
 TEST(Tracker, DwellAcquiresAndTogglesBack) {
     tr::Tracker t;
-    const tr::Acquired a{{1, 2}, false};
+    const tr::Acquired a{tr::Acquired::Point{"Endpoint", {1, 2}}};
     EXPECT_TRUE(t.hover(a, false, false, 10.0));
     EXPECT_TRUE(t.hover(a, false, false, 10.39));
     EXPECT_TRUE(t.points.empty());
@@ -349,9 +422,9 @@ TEST(Tracker, DwellAcquiresAndTogglesBack) {
 
 TEST(Tracker, SevenPointsAtMostAndTemporaryPointsStay) {
     tr::Tracker t;
-    for (int i = 0; i < 8; ++i) t.toggle({{static_cast<double>(i), 0}, false});
+    for (int i = 0; i < 8; ++i) t.toggle({tr::Acquired::Point{"Endpoint", {static_cast<double>(i), 0}}});
     ASSERT_EQ(t.points.size(), 7u);
-    EXPECT_EQ(t.points.front().point, (Vec2{1, 0}));
+    EXPECT_EQ(t.points.front().at(), (Vec2{1, 0}));
     tr::Tracker u;
     u.acquire_temporary({3, 3});
     u.acquire_temporary({3, 3});

@@ -266,7 +266,7 @@ TEST_F(InputTest, SnappedPointerInput) {
     const pe::testing::ScopedCommands probe(session, std::move(specs));
     SourceProbe::seen.clear();
     ASSERT_TRUE(session.start("probe"));
-    const pe::snap::SnapSource end{pm::ENDPOINT, {10, 0}};
+    const pe::snap::SnapSource end{pm::ENDPOINT, {10, 0}, std::nullopt};
     ASSERT_TRUE(session.input_snapped({end, Input::point(9.9, 0.1), {10, 0}}));
     ASSERT_EQ(SourceProbe::seen.size(), 1u);
     EXPECT_EQ(SourceProbe::seen[0].first, Input::point(10, 0));

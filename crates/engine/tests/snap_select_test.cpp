@@ -189,6 +189,24 @@ TEST(Pick, NearestDrawnLastWins) {
     EXPECT_TRUE(sel::pick(t, model, {110, 0}, 0.1));
 }
 
+TEST(HitOutline, CirclePieces) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    struct Case {
+        double radius;
+        double tolerance;
+        std::size_t pieces;
+    };
+    // Radius 10 at 0.01: 71 pieces; a tolerance as large as the radius
+    // gives two.
+    for (const Case c : {Case{10, 0.01, 71}, Case{10, 10, 2}}) {
+        const pd::Handle h = add(d, pd::EntityKind{pd::entity::Circle{{0, 0, 0}, c.radius}});
+        const auto outline = sel::hit_polylines(d, **d.entity(h), c.tolerance);
+        ASSERT_EQ(outline.size(), 1u) << c.radius;
+        EXPECT_EQ(outline[0].size(), c.pieces + 1) << c.radius << " " << c.tolerance;
+        EXPECT_NEAR((outline[0].front() - outline[0].back()).len(), 0.0, 1e-9 * c.radius);
+    }
+}
+
 TEST(Pick, RaysAreMeasuredDirectly) {
     pd::Drawing d = pd::Drawing::new_metric();
     const pd::Handle x = add(d, pd::EntityKind::make<KindId::XLine>(pd::entity::RayLine{{0, 0, 0}, {1, 0, 0}}));

@@ -465,6 +465,9 @@ public:
     [[nodiscard]] const std::optional<snap::tracking::Track>& track() const { return track_; }
     void set_track(std::optional<snap::tracking::Track> track) { track_ = std::move(track); }
     [[nodiscard]] const Tracker& tracker() const { return tracker_; }
+    // Forgets the acquired tracking points (the canvas calls it while no
+    // point is asked).
+    void reset_tracker() { tracker_.reset(); }
     // The pending point modifiers, top last.
     [[nodiscard]] const std::vector<PointModifier>& point_modifiers() const { return point_modifiers_; }
     // The selection mode in progress at an object-selection prompt.

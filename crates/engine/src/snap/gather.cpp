@@ -12,6 +12,7 @@
 #include "plinwark_engine/snap/osnap.hpp"
 #include "plinwark_engine/snap/pointmod.hpp"
 #include "plinwark_geom/intersect.hpp"
+#include "plinwark_render/dim_render.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_engine::snap {
@@ -482,6 +483,26 @@ void dimension_nodes(Sink& sink, const ent::Dimension& dim) {
     for (const auto& p : pts) sink.add(pm::NODE, xy(p));
 }
 
+// A dimension without a block of its own: the end points and midpoints of
+// the lines of its computed geometry, and those lines near the cursor as
+// primitives.
+void dimension_lines(const Drawing& d, const ent::Dimension& dim, Sink& sink) {
+    const auto geometry = plinwark_render::dimension_in(d, dim);
+    for (const auto& line : geometry.lines) {
+        if (line.empty()) continue;
+        if (sink.on(pm::ENDPOINT)) {
+            sink.add(pm::ENDPOINT, line.front());
+            if (line.size() > 1) sink.add(pm::ENDPOINT, line.back());
+        }
+        if (sink.on(pm::MIDPOINT) && line.size() == 2) sink.add(pm::MIDPOINT, Vec2::mid(line[0], line[1]));
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const Segment piece{GLine{line[i - 1], line[i]}};
+            const Bounds2 b = piece.bounds();
+            if (valid(b) && overlaps(grow(b, sink.aperture), sink.box)) sink.out.prims.push_back(piece);
+        }
+    }
+}
+
 }  // namespace
 
 GEllipse xform_ellipse(const GEllipse& e, const Xform& m) {
@@ -617,6 +638,9 @@ std::optional<Gathered> gather_in(const Drawing& drawing, const Space& space, co
                 for (const auto& at : ins->attribs) {
                     if (!at.invisible) sink.add(pm::INSERTION, text_insertion(at.text));
                 }
+            } else if (const auto* ml = e.kind.get_if<KindId::MLeader>()) {
+                if (ml->text) sink.add(pm::INSERTION, xy(ml->text->insert));
+                if (ml->block) sink.add(pm::INSERTION, xy(ml->block->insert));
             } else if (const auto* tol = e.kind.get_if<KindId::Tolerance>()) {
                 sink.add(pm::INSERTION, xy(tol->insert));
             }
@@ -628,6 +652,8 @@ std::optional<Gathered> gather_in(const Drawing& drawing, const Space& space, co
                 ref.block = *dim->block;
                 block_leaves(drawing, ref, Xform{}, 0, excluded, sink,
                              [](Sink& s, const Entity& leaf, const Xform& m) { s.object(leaf, m); });
+            } else {
+                dimension_lines(drawing, *dim, sink);
             }
             if (sink.on(pm::NODE)) dimension_nodes(sink, *dim);
         } else if (const auto* ins = e.kind.get_if<KindId::Insert>()) {

@@ -1,5 +1,6 @@
 #include "plinwark_engine/snap/pointmod.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -41,6 +42,11 @@ constexpr std::array<std::string_view, 14> SNAP_NAMES{
     "Endpoint",  "Midpoint",      "Center",  "Node",    "Quadrant",         "Intersection",
     "Insertion", "Perpendicular", "Tangent", "Nearest", "Geometric Center", "Apparent Intersection",
     "Extension", "Parallel"};
+
+// The kinds in the order of the snap menu.
+constexpr std::array<std::uint32_t, 14> MENU_KINDS{
+    ENDPOINT,      MIDPOINT, CENTER,  GEOMETRIC_CENTER,      NODE,    QUADRANT, INTERSECTION, EXTENSION, INSERTION,
+    PERPENDICULAR, TANGENT,  NEAREST, APPARENT_INTERSECTION, PARALLEL};
 
 }  // namespace
 
@@ -86,6 +92,29 @@ std::string_view snap_name(std::uint32_t bits) {
         if (bits == (1U << k)) return SNAP_NAMES[k];
     }
     return "None";
+}
+
+std::vector<Snap> snap_candidates(const Drawing& drawing, const Space& space, std::uint32_t mode,
+                                  std::optional<Vec2> last, bool allow_deferred, Vec2 cursor, double aperture) {
+    std::vector<Snap> out;
+    if (mode == 0 || mode == HATCH_SNAP || (mode & SNAPS_OFF) != 0) return out;
+    std::vector<Snap> each;
+    for (const std::uint32_t kind : MENU_KINDS) {
+        if ((mode & kind) == 0) continue;
+        if (auto s = osnap(drawing, space, kind | (mode & HATCH_SNAP), last, allow_deferred, cursor, aperture))
+            each.push_back(std::move(*s));
+    }
+    std::stable_sort(each.begin(), each.end(),
+                     [&](const Snap& a, const Snap& b) { return (a.point - cursor).len() < (b.point - cursor).len(); });
+    if (auto whole = osnap(drawing, space, mode, last, allow_deferred, cursor, aperture))
+        out.push_back(std::move(*whole));
+    for (Snap& s : each) {
+        const bool listed = std::any_of(out.begin(), out.end(), [&](const Snap& o) {
+            return o.kind == s.kind && (o.point - s.point).len() <= aperture * 1e-6;
+        });
+        if (!listed) out.push_back(std::move(s));
+    }
+    return out;
 }
 
 }  // namespace plinwark_engine::snap::pointmod

@@ -8,14 +8,18 @@
 #include <optional>
 
 #include "plinwark_engine/prompt.hpp"
+#include "plinwark_engine/snap/osnap.hpp"
 #include "plinwark_geom/vec.hpp"
 
 namespace plinwark_engine::snap {
 
-// The object snap behind a point: its kind bits and the snapped point.
+// The object snap behind a point: its kind bits, the snapped point and,
+// for a snap made in model space through a paper-space viewport, the model
+// point, the viewport and its scale.
 struct SnapSource {
     std::uint32_t kind = 0;
     plinwark_geom::Vec2 point;
+    std::optional<ViaViewport> via;
 
     friend bool operator==(const SnapSource&, const SnapSource&) = default;
 };

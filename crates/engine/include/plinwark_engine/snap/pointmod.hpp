@@ -5,16 +5,18 @@
 // stack of pending modifiers they push.
 //
 // This module recognises the words and describes the stack entries. The
-// session pushes and pops them; combining a point with the pending entries
-// is not done yet: while entries are pending, a point still reaches the
-// running command as it was given (see Session::input).
+// session pushes them and passes every point given while entries are
+// pending through the stack before the running command sees it (see
+// Session::modifier_point).
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "plinwark_engine/snap/osnap.hpp"
 #include "plinwark_geom/vec.hpp"
 
 namespace plinwark_engine::snap::pointmod {
@@ -97,5 +99,14 @@ struct PointModifier {
 // The display name of snap bits that are exactly one known kind
 // ("Endpoint"); "None" otherwise.
 [[nodiscard]] std::string_view snap_name(std::uint32_t bits);
+
+// The snaps the override menu offers at the cursor: first the snap of the
+// whole mode, then the snap of each kind of the mode alone (kinds tried in
+// menu order, results nearest the cursor first), leaving out a snap of a
+// kind already listed within aperture * 1e-6 of it. Empty for a mode of
+// no kind and while snaps are off.
+[[nodiscard]] std::vector<Snap> snap_candidates(const Drawing& drawing, const Space& space, std::uint32_t mode,
+                                                std::optional<Vec2> last, bool allow_deferred, Vec2 cursor,
+                                                double aperture);
 
 }  // namespace plinwark_engine::snap::pointmod
