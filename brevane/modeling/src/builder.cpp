@@ -260,6 +260,70 @@ brevane_core::Result<sweep::Shell> builder::revolve_wire(const sweep::Wire& wire
     return shell;
 }
 
+brevane_core::Result<sweep::Edge> builder::line(const sweep::Vertex& front, const sweep::Vertex& back) {
+    const Point3 p = front.point();
+    const Point3 q = back.point();
+    return sweep::Edge::make(front, back, sweep::Curve{specifieds::Line<3>{p, q}});
+}
+
+brevane_core::Result<sweep::Edge> builder::try_circle_arc(const sweep::Vertex& front, const sweep::Vertex& back,
+                                                          const Point3& transit) {
+    const Point3 p = front.point();
+    const Point3 q = back.point();
+    const CircleArc arc = geom_impls::circle_arc_by_three_points(p, q, transit);
+    return sweep::Edge::make(front, back, sweep::Curve{decorators::to_same_geometry(arc)});
+}
+
+brevane_core::Result<sweep::Edge> builder::bezier(const sweep::Vertex& front, const sweep::Vertex& back,
+                                                  const std::vector<Point3>& inter) {
+    std::vector<Point3> pts;
+    pts.reserve(inter.size() + 2);
+    pts.push_back(front.point());
+    pts.insert(pts.end(), inter.begin(), inter.end());
+    pts.push_back(back.point());
+    const std::size_t degree = inter.size() + 1;
+    auto curve = brevane_geometry::nurbs::BsplineCurve<3>::new_unchecked(
+        brevane_geometry::nurbs::KnotVector::bezier_knot(degree), std::move(pts));
+    return sweep::Edge::make(front, back, sweep::Curve{std::move(curve)});
+}
+
+brevane_core::Result<std::expected<sweep::Shell, errors::Error>> builder::try_wire_homotopy(const sweep::Wire& w0,
+                                                                                            const sweep::Wire& w1) {
+    using Out = std::expected<sweep::Shell, errors::Error>;
+    if (w0.size() != w1.size()) return Out(std::unexpected(errors::Error::of(errors::Error::Kind::EdgeCountMismatch)));
+    // Connecting lines by the identities of the vertex pair they join, in
+    // the order they are made; a wire has few edges, so a list will do.
+    std::vector<std::pair<std::pair<sweep::Vertex, sweep::Vertex>, sweep::Edge>> lines;
+    auto connect = [&](const sweep::Vertex& a, const sweep::Vertex& b) -> brevane_core::Result<sweep::Edge> {
+        for (const auto& [ends, e] : lines)
+            if (ends.first.id() == a.id() && ends.second.id() == b.id()) return e;
+        auto e = line(a, b);
+        if (!e) return std::unexpected(e.error());
+        lines.push_back({{a, b}, *e});
+        return *e;
+    };
+    auto directed = [](const sweep::Edge& e) {
+        sweep::Curve c = e.curve();
+        if (!e.orientation()) c.invert();
+        return c;
+    };
+    sweep::Shell shell;
+    for (std::size_t i = 0; i < w0.size(); ++i) {
+        const sweep::Edge& e0 = w0[i];
+        const sweep::Edge& e1 = w1[i];
+        auto a = connect(e0.front(), e1.front());
+        if (!a) return std::unexpected(a.error());
+        auto b = connect(e0.back(), e1.back());
+        if (!b) return std::unexpected(b.error());
+        auto surface = geometry::HomotopySurface{directed(e0), directed(e1)}.to_same_geometry();
+        if (!surface) return std::unexpected(surface.error());
+        sweep::Wire boundary{e0, *b, e1.inverse(), a->inverse()};
+        shell.push_back(sweep::Face::from_parts({std::move(boundary)},
+                                                brevane_topology::Handle<sweep::Surface>(std::move(*surface)), true));
+    }
+    return Out(std::move(shell));
+}
+
 std::expected<sweep::Face, errors::Error> builder::try_attach_plane(const std::vector<sweep::Wire>& wires) {
     std::vector<std::vector<Point3>> loops;
     for (const auto& w : wires) {

@@ -155,3 +155,109 @@ TEST(Revolve, OnAxisToleranceIsPerComponent) {
 }
 
 }  // namespace
+
+namespace edge_builders {
+
+using namespace modeling_test;
+namespace bd = brevane_modeling::builder;
+namespace sw = brevane_modeling::sweep;
+
+void expect_near3(const Point3& a, const Point3& b) {
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-6) << i;
+}
+
+TEST(Builder, LineArcAndBezierEdges) {
+    const sw::Vertex a(vec3(1, 0, 0)), b(vec3(-1, 0, 0)), twin(vec3(1, 0, 0));
+    // Edges share the vertices they are given and run from front to back.
+    struct Case {
+        const char* name;
+        brevane_core::Result<sw::Edge> edge;
+        Point3 middle;
+    };
+    Case cases[] = {
+        {"line", bd::line(a, b), vec3(0, 0, 0)},
+        {"arc", bd::try_circle_arc(a, b, vec3(0, 1, 0)), vec3(0, 1, 0)},
+        {"bezier", bd::bezier(a, b, {vec3(0, 2, 0)}), vec3(0, 1, 0)},
+        {"bezier of no inner points", bd::bezier(a, b, {}), vec3(0, 0, 0)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.edge.has_value()) << c.edge.error().message();
+        EXPECT_EQ(c.edge->front().id(), a.id());
+        EXPECT_EQ(c.edge->back().id(), b.id());
+        EXPECT_TRUE(c.edge->orientation());
+        const sw::Curve curve = c.edge->curve();
+        const auto [t0, t1] = curve.range_tuple();
+        expect_near3(curve.evaluate(t0), a.point());
+        expect_near3(curve.evaluate(t1), b.point());
+        expect_near3(curve.evaluate((t0 + t1) / 2), c.middle);
+    }
+    EXPECT_EQ(cases[0].edge->curve().v.index(), 0u);  // Line
+    EXPECT_EQ(cases[1].edge->curve().v.index(), 2u);  // NurbsCurve
+    const auto& segment = std::get<1>(cases[3].edge->curve().v);
+    EXPECT_EQ(segment.degree(), 1u);
+    EXPECT_EQ(segment.knot_vec(), brevane_geometry::nurbs::KnotVector({0, 0, 1, 1}));
+
+    // Equal points on two vertices make a zero-length edge; one vertex
+    // twice is refused by every edge builder.
+    EXPECT_TRUE(bd::line(a, twin).has_value());
+    const brevane_core::Result<sw::Edge> refused[] = {bd::line(a, a), bd::try_circle_arc(a, a, vec3(0, 1, 0)),
+                                                      bd::bezier(a, a, {vec3(0, 2, 0)})};
+    for (const auto& r : refused) {
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), "Edge::new: front and back vertices must differ");
+    }
+}
+
+sw::Wire triangle(const std::array<sw::Vertex, 3>& v) {
+    sw::Wire w;
+    for (std::size_t i = 0; i < 3; ++i) w.push_back(*bd::line(v[i], v[(i + 1) % 3]));
+    return w;
+}
+
+TEST(Builder, WireHomotopyOfTwoTriangles) {
+    const std::array<sw::Vertex, 3> lower{sw::Vertex(vec3(0, 0, 0)), sw::Vertex(vec3(1, 0, 0)),
+                                          sw::Vertex(vec3(0, 1, 0))};
+    const std::array<sw::Vertex, 3> upper{sw::Vertex(vec3(0, 0, 1)), sw::Vertex(vec3(1, 0, 1)),
+                                          sw::Vertex(vec3(0, 1, 1))};
+    auto shell = bd::try_wire_homotopy(triangle(lower), triangle(upper));
+    ASSERT_TRUE(shell.has_value()) << shell.error().message();
+    ASSERT_TRUE(shell->has_value()) << shell->error().message();
+    ASSERT_EQ((*shell)->size(), 3u);
+    // Each face is one closed loop front0 → back0 → back1 → front1, on a
+    // ruled surface through its corners; neighbouring faces share the
+    // connecting line, used in opposite directions.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const sw::Face& f = (**shell)[i];
+        ASSERT_EQ(f.boundaries().size(), 1u);
+        const sw::Wire w = f.boundaries()[0];
+        ASSERT_EQ(w.size(), 4u);
+        EXPECT_TRUE(w.is_closed());
+        EXPECT_EQ(w[0].front().id(), lower[i].id());
+        EXPECT_EQ(w[1].back().id(), upper[(i + 1) % 3].id());
+        const sw::Surface s = f.surface();
+        expect_near3(s.evaluate(0, 0), lower[i].point());
+        const auto next = (**shell)[(i + 1) % 3].boundaries()[0];
+        EXPECT_EQ(w[1].id(), next[3].id());
+        EXPECT_NE(w[1].orientation(), next[3].orientation());
+    }
+    std::vector<const void*> lines;
+    for (const auto& f : **shell) {
+        const sw::Wire w = f.boundaries()[0];
+        for (const auto& e : w)
+            if (std::find(lines.begin(), lines.end(), e.id()) == lines.end()) lines.push_back(e.id());
+    }
+    EXPECT_EQ(lines.size(), 9u);  // 3 + 3 wire edges and 3 connecting lines
+
+    sw::Wire four = triangle(upper);
+    four.push_back(*bd::line(upper[0], sw::Vertex(vec3(5, 5, 5))));
+    auto mismatch = bd::try_wire_homotopy(triangle(lower), four);
+    ASSERT_TRUE(mismatch.has_value());
+    ASSERT_FALSE(mismatch->has_value());
+    EXPECT_EQ(mismatch->error().message(), "The wires must contain the same number of edges to create a homotopy.");
+    auto empty = bd::try_wire_homotopy(sw::Wire{}, sw::Wire{});
+    ASSERT_TRUE(empty.has_value() && empty->has_value());
+    EXPECT_TRUE((*empty)->empty());
+}
+
+}  // namespace edge_builders

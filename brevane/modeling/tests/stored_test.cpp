@@ -1,5 +1,6 @@
 // The stored (JSON) form of the curve and surface sum types.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <plinwark_support/json.hpp>
@@ -196,3 +197,74 @@ TEST(Stored, LenientForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A curve inside `intersections` intersection curves, each the leader of
+// the next, and a curve inside `levels` values alternating between
+// surfaces of revolution and parameter curves on them.
+Curve nested_leaders(std::size_t intersections) {
+    Curve c = line(vec3(1.1, -0.5, 0), vec3(1.1, 0.5, 0));
+    for (std::size_t i = 0; i < intersections; ++i)
+        c = Curve{IntersectionCurve{Box<Surface>(plane(vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0))),
+                                    Box<Surface>(sphere(vec3(0, 0, 0), 1.0)), Box<Curve>(std::move(c)), std::nullopt,
+                                    std::nullopt}};
+    return c;
+}
+
+Curve nested_revolutions(std::size_t levels) {
+    Curve c = line(vec3(1, 0, 0), vec3(1, 0, 1));
+    for (std::size_t i = 1; i < levels; i += 2) {
+        Surface s{RevolutionSurface{decorators::RevolutionSurface<Curve>{std::move(c), {vec3(0, 0, 0), vec3(0, 0, 1)}},
+                                    Matrix4::identity(), true}};
+        c = Curve{ParameterCurve{Curve2D{specifieds::Line<2>{vec2(0, 0), vec2(1, 1)}}, Box<Surface>(std::move(s))}};
+    }
+    return c;
+}
+
+}  // namespace
+
+// Intersection curves evaluate their leaders and surfaces several times per
+// point, so nesting them costs time geometric in the depth: the reader
+// bounds both the nesting of every geometry value and that of intersection
+// curves, and refuses deeper values before building anything.
+TEST(Stored, NestingIsBoundedByItsLimits) {
+    const std::string too_many_intersections = fmt::format(
+        "the stored geometry nests intersection curves more than {} deep, the limit", MAX_INTERSECTION_NESTING);
+    const std::string too_deep =
+        fmt::format("the stored geometry nests more than {} levels deep, the limit", MAX_GEOMETRY_NESTING);
+    struct Case {
+        Curve curve;
+        std::string error;  // empty: read back equal
+    };
+    const Case cases[] = {
+        {nested_leaders(1), ""},
+        {nested_leaders(MAX_INTERSECTION_NESTING), ""},
+        {nested_leaders(MAX_INTERSECTION_NESTING + 1), too_many_intersections},
+        {nested_leaders(24), too_many_intersections},
+        {nested_revolutions(MAX_GEOMETRY_NESTING - 1), ""},
+        {nested_revolutions(MAX_GEOMETRY_NESTING + 1), too_deep},
+    };
+    for (const Case& c : cases) {
+        const std::string text = text_of(c.curve.to_json());
+        auto back = Curve::from_json(parse(text));
+        if (c.error.empty()) {
+            ASSERT_TRUE(back.has_value()) << back.error().message();
+            EXPECT_EQ(text_of(back->to_json()), text);
+        } else {
+            ASSERT_FALSE(back.has_value()) << text;
+            EXPECT_EQ(back.error().message(), c.error);
+        }
+    }
+    // The same bound holds where the nesting goes through a surface: an
+    // intersection curve on a surface of revolution of nested leaders.
+    Surface rev{RevolutionSurface{
+        decorators::RevolutionSurface<Curve>{nested_leaders(MAX_INTERSECTION_NESTING), {vec3(0, 0, 0), vec3(0, 0, 1)}},
+        Matrix4::identity(), true}};
+    Curve on_rev{IntersectionCurve{Box<Surface>(std::move(rev)),
+                                   Box<Surface>(plane(vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0))),
+                                   Box<Curve>(line(vec3(0, 0, 0), vec3(1, 0, 0))), std::nullopt, std::nullopt}};
+    auto back = Curve::from_json(parse(text_of(on_rev.to_json())));
+    ASSERT_FALSE(back.has_value());
+    EXPECT_EQ(back.error().message(), too_many_intersections);
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "brevane_modeling/builder.hpp"
+#include "brevane_modeling/sweep.hpp"
+
 namespace {
 
 using namespace brevane_solid;
@@ -89,6 +92,62 @@ TEST(Loops, CuttingEdgesAtAVertex) {
     ASSERT_TRUE(ih.has_value());
     const auto& lead = std::get<alternative::PolylineIntersection>(ih->second.curve().v).leader;
     EXPECT_EQ(lead.points(), (std::vector<Point3>{vec3(0, 1.5, 0), vec3(0, 2, 0), vec3(0, 3, 0)}));
+}
+
+// The boolean operations take model shells into their own curve type and
+// bring the results back: the copy keeps every shared vertex and edge
+// shared, and a curve that cannot come back ends the copy with none.
+TEST(Alternative, ShellsMapIntoTheBooleanCurveTypeAndBack) {
+    namespace sw = brevane_modeling::sweep;
+    namespace bd = brevane_modeling::builder;
+    const std::vector<sw::Vertex> v{sw::Vertex(vec3(0, 0, 0)), sw::Vertex(vec3(1, 0, 0)), sw::Vertex(vec3(1, 1, 0)),
+                                    sw::Vertex(vec3(0, 1, 0))};
+    sw::Wire square;
+    for (std::size_t i = 0; i < 4; ++i) square.push_back(*bd::line(v[i], v[(i + 1) % 4]));
+    const auto face = bd::try_attach_plane({square});
+    ASSERT_TRUE(face.has_value());
+    const auto box = sw::extrude(*face, vec3(0, 0, 1)).boundaries[0];
+
+    auto same = [](const auto& x) { return x; };
+    const auto input = brevane_topology::mapped(
+        box, same, [](const Curve& c) { return alternative::Alternative{c}; }, same);
+    static_assert(std::is_same_v<std::decay_t<decltype(input)>,
+                                 brevane_topology::Shell<Point3, alternative::Alternative, Surface>>);
+    ASSERT_TRUE(brevane_topology::check_solid_boundary(input).has_value());
+
+    auto opt = [](const auto& x) { return std::optional(x); };
+    auto back = brevane_topology::try_mapped(
+        input, opt,
+        [](const alternative::Alternative& a) -> std::optional<Curve> {
+            if (const Curve* c = std::get_if<Curve>(&a.v)) return *c;
+            return std::nullopt;
+        },
+        opt);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(brevane_topology::check_solid_boundary(*back).has_value());
+    const Curve front = (*back)[1].absolute_boundaries()[0][0].curve();
+    const Curve source = box[1].absolute_boundaries()[0][0].curve();
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(front.evaluate(0.5)[k], source.evaluate(0.5)[k]);
+
+    // One edge carried as an intersection curve has no way back here.
+    std::size_t n = 0;
+    const auto with_intersection = brevane_topology::mapped(
+        box, same,
+        [&](const Curve& c) {
+            if (++n != 5) return alternative::Alternative{c};
+            return alternative::Alternative{
+                alternative::PolylineIntersection{box[0].surface(), box[2].surface(),
+                                                  brevane_mesh::PolylineCurve<Point3>({vec3(0, 0, 0), vec3(1, 0, 0)})}};
+        },
+        same);
+    auto refused = brevane_topology::try_mapped(
+        with_intersection, opt,
+        [](const alternative::Alternative& a) -> std::optional<Curve> {
+            if (const Curve* c = std::get_if<Curve>(&a.v)) return *c;
+            return std::nullopt;
+        },
+        opt);
+    EXPECT_FALSE(refused.has_value());
 }
 
 }  // namespace

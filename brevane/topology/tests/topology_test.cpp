@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 #include "brevane_core/vec.hpp"
 
@@ -172,6 +173,47 @@ TEST(Topology, MappingKeepsSharingAndVertexIds) {
     EXPECT_EQ(moved[0].absolute_boundaries()[0][0].curve(), 1);
     EXPECT_EQ(moved[0].absolute_boundaries()[0][0].absolute_front().point()[2],
               c[0].absolute_boundaries()[0][0].absolute_front().point()[2] + 5);
+}
+
+// The copy may change the element types (here curves become text), keeps
+// the sharing of the source, and converts each point and curve handle once.
+// A failed conversion ends the copy with none and later faces are not read.
+TEST(Topology, TryMappingChangesTypesAndStopsAtTheFirstFailure) {
+    Builder b(8);
+    const Sh c = cube(b);
+    std::size_t points = 0, curves = 0, surfaces = 0;
+    auto as_text = try_mapped(
+        c, [&](const Point3& p) { return ++points, std::optional(p); },
+        [&](int x) { return ++curves, std::optional(std::to_string(x)); },
+        [&](int x) { return ++surfaces, std::optional(x); });
+    ASSERT_TRUE(as_text.has_value());
+    static_assert(std::is_same_v<decltype(as_text)::value_type, Shell<Point3, std::string, int>>);
+    EXPECT_TRUE(check_solid_boundary(*as_text).has_value());
+    EXPECT_EQ(points, 8u);
+    EXPECT_EQ(curves, 12u);
+    EXPECT_EQ(surfaces, 6u);
+    EXPECT_EQ((*as_text)[0].absolute_boundaries()[0][0].curve(), "0");
+
+    struct Case {
+        const char* name;
+        std::size_t fail_point, fail_curve, fail_surface;  // 1-based call; 0: never
+        std::size_t surfaces_read;
+    };
+    const Case cases[] = {
+        {"third point", 3, 0, 0, 0},
+        {"fifth curve", 0, 5, 0, 1},
+        {"second surface", 0, 0, 2, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::size_t np = 0, nc = 0, ns = 0;
+        auto r = try_mapped(
+            c, [&](const Point3& p) { return ++np == k.fail_point ? std::nullopt : std::optional(p); },
+            [&](int x) { return ++nc == k.fail_curve ? std::nullopt : std::optional(x); },
+            [&](int x) { return ++ns == k.fail_surface ? std::nullopt : std::optional(x); });
+        EXPECT_FALSE(r.has_value());
+        EXPECT_EQ(ns, k.surfaces_read);
+    }
 }
 
 }  // namespace

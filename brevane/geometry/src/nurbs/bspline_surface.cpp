@@ -293,6 +293,45 @@ SurfaceJet jet2(const S& s, double u, double v) {
             s.derivative_vv(u, v)};
 }
 
+// The same jet of a polynomial surface from three basis windows per
+// direction and one pass over the control points they cover, where the
+// six separate derivatives would compute twelve windows and six passes.
+// Surfaces degenerate in a direction, or whose windows differ in place,
+// take the general path.
+SurfaceJet jet2(const BsplineSurface<3>& s, double u, double v) {
+    const auto& ku = s.knot_vecs().first;
+    const auto& kv = s.knot_vecs().second;
+    const auto& cps = s.control_points();
+    if (cps.empty() || cps[0].empty() || ku.empty() || kv.empty() || ku.front() == ku.back() || kv.front() == kv.back())
+        return jet2<BsplineSurface<3>>(s, u, v);
+    std::array<BasisWindow, 3> wu, wv;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (!ku.basis_into(s.degree_u(), k, u, wu[k]) || !kv.basis_into(s.degree_v(), k, v, wv[k]))
+            return jet2<BsplineSurface<3>>(s, u, v);
+    for (std::size_t k = 1; k < 3; ++k)
+        if (wu[k].start != wu[0].start || wu[k].values.size() != wu[0].values.size() || wv[k].start != wv[0].start ||
+            wv[k].values.size() != wv[0].values.size())
+            return jet2<BsplineSurface<3>>(s, u, v);
+    Vector3 s00{}, s10{}, s01{}, s20{}, s11{}, s02{};
+    for (std::size_t i = 0; i < wu[0].values.size() && wu[0].start + i < cps.size(); ++i) {
+        const auto& row = cps[wu[0].start + i];
+        Vector3 p0{}, p1{}, p2{};
+        for (std::size_t j = 0; j < wv[0].values.size() && wv[0].start + j < row.size(); ++j) {
+            const Vector3 c = row[wv[0].start + j];
+            p0 += c * wv[0].values[j];
+            p1 += c * wv[1].values[j];
+            p2 += c * wv[2].values[j];
+        }
+        s00 += p0 * wu[0].values[i];
+        s10 += p0 * wu[1].values[i];
+        s20 += p0 * wu[2].values[i];
+        s01 += p1 * wu[0].values[i];
+        s11 += p1 * wu[1].values[i];
+        s02 += p2 * wu[0].values[i];
+    }
+    return {brevane_core::Point3(s00), s10, s01, s20, s11, s02};
+}
+
 template <class S>
 std::optional<std::pair<double, double>> invert(const S& s, const Point3& p, std::pair<double, double> start,
                                                 std::size_t trials) {

@@ -106,6 +106,29 @@ brevane_core::Result<sweep::Shell> revolve_wire(const sweep::Wire& w, const brev
                                                 const brevane_core::Vector3& axis, RevolveAngle angle,
                                                 std::size_t division);
 
+// A straight edge from the front vertex to the back one. Vertices are
+// shared, never copied; one vertex twice is a fault, equal points on two
+// vertices give a zero-length edge.
+brevane_core::Result<sweep::Edge> line(const sweep::Vertex& front, const sweep::Vertex& back);
+// The circular arc edge from front through the transit point to back, in
+// its exact rational form. Collinear points give non-finite geometry.
+brevane_core::Result<sweep::Edge> try_circle_arc(const sweep::Vertex& front, const sweep::Vertex& back,
+                                                 const brevane_core::Point3& transit);
+// The Bézier edge whose control points are the front point, the given
+// points in order and the back point; its degree is one more than the
+// number of given points.
+brevane_core::Result<sweep::Edge> bezier(const sweep::Vertex& front, const sweep::Vertex& back,
+                                         const std::vector<brevane_core::Point3>& inter);
+// The ruled shell between two wires of as many edges: for each edge pair
+// one face bounded by the first edge, the line between the backs, the
+// second edge turned over and the line between the fronts turned over,
+// on the ruled surface of the two curves. Lines joining one pair of
+// vertices are made once, so neighbouring faces share them. Wires of
+// different lengths are EdgeCountMismatch; a curve without a rational
+// form is a fault.
+brevane_core::Result<std::expected<sweep::Shell, errors::Error>> try_wire_homotopy(const sweep::Wire& w0,
+                                                                                   const sweep::Wire& w1);
+
 // The planar face bounded by the wires; NonPlanarWire when no plane
 // carries them, the boundary errors of the face constructor otherwise.
 std::expected<sweep::Face, errors::Error> try_attach_plane(const std::vector<sweep::Wire>& wires);

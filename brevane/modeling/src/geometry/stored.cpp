@@ -47,6 +47,26 @@ constexpr std::array<std::string_view, 8> SURFACE_READ_NAMES{
     "Plane",          "BsplineSurface",   "NurbsSurface",   "RevolutedCurve", "RevolutionSurface",
     "TsplineSurface", "SphericalSurface", "ToroidalSurface"};
 
+// How deep a value being read sits: the geometry values around it, counting
+// itself, and how many of those are intersection curves. An intersection
+// curve evaluates its leader and surfaces several times per point, so the
+// cost of a point grows geometrically with their nesting; both depths are
+// bounded before anything is built.
+struct Nesting {
+    std::size_t levels = 1;
+    std::size_t intersections = 0;
+
+    Result<Nesting> inner(bool intersection) const {
+        if (levels + 1 > MAX_GEOMETRY_NESTING)
+            return fault(
+                fmt::format("the stored geometry nests more than {} levels deep, the limit", MAX_GEOMETRY_NESTING));
+        return Nesting{levels + 1, intersections + (intersection ? 1 : 0)};
+    }
+};
+
+Result<Curve> read_curve(const Json& j, Nesting n);
+Result<Surface> read_surface(const Json& j, Nesting n);
+
 Json tagged(std::string_view name, Json payload) {
     Json o = Json::object();
     o.set(std::string(name), std::move(payload));
@@ -160,12 +180,14 @@ Json pcurve_json(const ParameterCurve& c) {
     return o;
 }
 
-Result<ParameterCurve> pcurve_read(const Json& v) {
+Result<ParameterCurve> pcurve_read(const Json& v, Nesting outer) {
+    auto n = outer.inner(false);
+    if (!n) return std::unexpected(n.error());
     auto m = records::members(v, {"curve", "surface"}, "ParameterCurve");
     if (!m) return std::unexpected(m.error());
     auto c = Curve2D::from_json(*(*m)[0]);
     if (!c) return std::unexpected(c.error());
-    auto s = Surface::from_json(*(*m)[1]);
+    auto s = read_surface(*(*m)[1], *n);
     if (!s) return std::unexpected(s.error());
     return ParameterCurve{std::move(*c), Box<Surface>(std::move(*s))};
 }
@@ -180,21 +202,26 @@ Json surface_curve_json(const IntersectionCurve& c) {
     return o;
 }
 
-Result<IntersectionCurve> surface_curve_read(const Json& v) {
+Result<IntersectionCurve> surface_curve_read(const Json& v, Nesting outer) {
+    if (outer.intersections + 1 > MAX_INTERSECTION_NESTING)
+        return fault(fmt::format("the stored geometry nests intersection curves more than {} deep, the limit",
+                                 MAX_INTERSECTION_NESTING));
+    auto n = outer.inner(true);
+    if (!n) return std::unexpected(n.error());
     auto m = records::members(v, {"surface0", "surface1", "leader", "boundary0", "boundary1"}, "SurfaceCurve", 2);
     if (!m) return std::unexpected(m.error());
-    auto s0 = Surface::from_json(*(*m)[0]);
+    auto s0 = read_surface(*(*m)[0], *n);
     if (!s0) return std::unexpected(s0.error());
-    auto s1 = Surface::from_json(*(*m)[1]);
+    auto s1 = read_surface(*(*m)[1], *n);
     if (!s1) return std::unexpected(s1.error());
-    auto leader = Curve::from_json(*(*m)[2]);
+    auto leader = read_curve(*(*m)[2], *n);
     if (!leader) return std::unexpected(leader.error());
     IntersectionCurve c{Box<Surface>(std::move(*s0)), Box<Surface>(std::move(*s1)), Box<Curve>(std::move(*leader)),
                         std::nullopt, std::nullopt};
     for (std::size_t i = 0; i < 2; ++i) {
         const Json* b = (*m)[3 + i];
         if (!b || b->is_null()) continue;
-        auto p = pcurve_read(*b);
+        auto p = pcurve_read(*b, *n);
         if (!p) return std::unexpected(p.error());
         (i == 0 ? c.boundary0 : c.boundary1) = std::move(*p);
     }
@@ -211,10 +238,12 @@ Json revolution_json(const decorators::RevolutionSurface<Curve>& r) {
     return o;
 }
 
-Result<decorators::RevolutionSurface<Curve>> revolution_read(const Json& v) {
+Result<decorators::RevolutionSurface<Curve>> revolution_read(const Json& v, Nesting outer) {
+    auto n = outer.inner(false);
+    if (!n) return std::unexpected(n.error());
     auto m = records::members(v, {"curve", "revolution"}, "RevolutionSurface");
     if (!m) return std::unexpected(m.error());
-    auto c = Curve::from_json(*(*m)[0]);
+    auto c = read_curve(*(*m)[0], *n);
     if (!c) return std::unexpected(c.error());
     auto r = records::members(*(*m)[1], {"origin", "axis"}, "Revolution");
     if (!r) return std::unexpected(r.error());
@@ -282,7 +311,11 @@ Json Curve::to_json() const {
                                    v));
 }
 
-Result<Curve> Curve::from_json(const Json& j) {
+Result<Curve> Curve::from_json(const Json& j) { return read_curve(j, Nesting{}); }
+
+namespace {
+
+Result<Curve> read_curve(const Json& j, Nesting n) {
     auto t = untag(j, CURVE_NAMES);
     if (!t) return std::unexpected(t.error());
     const auto& [name, payload] = *t;
@@ -293,9 +326,11 @@ Result<Curve> Curve::from_json(const Json& j) {
     if (name == "Line") return wrap(line_read<3>(*payload));
     if (name == "BsplineCurve") return wrap(records::bspline_curve_from_json<3>(*payload));
     if (name == "NurbsCurve") return wrap(records::nurbs_curve_from_json<4>(*payload));
-    if (name == "ParameterCurve") return wrap(pcurve_read(*payload));
-    return wrap(surface_curve_read(*payload));
+    if (name == "ParameterCurve") return wrap(pcurve_read(*payload, n));
+    return wrap(surface_curve_read(*payload, n));
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- Surface
 
@@ -320,7 +355,11 @@ Json Surface::to_json() const {
                                    v));
 }
 
-Result<Surface> Surface::from_json(const Json& j) {
+Result<Surface> Surface::from_json(const Json& j) { return read_surface(j, Nesting{}); }
+
+namespace {
+
+Result<Surface> read_surface(const Json& j, Nesting n) {
     auto t = untag(j, SURFACE_READ_NAMES);
     if (!t) return std::unexpected(t.error());
     const auto& [name, payload] = *t;
@@ -332,11 +371,13 @@ Result<Surface> Surface::from_json(const Json& j) {
     if (name == "BsplineSurface") return wrap(records::bspline_surface_from_json<3>(*payload));
     if (name == "NurbsSurface") return wrap(records::nurbs_surface_from_json(*payload));
     if (name == "RevolutedCurve" || name == "RevolutionSurface")
-        return wrap(processor_read<4>(*payload, [](const Json& e) { return revolution_read(e); }));
+        return wrap(processor_read<4>(*payload, [n](const Json& e) { return revolution_read(e, n); }));
     if (name == "TsplineSurface") return wrap(Tmesh::from_json(*payload));
     if (name == "SphericalSurface")
         return wrap(processor_read<4>(*payload, [](const Json& e) { return records::sphere_from_json(e); }));
     return wrap(processor_read<4>(*payload, [](const Json& e) { return records::torus_from_json(e); }));
 }
+
+}  // namespace
 
 }  // namespace brevane_modeling::geometry

@@ -16,6 +16,7 @@
 #include <expected>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -508,40 +509,76 @@ struct Solid {
     }
 };
 
-// Maps the geometry of a shell into new elements; an element shared within
-// the shell is converted once and stays shared. Vertices keep their stable
-// ids; edges and faces get none.
-template <class P, class C, class S, class PF, class CF, class SF>
-Shell<P, C, S> mapped(const Shell<P, C, S>& shell, PF&& point_map, CF&& curve_map, SF&& surface_map) {
-    std::unordered_map<Id, Vertex<P>> vmap;
-    std::unordered_map<Id, Edge<P, C>> emap;
-    auto vertex = [&](const Vertex<P>& v) -> const Vertex<P>& {
+// The copy of `mapped` and `try_mapped` into the given element types.
+template <class P2, class C2, class S2, class P, class C, class S, class PF, class CF, class SF>
+std::optional<Shell<P2, C2, S2>> try_mapped_as(const Shell<P, C, S>& shell, PF&& point_map, CF&& curve_map,
+                                               SF&& surface_map) {
+    std::unordered_map<Id, std::optional<Vertex<P2>>> vmap;
+    std::unordered_map<Id, std::optional<Edge<P2, C2>>> emap;
+    auto vertex = [&](const Vertex<P>& v) -> const std::optional<Vertex<P2>>& {
         auto it = vmap.find(v.id());
         if (it != vmap.end()) return it->second;
-        Vertex<P> nv(point_map(v.point()));
-        nv.set_stable_id(v.stable_id());
+        std::optional<Vertex<P2>> nv;
+        if (auto p = point_map(v.point())) {
+            nv.emplace(std::move(*p));
+            nv->set_stable_id(v.stable_id());
+        }
         return vmap.emplace(v.id(), std::move(nv)).first->second;
     };
-    Shell<P, C, S> out;
+    auto edge = [&](const Edge<P, C>& e) -> const std::optional<Edge<P2, C2>>& {
+        auto it = emap.find(e.id());
+        if (it != emap.end()) return it->second;
+        std::optional<Edge<P2, C2>> ne;
+        // A failed front vertex skips the back one and the curve; a failed
+        // back vertex skips the curve.
+        if (const auto& a = vertex(e.absolute_front()))
+            if (const auto& b = vertex(e.absolute_back()))
+                if (auto c = curve_map(e.curve()))
+                    ne = Edge<P2, C2>::from_parts(*a, *b, Handle<C2>(std::move(*c)), true);
+        return emap.emplace(e.id(), std::move(ne)).first->second;
+    };
+    Shell<P2, C2, S2> out;
     for (const auto& f : shell) {
-        std::vector<Wire<P, C>> bs;
+        std::vector<Wire<P2, C2>> bs;
         for (const auto& w : f.absolute_boundaries()) {
-            Wire<P, C> nw;
+            Wire<P2, C2> nw;
             for (const auto& e : w) {
-                auto it = emap.find(e.id());
-                if (it == emap.end()) {
-                    const Vertex<P> a = vertex(e.absolute_front());
-                    const Vertex<P> b = vertex(e.absolute_back());
-                    it =
-                        emap.emplace(e.id(), Edge<P, C>::from_parts(a, b, Handle<C>(curve_map(e.curve())), true)).first;
-                }
-                nw.push_back(e.orientation() ? it->second : it->second.inverse());
+                const auto& image = edge(e);
+                if (!image) return std::nullopt;
+                nw.push_back(e.orientation() ? *image : image->inverse());
             }
             bs.push_back(std::move(nw));
         }
-        out.push_back(Face<P, C, S>::from_parts(std::move(bs), Handle<S>(surface_map(f.surface())), f.orientation()));
+        auto s = surface_map(f.surface());
+        if (!s) return std::nullopt;
+        out.push_back(Face<P2, C2, S2>::from_parts(std::move(bs), Handle<S2>(std::move(*s)), f.orientation()));
     }
     return out;
+}
+
+// Maps the geometry of a shell into new elements; an element shared within
+// the shell is converted once and stays shared. Vertices keep their stable
+// ids; edges and faces get none. The copy's point, curve and surface types
+// are those the mappings return, so a shell can move into another curve
+// type (the boolean operations' own, for one).
+template <class P, class C, class S, class PF, class CF, class SF>
+auto mapped(const Shell<P, C, S>& shell, PF&& point_map, CF&& curve_map, SF&& surface_map) {
+    using P2 = std::decay_t<std::invoke_result_t<PF&, P>>;
+    using C2 = std::decay_t<std::invoke_result_t<CF&, C>>;
+    using S2 = std::decay_t<std::invoke_result_t<SF&, S>>;
+    auto total = [](auto&& f) { return [&f](auto&& x) { return std::optional(f(std::forward<decltype(x)>(x))); }; };
+    return *try_mapped_as<P2, C2, S2>(shell, total(point_map), total(curve_map), total(surface_map));
+}
+
+// As `mapped` with mappings that may fail (return no value). A failed
+// vertex or curve is remembered like a converted one; the first face whose
+// boundary or surface fails ends the copy with none, later faces unread.
+template <class P, class C, class S, class PF, class CF, class SF>
+auto try_mapped(const Shell<P, C, S>& shell, PF&& point_map, CF&& curve_map, SF&& surface_map) {
+    using P2 = typename std::decay_t<std::invoke_result_t<PF&, P>>::value_type;
+    using C2 = typename std::decay_t<std::invoke_result_t<CF&, C>>::value_type;
+    using S2 = typename std::decay_t<std::invoke_result_t<SF&, S>>::value_type;
+    return try_mapped_as<P2, C2, S2>(shell, point_map, curve_map, surface_map);
 }
 
 }  // namespace brevane_topology

@@ -43,6 +43,13 @@ using Json = plinwark_support::json::Value;
 template <class V>
 using CurveDerivatives = brevane_core::derivatives::CurveDerivatives<V>;
 
+// Bounds of the stored form: how many geometry values may sit inside one
+// another (a curve in a surface of revolution in an intersection curve is
+// three levels), and how many of those may be intersection curves, whose
+// points cost a multiple of their leader's and surfaces' points.
+inline constexpr std::size_t MAX_GEOMETRY_NESTING = 12;
+inline constexpr std::size_t MAX_INTERSECTION_NESTING = 3;
+
 // The three unit conics behind the 2D conics: (cos s, sin s),
 // (cosh s, sinh s) and (s², 2s).
 struct UnitConic {
