@@ -1,6 +1,7 @@
 #include "plinwark_io/dxf_read.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -18,6 +19,7 @@
 #include "dxf_layouts.hpp"
 #include "dxf_mline.hpp"
 #include "dxf_objects.hpp"
+#include "dxf_raw/raw.hpp"
 #include "dxf_stream.hpp"
 #include "dxf_tables.hpp"
 #include "plinwark_doc/header.hpp"
@@ -25,6 +27,8 @@
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
+#include "plinwark_io/exact_cut/vector_boundary.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf {
 
@@ -366,6 +370,60 @@ void ensure_layer_zero(Drawing& drawing) {
     if (!present) drawing.layers.insert(drawing.layers.begin(), plinwark_doc::tables::Layer{});
 }
 
+// Keeps with the drawing what it does not hold of the file. The first
+// CLASSES, TABLES, BLOCKS and data-store sections are read again whole; the
+// first ENTITIES section is walked record by record, so that its tags are
+// never all held at once.
+void capture(plinwark_dxf::TagReader& reader, const Outline& found, Drawing& drawing) {
+    const auto first = [&found](auto&& is) -> const SectionPlace* {
+        for (const SectionPlace& place : found.sections) {
+            if (is(place.name)) return &place;
+        }
+        return nullptr;
+    };
+    const auto named = [&first](std::string_view name) {
+        return first([name](std::string_view n) { return n == name; });
+    };
+    const auto tags_of = [&reader](const SectionPlace* place) {
+        std::vector<Tag> tags;
+        if (place != nullptr) section_tags(reader, *place, [&tags](Tag&& tag) { tags.push_back(std::move(tag)); });
+        return tags;
+    };
+    const std::vector<Tag> classes = tags_of(named("CLASSES"));
+    const std::vector<Tag> tables = tags_of(named("TABLES"));
+    const std::vector<Tag> blocks = tags_of(named("BLOCKS"));
+    const std::vector<Tag> store = tags_of(
+        first([](std::string_view n) { return plinwark_support::unicode::eq_ignore_ascii_case(n, "ACDSDATA"); }));
+    const SectionPlace* objects = named("OBJECTS");
+    const SectionPlace* entities = named(ENTITIES);
+
+    dxf_raw::Sources src;
+    src.classes = classes;
+    src.tables = tables;
+    src.blocks = blocks;
+    src.data_store = store;
+    if (objects != nullptr) src.objects = objects->tags;
+    if (entities != nullptr) {
+        src.entities = [&reader, entities](const std::function<void(std::string_view, std::span<const Tag>)>& f) {
+            std::string type;
+            bool open = false;
+            std::vector<Tag> tags;
+            section_tags(reader, *entities, [&](Tag&& tag) {
+                if (tag.code != 0) {
+                    if (open) tags.push_back(std::move(tag));
+                    return;
+                }
+                if (open) f(type, tags);
+                type = tag.str();
+                open = true;
+                tags.clear();
+            });
+            if (open) f(type, tags);
+        };
+    }
+    dxf_raw::read(src, drawing);
+}
+
 }  // namespace
 
 std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t> bytes) {
@@ -440,9 +498,15 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
     // 14. Layer "0".
     ensure_layer_zero(drawing);
 
-    // 15. Skipped-record counts. (A drawing with exact-cut ownership links
-    // would be refused here, once it can hold them.)
+    // 15. What the drawing does not hold of the file.
+    capture(reader, *found, drawing);
+
+    // 16. Skipped-record counts, and the refusal of a drawing with
+    // exact-cut ownership links.
     drawing.skipped_records = std::move(work.skipped);
+    if (auto clear = exact_cut::vector_boundary::require_clear(drawing); !clear) {
+        return std::unexpected(std::move(clear.error()));
+    }
     return drawing;
 }
 

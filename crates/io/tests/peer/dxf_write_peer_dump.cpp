@@ -54,9 +54,17 @@ json::Value summary(const std::vector<Tag>& tags, std::string_view file) {
         if (tags[k].code == 9 && tags[k].str() == "$ACADVER") version = tags[k + 1].str();
     }
     for (const auto& r : records) {
+        // The first group of a code outside the 102 groups (reactors and
+        // extension dictionaries come before a record's owner).
         const auto field = [&r](int code) -> std::string {
+            bool in_group = false;
             for (const auto& t : r.tags) {
-                if (t.code == code) return t.str();
+                if (t.code == 102) {
+                    const std::string text = t.str();
+                    in_group = !text.empty() && text.front() == '{';
+                    continue;
+                }
+                if (!in_group && t.code == code) return t.str();
             }
             return {};
         };
