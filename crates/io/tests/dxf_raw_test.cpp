@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "corpus.hpp"
 #include "dxf_raw/raw.hpp"
 #include "plinwark_doc/drawing_json.hpp"
 #include "plinwark_dxf/writer.hpp"
@@ -462,6 +464,40 @@ TEST(DxfRawRoundTrip, ExactCutLinksAreRefused) {
         EXPECT_EQ(d.has_value(), clear) << name;
         if (!d) {
             EXPECT_EQ(d.error().message(), plinwark_io::exact_cut::vector_boundary::REFUSAL) << name;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DxfRawRoundTrip, CorpusFilesLeaveOutNothingPreserved) {
+    SKIP_WITHOUT_CORPUS();
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(CORPUS_DIR)) {
+        if (e.path().extension() == ".dxf") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    // Entities of unknown types that find no place: 3DLINE (r10) and
+    // REPEAT and ENDREP (r2.10), which no file of release 2000 holds, and
+    // a block reference inside a dimension block the writer does not write
+    // (example_r12).
+    const std::map<std::string, std::uint64_t> unplaced = {
+        {"example_r12.dxf", 1}, {"r10_entities.dxf", 1}, {"r2.10_entities.dxf", 2}};
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto d = read_text(text);
+        ASSERT_TRUE(d.has_value()) << path;
+        dw::PreservedLeftOut want;
+        if (const auto it = unplaced.find(path.filename().string()); it != unplaced.end())
+            want.unplaced_entities = it->second;
+        for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
+            const auto report = dw::preserved_left_out(*d, v);
+            EXPECT_EQ(report, want) << path.filename() << " " << dw::version_text(v) << ": " << report.unplaced_entities
+                                    << " entities, " << report.objects_dropped << " objects, " << report.unnamed_classes
+                                    << " classes, " << report.wide_codes << " wide codes";
         }
     }
 }
