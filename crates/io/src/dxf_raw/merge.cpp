@@ -2,6 +2,7 @@
 // and `Unknown` entities go back into the writer's tag list.
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "dxf_raw/raw.hpp"
@@ -448,11 +449,15 @@ MergeReport finish(std::vector<Tag>& tags, const Drawing& drawing) {
                 record(map, RecHead{section, t.front().str()}, rest, ex.get(), true, false, out);
             }
         }
-        out.push_back(tags[r.start]);
+        out.push_back(std::move(tags[r.start]));
         const ExtraRef ex = extra_for(f, own, RecHead{r.section, r.kind}, body, block);
         const bool root = root_start && *root_start == r.start;
         if (ex.get() == nullptr && !root) {
-            out.insert(out.end(), body.begin(), body.end());
+            // The written list is not looked at again past this record:
+            // its tags are moved, not copied.
+            const auto from = tags.begin() + static_cast<std::ptrdiff_t>(r.start + 1);
+            out.insert(out.end(), std::make_move_iterator(from),
+                       std::make_move_iterator(from + static_cast<std::ptrdiff_t>(body.size())));
         } else {
             record(map, RecHead{r.section, r.kind}, body, ex.get(), false, root, out);
         }
