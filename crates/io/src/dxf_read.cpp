@@ -217,6 +217,11 @@ struct Outline {
     std::uint64_t stray = 0;
     // The largest handle of a group-5 or group-105 tag inside a section.
     std::optional<std::uint64_t> largest_handle;
+    // Whether a record of an ENTITIES section has a group that the capture
+    // of what the drawing does not hold looks for: a 102 group (reactors,
+    // extension dictionary), extended data, a material, a shadow mode or a
+    // colour-book colour.
+    bool entity_extras = false;
 };
 
 // The first pass: reads every tag of the file, as the tag layer checks it,
@@ -250,7 +255,11 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
         // The bulk of a file: the groups inside the records of ENTITIES.
         if (feed && **code != 0 && feed->has_record()) {
             const Tag& tag = feed->add_group(**code, reader);
-            if (tag.code == 5 || tag.code == 105) note_handle(tag);
+            if (tag.code == 5 || tag.code == 105) {
+                note_handle(tag);
+            } else if (tag.code == 102 || tag.code == 1001 || tag.code == 347 || tag.code == 284 || tag.code == 430) {
+                out.entity_extras = true;
+            }
             continue;
         }
         const bool needed = **code == 0 || at == At::Name || in_objects || feed ||
@@ -403,7 +412,9 @@ void capture(plinwark_dxf::TagReader& reader, const Outline& found, Drawing& dra
     src.blocks = blocks;
     src.data_store = store;
     if (objects != nullptr) src.objects = objects->tags;
-    if (entities != nullptr) {
+    // The records of ENTITIES are walked only when one of them has a group
+    // the capture keeps.
+    if (entities != nullptr && found.entity_extras) {
         src.entities = [&reader, entities](const std::function<void(std::string_view, std::span<const Tag>)>& f) {
             std::string type;
             bool open = false;
