@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -21,9 +22,34 @@ namespace draw2 = plinwark_engine::cmd::draw2;
 
 TEST(DrawTwoTable, RecordsInTableOrderWithCommonFields) {
     const std::vector<std::string_view> want{
-        "arc.sce",    "arc.sca",      "arc.scl",      "arc.sea",   "arc.sed",   "arc.ser",   "arc.cse",
-        "arc.csa",    "arc.csl",      "arc.continue", "circle.cd", "circle.2p", "circle.3p", "circle.ttr",
-        "circle.ttt", "ellipse.axis", "ellipse.arc",  "3dpoly",    "helix",     "spline.cv",
+        "arc.sce",
+        "arc.sca",
+        "arc.scl",
+        "arc.sea",
+        "arc.sed",
+        "arc.ser",
+        "arc.cse",
+        "arc.csa",
+        "arc.csl",
+        "arc.continue",
+        "circle.cd",
+        "circle.2p",
+        "circle.3p",
+        "circle.ttr",
+        "circle.ttt",
+        "ellipse.axis",
+        "ellipse.arc",
+        "divide",
+        "measure",
+        "revcloud",
+        "revcloud.polygonal",
+        "revcloud.freehand",
+        "wipeout",
+        "3dpoly",
+        "helix",
+        "spline.cv",
+        "centermark",
+        "centerline",
     };
     const std::vector<cmd::CommandSpec> specs = draw2::specs();
     std::vector<std::string_view> names;
@@ -41,7 +67,9 @@ TEST(DrawTwoTable, RecordsInTableOrderWithCommonFields) {
     EXPECT_EQ(names, want);
     EXPECT_EQ(specs[9].title, "Continue");
     EXPECT_EQ(specs[16].menu, (std::vector<std::string_view>{"Draw", "Ellipse", "Arc"}));
-    EXPECT_EQ(specs[18].params,
+    const auto helix = std::ranges::find(specs, std::string_view("helix"), &cmd::CommandSpec::name);
+    ASSERT_NE(helix, specs.end());
+    EXPECT_EQ(helix->params,
               "{center, baseRadius, topRadius?, height?, turns?, ccw?, startAngle? (degrees)} \u2192 {handle}");
 }
 
@@ -51,15 +79,30 @@ TEST(DrawTwoTable, AliasesResolveAndFactoriesStartTheirMachines) {
     EXPECT_EQ(registry.resolve_alias("REC"), "rectang");
     EXPECT_EQ(registry.resolve_alias("rectangle"), "rectang");
     EXPECT_EQ(registry.resolve_alias("xl"), "xline");
+    EXPECT_EQ(registry.resolve_alias("div"), "divide");
+    EXPECT_EQ(registry.resolve_alias("me"), "measure");
 
     pe::Session s = drawing_session();
     struct Case {
         std::string_view command, machine;
     };
     const Case cases[] = {
-        {"arc.sce", "ARC"},         {"circle.cd", "CIRCLE"}, {"circle.ttt", "CIRCLE"}, {"arc.continue", "ARC"},
-        {"ellipse.arc", "ELLIPSE"}, {"3dpoly", "3DPOLY"},    {"helix", "HELIX"},       {"spline.cv", "SPLINE"},
-        {"rectang", "RECTANG"},     {"xline", "XLINE"},
+        {"arc.sce", "ARC"},
+        {"circle.cd", "CIRCLE"},
+        {"circle.ttt", "CIRCLE"},
+        {"arc.continue", "ARC"},
+        {"ellipse.arc", "ELLIPSE"},
+        {"3dpoly", "3DPOLY"},
+        {"helix", "HELIX"},
+        {"spline.cv", "SPLINE"},
+        {"rectang", "RECTANG"},
+        {"xline", "XLINE"},
+        {"divide", "DIVIDE"},
+        {"measure", "MEASURE"},
+        {"revcloud.freehand", "REVCLOUD"},
+        {"wipeout", "WIPEOUT"},
+        {"centermark", "centermark"},
+        {"centerline", "centerline"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

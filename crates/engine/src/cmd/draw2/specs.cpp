@@ -8,11 +8,15 @@
 #include "cmd/draw2/common.hpp"
 #include "cmd/params.hpp"
 #include "plinwark_engine/cmd/draw2/arcs.hpp"
+#include "plinwark_engine/cmd/draw2/center.hpp"
+#include "plinwark_engine/cmd/draw2/divide.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/cmd/draw2/helix.hpp"
 #include "plinwark_engine/cmd/draw2/poly3d.hpp"
+#include "plinwark_engine/cmd/draw2/revcloud.hpp"
 #include "plinwark_engine/cmd/draw2/spline_cv.hpp"
 #include "plinwark_engine/cmd/draw2/tancircle.hpp"
+#include "plinwark_engine/cmd/draw2/wipeout.hpp"
 
 namespace plinwark_engine::cmd::draw2 {
 
@@ -63,6 +67,21 @@ Made tangent(const Session&) {
     return std::make_unique<TanCircleM>(RadiusMode);
 }
 
+template <bool Measure>
+Made markers(const Session&) {
+    return std::make_unique<DivideM>(Measure);
+}
+
+template <std::uint8_t Mode>
+Made cloud(const Session& session) {
+    return std::make_unique<RevcloudM>(session, Mode);
+}
+
+template <bool Mark>
+Made center(const Session&) {
+    return std::make_unique<CenterM>(Mark);
+}
+
 template <class M>
 Made plain(const Session&) {
     return std::make_unique<M>();
@@ -111,6 +130,21 @@ std::vector<CommandSpec> specs() {
         entry("ellipse.arc", "Elliptical Arc", {"Draw", "Ellipse", "Arc"}, {},
               "{center, major: [dx,dy], ratio, start, end (degrees)} | {p1, p2, distance, start, end}",
               &make_ellipse_arc, &run_ellipse_arc),
+        entry("divide", "Divide", {"Draw", "Point", "Divide"}, {"div"}, "{handle, segments, block?, align?: bool}",
+              &markers<false>, &run_divide),
+        entry("measure", "Measure", {"Draw", "Point", "Measure"}, {"me"},
+              "{handle, length, block?, align?: bool, from?: [x,y] (end to start at)}", &markers<true>, &run_measure),
+        entry("revcloud", "Rectangular", {"Draw", "Revision Cloud", "Rectangular"}, {},
+              "{p1, p2} | {points: [...]} | {freehand: [...]} | {handle}, arcLength?, style?: normal|calligraphy, "
+              "reverse?",
+              &cloud<0>, &run_revcloud),
+        entry("revcloud.polygonal", "Polygonal", {"Draw", "Revision Cloud", "Polygonal"}, {},
+              "{points: [[x,y],...], arcLength?}", &cloud<1>, &run_revcloud),
+        entry("revcloud.freehand", "Freehand", {"Draw", "Revision Cloud", "Freehand"}, {},
+              "{freehand: [[x,y],...], arcLength?}", &cloud<2>, &run_revcloud),
+        entry("wipeout", "Wipeout", {"Draw", "Wipeout"}, {},
+              "{points: [[x,y],...]} | {handle (closed polyline), erase?: bool} | {frames: on|off|display}",
+              &plain<WipeoutM>, &run_wipeout),
         entry("3dpoly", "3D Polyline", {"Draw", "3D Polyline"}, {"3p"}, "{points: [[x,y,z?],...], closed?}",
               &plain<Poly3dM>, &run_3dpoly),
         entry("helix", "Helix", {"Draw", "Helix"}, {},
@@ -118,6 +152,10 @@ std::vector<CommandSpec> specs() {
               &plain<HelixM>, &run_helix),
         entry("spline.cv", "Control Vertices", {"Draw", "Spline", "Control Vertices"}, {},
               "{control: [[x,y],...], degree?: 1..10 (default 3), closed?}", &plain<SplineCvM>, &run_spline_cv),
+        entry("centermark", "Center Mark", {"Draw", "Center Mark"}, {},
+              "{handle | handles} (circles/arcs; lines on the CENTER linetype)", &center<true>, &run_centermark),
+        entry("centerline", "Center Line", {"Draw", "Center Line"}, {}, "{h1, h2} (two lines)", &center<false>,
+              &run_centerline),
     };
 }
 

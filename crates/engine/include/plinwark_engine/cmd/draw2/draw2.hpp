@@ -1,7 +1,9 @@
 #pragma once
 // The further drawing commands: rectangles, construction lines, the arc and
 // circle variants, continued arcs, tangent circles, ellipse variants,
-// control-vertex splines, 3D polylines and helices.
+// control-vertex splines, 3D polylines, helices, and markers along curves
+// (divide and measure), revision clouds, wipeouts, center marks and center
+// lines.
 //
 // The module hands its command records to the registry through `specs`
 // (the records of `rectang` and `xline` stand with the basic drawing
@@ -52,6 +54,12 @@ Ran run_circle_ttr(Session& session, const Json& params);
 Ran run_circle_ttt(Session& session, const Json& params);
 Ran run_ellipse_axis(Session& session, const Json& params);
 Ran run_ellipse_arc(Session& session, const Json& params);
+Ran run_divide(Session& session, const Json& params);
+Ran run_measure(Session& session, const Json& params);
+Ran run_revcloud(Session& session, const Json& params);
+Ran run_wipeout(Session& session, const Json& params);
+Ran run_centermark(Session& session, const Json& params);
+Ran run_centerline(Session& session, const Json& params);
 Ran run_3dpoly(Session& session, const Json& params);
 Ran run_helix(Session& session, const Json& params);
 Ran run_spline_cv(Session& session, const Json& params);
