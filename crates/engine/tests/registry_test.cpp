@@ -104,6 +104,7 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "break",
         "breakatpoint",
         "join",
+        "drawing.inspect",
         "ortho",
         "grid",
         "snap",
