@@ -151,7 +151,7 @@ def main():
         saved = c.call("app.save", {"path": dxf, "version": 2013})
         assert saved["version"] == "2013" and os.path.getsize(dxf) == saved["bytes"], saved
         with open(dxf, "rb") as f:
-            assert f.read(13) == b"  0\r\nSECTION\r\n"
+            assert f.read(14) == b"  0\r\nSECTION\r\n"
         info = c.call("drawing.inspect", {"entities": False})
         assert info["dirty"] is False and info["path"] == dxf and info["counts"]["Line"] >= 2, info
 
