@@ -112,6 +112,7 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "break",
         "breakatpoint",
         "join",
+        "drawing.inspect",
         "ortho",
         "grid",
         "snap",

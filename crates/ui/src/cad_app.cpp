@@ -148,17 +148,23 @@ void CadApp::finish_opening() {
 
 std::expected<json::Value, std::string> CadApp::adopt_opened(const std::string& path_text,
                                                              std::expected<plinwark_doc::Drawing, std::string> read) {
+    return adopt_read(path_text, std::filesystem::path(path_text), std::move(read));
+}
+
+std::expected<json::Value, std::string> CadApp::adopt_read(const std::string& name,
+                                                           std::optional<std::filesystem::path> bound,
+                                                           std::expected<plinwark_doc::Drawing, std::string> read) {
     if (!read) {
         session.echo(read.error());
         return std::unexpected(read.error());
     }
-    const std::filesystem::path path(path_text);
+    const std::filesystem::path path(name);
     auto drawing = std::make_shared<plinwark_doc::Drawing>(std::move(*read));
     // What the reader noted about the file (one that ended early, say) is
     // shown on the command line and as the status once the drawing is open.
     const std::vector<std::string> notes = drawing->read_notes;
     auto reply = session.finish_open([&](plinwark_engine::Session& s) -> plinwark_engine::Session::OpenResult {
-        const std::size_t index = s.open_drawing(std::move(*drawing), path.filename().string(), path);
+        const std::size_t index = s.open_drawing(std::move(*drawing), path.filename().string(), bound);
         json::Value v = json::Value::object();
         v.set("index", json::Value(static_cast<std::uint64_t>(index)));
         if (!notes.empty()) {

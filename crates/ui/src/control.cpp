@@ -7,7 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "plinwark_dxf/version.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
+#include "plinwark_engine/undoctl.hpp"
+#include "plinwark_io/dxf_read.hpp"
+#include "plinwark_io/dxf_write.hpp"
 #include "plinwark_render/options.hpp"
 #include "plinwark_render/raster.hpp"
 #include "plinwark_render/space.hpp"
@@ -980,9 +984,78 @@ Result ui_render(CadApp& app, const json::Value& params) {
 
 // ---- H. application
 
+// The extension of a path without its dot, ASCII lower-cased.
+std::string extension_of(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    return uni::ascii_lower(ext);
+}
+
+// Standard base64 with optional padding; none for any other character.
+std::optional<std::string> base64_decode(std::string_view text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+    if (text.size() % 4 == 1) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3 + 2);
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const int v = value(c);
+        if (v < 0) return std::nullopt;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+// The base64 length of 64 MiB, the largest native project read.
+constexpr std::size_t MAX_NATIVE_BASE64 = 89'478'488;
+
+// A drawing given as base64 bytes and a name, read as the name's extension
+// says; nothing is bound to a file.
+Result open_data(CadApp& app, const std::string& data, const json::Value& params) {
+    const json::Value* n = member(params, "name");
+    const std::string name = n != nullptr && n->is_string() ? n->as_string() : std::string("Drawing.dxf");
+    const std::string ext = extension_of(name);
+    if (ext == "brenk" && data.size() > MAX_NATIVE_BASE64)
+        return std::unexpected("invalid parameters for `open`: native project exceeds 64 MiB");
+    auto bytes = base64_decode(data);
+    if (!bytes) return std::unexpected("invalid parameters for `open`: invalid base64");
+    std::expected<plinwark_doc::Drawing, std::string> read = std::unexpected(std::string());
+    if (ext != "dxf") {
+        read =
+            std::unexpected(fmt::format("invalid parameters for `open`: {}: unsupported file type `.{}`", name, ext));
+    } else {
+        auto drawing = plinwark_io::dxf::read(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+        if (drawing)
+            read = std::move(*drawing);
+        else
+            read =
+                std::unexpected(fmt::format("invalid parameters for `open`: {}: {}", name, drawing.error().message()));
+    }
+    auto reply = app.adopt_read(name, std::nullopt, std::move(read));
+    app.opened(reply);
+    return reply;
+}
+
 Result app_open(CadApp& app, const json::Value& params) {
-    if (member(params, "data") != nullptr && member(params, "path") == nullptr)
-        return std::unexpected(not_available("Opening a drawing from base64 data"));
+    const json::Value* given = member(params, "path");
+    if (given == nullptr || !given->is_string())
+        if (const json::Value* data = member(params, "data"); data != nullptr && data->is_string())
+            return open_data(app, data->as_string(), params);
     auto path = required_string(params, "path");
     if (!path)
         return std::unexpected(fmt::format("invalid parameters for `open`: `path` or `data` (base64) is required"));
@@ -991,6 +1064,151 @@ Result app_open(CadApp& app, const json::Value& params) {
     auto reply = app.adopt_opened(*path, read_drawing(*path));
     app.opened(reply);
     return reply;
+}
+
+// The years a saved file can be written as, for the unknown-version text.
+constexpr std::string_view SAVE_YEARS = "2000, 2004, 2007, 2010, 2013, 2018";
+
+// The version a drawing is written as when none is asked for: its own
+// $ACADVER, or 2018 when that is missing or unknown.
+plinwark_dxf::Version effective_version(const plinwark_doc::Drawing& drawing) {
+    const auto* v = drawing.header.get("$ACADVER");
+    if (v != nullptr && v->if_str() != nullptr)
+        if (auto known = plinwark_dxf::Version::for_acadver(*v->if_str())) return *known;
+    return plinwark_dxf::Version::R2018;
+}
+
+struct SaveOptions {
+    std::optional<plinwark_dxf::Version> version;
+    bool binary = false;
+};
+
+std::expected<SaveOptions, std::string> save_options(const json::Value& params, std::string_view command) {
+    SaveOptions o;
+    if (const json::Value* v = member(params, "version")) {
+        std::string text;
+        if (v->is_number())
+            text = json::print(*v);
+        else if (v->is_string())
+            text = v->as_string();
+        auto parsed = plinwark_dxf::Version::parse(text);
+        if (!parsed)
+            return std::unexpected(fmt::format("invalid parameters for `{}`: unknown version `{}` (use {})", command,
+                                               uni::prefix_chars(text, 40), SAVE_YEARS));
+        o.version = *parsed;
+    }
+    if (const json::Value* b = member(params, "binary")) {
+        if (!b->is_bool())
+            return std::unexpected(fmt::format("invalid parameters for `{}`: `binary` must be true or false", command));
+        o.binary = b->as_bool();
+    }
+    return o;
+}
+
+// Writes the active drawing to `path` as DXF through a temporary file beside
+// it, so that a failed write leaves the previous file as it was. A drawing
+// saved whole becomes clean and bound to the file; one whose entities the
+// writer partly left out stays dirty, and the reply names what was left out.
+Result save_as(CadApp& app, const std::string& path, std::string_view command, const SaveOptions& options,
+               bool report_version) {
+    auto state = app.session.state_mut();
+    if (!state) return std::unexpected(state.error().message());
+    // No drawing is saved while a captured scan is being added to it.
+    if (auto idle = app.session.require_capture_delivery_idle(); !idle) return std::unexpected(idle.error().message());
+    plinwark_engine::DocState& doc = **state;
+    const std::string ext = extension_of(path);
+    if (options.binary && ext != "dxf")
+        return std::unexpected(fmt::format("invalid parameters for `{}`: binary applies to DXF files only", command));
+    if (ext == "brenk" && options.version)
+        return std::unexpected(fmt::format(
+            "invalid parameters for `{}`: DXF/DWG versions do not apply to .brenk native projects", command));
+    if (ext != "dxf")
+        return std::unexpected(fmt::format("invalid parameters for `{}`: {}", command,
+                                           not_available(fmt::format("Saving as .{}", ext.empty() ? "(none)" : ext))));
+    if (doc.drawing->refedit)
+        return std::unexpected(
+            fmt::format("invalid parameters for `{}`: A block reference is being edited in place: "
+                        "finish with REFCLOSE (Save or Discard) before saving.",
+                        command));
+    // With the Block Editor open the host drawing is saved, not the block
+    // being edited.
+    plinwark_engine::DocState* host =
+        doc.block_edit && doc.block_edit->outer != nullptr ? doc.block_edit->outer.get() : &doc;
+    plinwark_support::Shared<plinwark_doc::Drawing> written = host->drawing;
+    const plinwark_dxf::Version version = options.version.value_or(effective_version(*written));
+    if (options.version) {
+        const auto* v = written->header.get("$ACADVER");
+        if (v == nullptr || v->if_str() == nullptr || *v->if_str() != options.version->code())
+            written.make_mut().header.set_str("$ACADVER", options.version->code());
+    }
+    const auto left_out = plinwark_io::dxf_write::left_out(*written);
+    const auto id = static_cast<std::uint8_t>(version.id());
+    const std::string bytes = options.binary ? plinwark_io::dxf_write::write_binary(*written, id)
+                                             : plinwark_io::dxf_write::write_ascii(*written, id);
+    if (auto w = plinwark_support::fs::write_file_atomic(path, bytes, std::filesystem::perms(0644)); !w) {
+        const std::string reason = w.error().code() ? w.error().code().message() : w.error().message();
+        return std::unexpected(fmt::format("invalid parameters for `save`: {}: {}", path, reason));
+    }
+    json::Value v = json::Value::object();
+    v.set("bytes", static_cast<std::uint64_t>(bytes.size()));
+    v.set("path", path);
+    if (report_version) {
+        v.set("binary", options.binary);
+        v.set("version", version.year());
+    }
+    if (left_out.empty()) {
+        if (host != &doc) {
+            host->drawing = written;
+            doc.saved = written;
+        } else {
+            doc.drawing = written;
+            doc.saved = written;
+        }
+    } else {
+        std::string listed;
+        json::Value not_saved = json::Value::object();
+        for (const auto& l : left_out) {
+            listed += fmt::format("{}{} {}", listed.empty() ? "" : ", ", l.count, l.kind);
+            not_saved.set(l.kind, l.count);
+        }
+        app.session.echo(fmt::format(
+            "Not saved in the DXF file (its writer can't write these object types yet; the drawing stays unsaved): {}",
+            listed));
+        v.set("notSaved", std::move(not_saved));
+    }
+    const std::filesystem::path bound(path);
+    doc.path = bound;
+    doc.name = bound.filename().string();
+    doc.save_binary = options.binary;
+    plinwark_engine::end_undo_group(doc);
+    app.session.touch();
+    return v;
+}
+
+Result app_save(CadApp& app, const json::Value& params) {
+    const json::Value* path = member(params, "path");
+    if (path == nullptr) {
+        if (member(params, "version") != nullptr || member(params, "binary") != nullptr)
+            return std::unexpected("`version` and `binary` need `path`");
+        const auto* doc = app.session.active_doc();
+        if (doc == nullptr) return std::unexpected("no active document");
+        if (!doc->path)
+            return std::unexpected("invalid parameters for `qsave`: drawing has no file name yet; use saveas {path}");
+        const std::string target = doc->path->string();
+        SaveOptions options;
+        options.binary = doc->save_binary && extension_of(target) == "dxf";
+        return save_as(app, target, "save", options, false);
+    }
+    if (!path->is_string()) return std::unexpected("invalid parameters for `saveas`: `path` is required");
+    auto options = save_options(params, "saveas");
+    if (!options) return std::unexpected(options.error());
+    const std::string ext = extension_of(path->as_string());
+    // A never-saved drawing written as a drawing file without a version gets
+    // the default save version, as the Save As dialog gives it.
+    const auto* doc = app.session.active_doc();
+    if (!options->version && doc != nullptr && !doc->path && (ext == "dxf" || ext == "dwg" || ext == "dwt"))
+        options->version = plinwark_dxf::Version::parse(app.ui.save_version);
+    return save_as(app, path->as_string(), "saveas", *options, ext != "brenk");
 }
 
 Result app_quit(CadApp& app, const json::Value& params) {
@@ -1114,6 +1332,11 @@ Outcome handle(CadApp& app, const std::string& method, const json::Value& params
         }
         if (method == "engine.execute") return engine_execute(app, params);
         if (method == "engine.commands") return engine_commands(app);
+        if (method == "drawing.inspect") {
+            auto r = app.session.execute("drawing.inspect", params);
+            if (!r) return std::unexpected(r.error().message());
+            return std::move(*r);
+        }
         if (method == "ui.move") return ui_move(app, params);
         if (method == "ui.click") return ui_click(app, params);
         if (method == "ui.drag") return ui_drag(app, params);
@@ -1129,6 +1352,7 @@ Outcome handle(CadApp& app, const std::string& method, const json::Value& params
         if (method == "ui.resize") return ui_resize(app, params);
         if (method == "ui.focus") return ui_focus(app);
         if (method == "app.open") return app_open(app, params);
+        if (method == "app.save") return app_save(app, params);
         if (method == "app.quit") return app_quit(app, params);
         // Methods whose subsystem this build does not have yet.
         return std::unexpected(fmt::format("{} is not available yet", method));

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <thread>
 
+#include "plinwark_support/fs.hpp"
 #include "plinwark_support/json.hpp"
 #include "plinwark_ui/cad_app.hpp"
 #include "plinwark_ui/control.hpp"
@@ -115,8 +119,6 @@ TEST(ControlHandle, ChannelAndRequestShapeErrors) {
         {"ui.render", R"({"window":[[0,0]]})",
          R"({"error":"`window` must be two corner points [[x0, y0], [x1, y1]]","ok":false})"},
         {"ui.render", R"({"width":0})", R"({"error":"`width` must be a whole number, 1 or more","ok":false})"},
-        {"drawing.inspect", "{}", R"({"error":"drawing.inspect is not available yet","ok":false})"},
-        {"app.save", "{}", R"({"error":"app.save is not available yet","ok":false})"},
     };
     for (const Case& c : cases) EXPECT_EQ(a.call(c.method, c.params), c.reply) << c.method << " " << c.params;
 }
@@ -233,6 +235,148 @@ TEST(ControlHandle, ScreenshotWithoutAPresentedFrameAnswersAtItsDeadline) {
     EXPECT_TRUE(a.app.parked_screenshots.empty());
     EXPECT_EQ(json::print(std::move(pending).wait(1s)),
               R"({"error":"no frame was presented (screen locked or window hidden); use ui.render","ok":false})");
+}
+
+TEST(ControlHandle, DrawingInspectSummarisesTheDrawingAndItsEntities) {
+    App a;
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[0,0],[4,3]]}})");
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[1,1],[2,2]]}})");
+    const json::Value v = a.result("drawing.inspect", R"({"limit":1})");
+    EXPECT_EQ(v.find("entityCount")->as_uint(), 2u);
+    EXPECT_EQ(json::print(*v.find("counts")), R"({"Line":2})");
+    EXPECT_EQ(json::print(*v.find("extents")), "[[0.0,0.0],[4.0,3.0]]");
+    EXPECT_EQ(json::print(*v.find("space")), R"("Model")");
+    EXPECT_EQ(json::print(*v.find("undo")), R"(["Line","Line"])");
+    EXPECT_TRUE(v.find("dirty")->as_bool());
+    EXPECT_TRUE(v.find("path")->is_null());
+    EXPECT_TRUE(v.find("blockEditor")->is_null());
+    EXPECT_EQ(json::print(*v.find("skipped")), R"({"count":0,"sections":{}})");
+    ASSERT_EQ(v.find("entities")->as_array().size(), 1u);
+    const json::Value& e = v.find("entities")->as_array()[0];
+    EXPECT_EQ(e.find("type")->as_string(), "Line");
+    EXPECT_EQ(e.find("layer")->as_string(), "0");
+    EXPECT_EQ(e.find("geometry")->find("type")->as_string(), "line");
+    EXPECT_EQ(e.find("handle")->as_string(), a.app.session.drawing()->model.begin().operator*()->handle.hex());
+    EXPECT_EQ(v.find("view")->find("center")->as_array().size(), 2u);
+
+    // Only a JSON false leaves the entities out; a limit that is not a
+    // whole number gives the default.
+    EXPECT_EQ(a.result("drawing.inspect", R"({"entities":false})").find("entities"), nullptr);
+    EXPECT_EQ(a.result("drawing.inspect", R"({"entities":"no","limit":1.0})").find("entities")->as_array().size(), 2u);
+
+    CadApp bare{plinwark_engine::Session::empty(), Host{}};
+    const auto out = control::handle(bare, "drawing.inspect", json::Value::object());
+    EXPECT_EQ(json::print(std::get<control::Reply>(out).value), R"({"error":"no active document","ok":false})");
+}
+
+TEST(ControlHandle, SaveRefusalsLeaveTheDocumentAsItWas) {
+    App a;
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[0,0],[1,1]]}})");
+    struct Case {
+        std::string params;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"{}",
+         R"({"error":"invalid parameters for `qsave`: drawing has no file name yet; use saveas {path}","ok":false})"},
+        {R"({"version":2013})", R"({"error":"`version` and `binary` need `path`","ok":false})"},
+        {R"({"binary":true})", R"({"error":"`version` and `binary` need `path`","ok":false})"},
+        {R"({"path":5})", R"({"error":"invalid parameters for `saveas`: `path` is required","ok":false})"},
+        {R"({"path":"a.dxf","version":"2019"})",
+         R"x({"error":"invalid parameters for `saveas`: unknown version `2019` (use 2000, 2004, 2007, 2010, 2013, )x"
+         R"x(2018)","ok":false})x"},
+        {R"({"path":"a.dxf","binary":"yes"})",
+         R"({"error":"invalid parameters for `saveas`: `binary` must be true or false","ok":false})"},
+        {R"({"path":"a.dwg","binary":true})",
+         R"({"error":"invalid parameters for `saveas`: binary applies to DXF files only","ok":false})"},
+        {R"({"path":"a.brenk","version":2018})",
+         R"({"error":"invalid parameters for `saveas`: DXF/DWG versions do not apply to .brenk native projects",)"
+         R"("ok":false})"},
+        {R"({"path":"/nonexistent-plinwark-dir/a.dxf"})",
+         R"({"error":"invalid parameters for `save`: /nonexistent-plinwark-dir/a.dxf: No such file or directory",)"
+         R"("ok":false})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(a.call("app.save", c.params), c.reply) << c.params;
+    const json::Value doc = a.app.session.summary().find("documents")->as_array()[0];
+    EXPECT_TRUE(doc.find("dirty")->as_bool());
+    EXPECT_TRUE(doc.find("path")->is_null());
+
+    CadApp bare{plinwark_engine::Session::empty(), Host{}};
+    const auto out = control::handle(bare, "app.save", *json::parse(R"({"path":"a.dxf"})"));
+    EXPECT_EQ(json::print(std::get<control::Reply>(out).value), R"({"error":"no active document","ok":false})");
+}
+
+TEST(ControlHandle, SaveWritesDxfAndBindsTheDocument) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("plinwark-control-save-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "plan.dxf").string();
+    App a;
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[0,0],[1,1]]}})");
+
+    // Save As: the version asked for, written as ASCII DXF, the document
+    // clean and named after the file.
+    const json::Value saved = a.result("app.save", R"({"path":")" + path + R"(","version":"R2013"})");
+    EXPECT_EQ(saved.find("path")->as_string(), path);
+    EXPECT_EQ(saved.find("version")->as_string(), "2013");
+    EXPECT_FALSE(saved.find("binary")->as_bool());
+    EXPECT_EQ(saved.find("bytes")->as_uint(), fs::file_size(path));
+    auto text = plinwark_support::fs::read_file(path, 1 << 24);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->starts_with("  0\r\nSECTION\r\n")) << text->substr(0, 40);
+    EXPECT_NE(text->find("AC1027"), std::string::npos);
+    EXPECT_NE(text->find("LINE"), std::string::npos);
+    json::Value doc = a.app.session.summary().find("documents")->as_array()[0];
+    EXPECT_FALSE(doc.find("dirty")->as_bool());
+    EXPECT_EQ(doc.find("path")->as_string(), path);
+    EXPECT_EQ(doc.find("title")->as_string(), "plan.dxf");
+
+    // Save: to the bound path, binary when asked for on Save As before.
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[2,2],[3,3]]}})");
+    const json::Value binary = a.result("app.save", R"({"path":")" + path + R"(","binary":true})");
+    EXPECT_TRUE(binary.find("binary")->as_bool());
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[4,4],[5,5]]}})");
+    const json::Value again = a.result("app.save");
+    EXPECT_EQ(json::print(again),
+              R"({"bytes":)" + std::to_string(fs::file_size(path)) + R"(,"path":")" + path + R"("})");
+    text = plinwark_support::fs::read_file(path, 1 << 24);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->starts_with("AutoCAD Binary DXF"));
+    EXPECT_FALSE(a.app.session.summary().find("documents")->as_array()[0].find("dirty")->as_bool());
+
+    // The saved bytes open again as base64 data, as a new unbound drawing.
+    const std::string bytes = *plinwark_support::fs::read_file(path, 1 << 24);
+    const json::Value copy = a.result(
+        "app.open", R"({"name":"copy.dxf","data":")" + control::base64({bytes.begin(), bytes.end()}) + R"("})");
+    EXPECT_EQ(copy.find("index")->as_uint(), 1u);
+    const json::Value opened = a.app.session.summary().find("documents")->as_array()[1];
+    EXPECT_EQ(opened.find("title")->as_string(), "copy.dxf");
+    EXPECT_TRUE(opened.find("path")->is_null());
+    EXPECT_EQ(a.app.session.drawing()->model.len(), 3u);
+    struct Case {
+        std::string params;
+        std::string reply;
+    };
+    const Case open_cases[] = {
+        {R"({"data":"@@@@"})", R"({"error":"invalid parameters for `open`: invalid base64","ok":false})"},
+        {R"({"data":"","name":"a.dwg"})",
+         R"({"error":"invalid parameters for `open`: a.dwg: unsupported file type `.dwg`","ok":false})"},
+        {R"({"path":7})",
+         R"({"error":"invalid parameters for `open`: `path` or `data` (base64) is required","ok":false})"},
+    };
+    for (const Case& c : open_cases) EXPECT_EQ(a.call("app.open", c.params), c.reply) << c.params;
+    a.app.session.activate(0);
+
+    // A write that fails leaves what was there: a folder of that name.
+    const std::string folder = (dir / "folder.dxf").string();
+    fs::create_directories(folder);
+    const json::Value failed = *json::parse(a.call("app.save", R"({"path":")" + folder + R"("})"));
+    EXPECT_FALSE(failed.find("ok")->as_bool());
+    EXPECT_TRUE(failed.find("error")->as_string().starts_with("invalid parameters for `save`: " + folder + ": "));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(a.app.session.summary().find("documents")->as_array()[0].find("path")->as_string(), path);
+    fs::remove_all(dir);
 }
 
 TEST(ControlHandle, ScreenshotIsEncodedOrStored) {

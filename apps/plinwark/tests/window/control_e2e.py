@@ -146,6 +146,15 @@ def main():
         assert rows[0][0] == (33, 40, 48, 255), rows[0][0]
         assert any(rows[y][x][:3] != (33, 40, 48) for x in range(97, 104) for y in range(47, 54))
 
+        # Saving writes DXF and binds the drawing to the file.
+        dxf = os.path.join(work, "plan.dxf")
+        saved = c.call("app.save", {"path": dxf, "version": 2013})
+        assert saved["version"] == "2013" and os.path.getsize(dxf) == saved["bytes"], saved
+        with open(dxf, "rb") as f:
+            assert f.read(14) == b"  0\r\nSECTION\r\n"
+        info = c.call("drawing.inspect", {"entities": False})
+        assert info["dirty"] is False and info["path"] == dxf and info["counts"]["Line"] >= 2, info
+
         # A screenshot of the presented window.
         shot = os.path.join(work, "window.png")
         s = c.call("ui.screenshot", {"path": shot})

@@ -15,6 +15,7 @@
 #include "cmd/draw/spline.hpp"
 #include "cmd/draw/text.hpp"
 #include "cmd/edit/undo.hpp"
+#include "cmd/inquiry.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "cmd/modify/modify.hpp"
@@ -309,7 +310,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"layout"},
     {"exchange"},
     {"props"},
-    {"inquiry"},
+    {"inquiry", &inquiry::specs},
     {"inline: drafting toggles and settings", &inline_settings},
     {"inline: options"},
     {"utility"},

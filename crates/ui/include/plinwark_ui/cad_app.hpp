@@ -138,6 +138,11 @@ public:
     // the open reply ({"index": n}) or the error text, already echoed.
     std::expected<plinwark_support::json::Value, std::string> adopt_opened(
         const std::string& path, std::expected<plinwark_doc::Drawing, std::string> read);
+    // The same for a drawing read from bytes named `name` (its title is the
+    // name's last component), bound to `path` when it has one.
+    std::expected<plinwark_support::json::Value, std::string> adopt_read(
+        const std::string& name, std::optional<std::filesystem::path> path,
+        std::expected<plinwark_doc::Drawing, std::string> read);
 
     // ---- menu bar
     // Runs a chosen menu item.
