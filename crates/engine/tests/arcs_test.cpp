@@ -69,6 +69,10 @@ std::string pt(Vec2 p) { return "[" + num(p.x) + "," + num(p.y) + "]"; }
 
 TEST(ArcVariantJson, MatchesEzdxfConstructionArcs) {
     const json::Value t = tables();
+    // The table is read relative to the tests folder, where ctest runs.
+    ASSERT_TRUE(t.is_object() && t.find("sea") != nullptr && t.find("ser") != nullptr &&
+                t.find("three_point") != nullptr)
+        << "data/curve_tables.json not found or incomplete";
     pe::Session s = drawing_session();
     for (const json::Value& c : t.find("sea")->as_array()) {
         SCOPED_TRACE(json::print(c));

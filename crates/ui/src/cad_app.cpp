@@ -174,14 +174,12 @@ std::expected<json::Value, std::string> CadApp::adopt_read(const std::string& na
         }
         return v;
     });
-    if (reply) {
-        for (const auto& n : notes) session.echo(path.filename().string() + ": " + n);
-    }
     if (!reply) {
         std::string text = reply.error().message();
         session.echo(text);
         return std::unexpected(text);
     }
+    for (const auto& n : notes) session.echo(path.filename().string() + ": " + n);
     return *reply;
 }
 
