@@ -40,6 +40,20 @@ std::optional<std::string> has_doc(const Session& session) {
     return std::nullopt;
 }
 
+CommandSpec drawing_command(std::string_view name, std::string_view title, std::vector<std::string_view> menu,
+                            std::vector<std::string_view> aliases, std::string_view params,
+                            CommandSpec::Factory factory, CommandSpec::Run run) {
+    return {.name = name,
+            .title = title,
+            .menu = std::move(menu),
+            .aliases = std::move(aliases),
+            .params = params,
+            .interactive = factory,
+            .available = &has_doc,
+            .run = run,
+            .modifies = true};
+}
+
 std::optional<std::string> has_selection(const Session& session) {
     const DocState* doc = session.active_doc();
     if (doc == nullptr) return std::string("no drawing open");
@@ -189,20 +203,12 @@ Records inline_settings() {
     };
 }
 
-// The basic drawing module. Every record needs an open drawing, modifies
+// The basic drawing module: every record needs an open drawing, modifies
 // it, has a machine and no shortcut.
 CommandSpec drawing(std::string_view name, std::string_view title, std::vector<std::string_view> menu,
                     std::vector<std::string_view> aliases, std::string_view params, CommandSpec::Factory factory,
                     CommandSpec::Run run) {
-    return {.name = name,
-            .title = title,
-            .menu = std::move(menu),
-            .aliases = std::move(aliases),
-            .params = params,
-            .interactive = factory,
-            .available = &has_doc,
-            .run = run,
-            .modifies = true};
+    return drawing_command(name, title, std::move(menu), std::move(aliases), params, factory, run);
 }
 
 Records draw_module() {

@@ -103,4 +103,11 @@ struct CommandSpec {
     [[nodiscard]] CommandInfo info(const Session& session) const;
 };
 
+// The record of a command that needs an open drawing, modifies it, runs at
+// once with JSON parameters and has a machine, with no shortcut: what most
+// drawing and modify commands are.
+[[nodiscard]] CommandSpec drawing_command(std::string_view name, std::string_view title,
+                                          std::vector<std::string_view> menu, std::vector<std::string_view> aliases,
+                                          std::string_view params, CommandSpec::Factory factory, CommandSpec::Run run);
+
 }  // namespace plinwark_engine::cmd

@@ -46,15 +46,7 @@ namespace {
 CommandSpec entry(std::string_view name, std::string_view title, std::vector<std::string_view> menu,
                   std::vector<std::string_view> aliases, std::string_view params, CommandSpec::Factory factory,
                   CommandSpec::Run run) {
-    return {.name = name,
-            .title = title,
-            .menu = std::move(menu),
-            .aliases = std::move(aliases),
-            .params = params,
-            .interactive = factory,
-            .available = &has_doc,
-            .run = run,
-            .modifies = true};
+    return drawing_command(name, title, std::move(menu), std::move(aliases), params, factory, run);
 }
 
 template <ArcV F>

@@ -39,15 +39,7 @@ Built make_join(const Session&) { return machines::select_run("join", "JOIN"); }
 
 CommandSpec row(std::string_view name, std::string_view title, std::vector<std::string_view> aliases,
                 std::string_view params, CommandSpec::Factory factory, CommandSpec::Run run) {
-    return {.name = name,
-            .title = title,
-            .menu = {"Modify", title},
-            .aliases = std::move(aliases),
-            .params = params,
-            .interactive = factory,
-            .available = &has_doc,
-            .run = run,
-            .modifies = true};
+    return drawing_command(name, title, {"Modify", title}, std::move(aliases), params, factory, run);
 }
 
 }  // namespace
