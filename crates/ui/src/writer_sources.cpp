@@ -30,7 +30,7 @@ std::optional<dw::DimGeometry> rendered_dimension(const plinwark_doc::Drawing& d
 }
 
 std::optional<std::pair<double, double>> layout_sheet(const plinwark_doc::Drawing& d, std::string_view layout) {
-    const auto s = plinwark_render::sheet(d, layout);
+    const auto s = plinwark_render::paper::sheet(d, layout);
     if (!s) return std::nullopt;
     return std::pair{s->size.x, s->size.y};
 }
