@@ -9,16 +9,28 @@
 // list (tags_for, then the tag layer's write_ascii_as or write_binary).
 // Each reports MB/s of the file it makes and the peak resident memory of
 // one pass above what the drawing holds. dxf_write_ezdxf.py writes the same mix with ezdxf for comparison.
+//
+// The round trip of content the program does not model: the same mix with
+// a third of its entities of a type without a reader and 100,000 objects
+// under a root-dictionary entry of another application (both scaled),
+// written once as a 2018 ASCII file. BM_DxfPreservedRead reads that file
+// (with the capture of what the model does not hold) and
+// BM_DxfPreservedWrite writes the drawing read as 2018 ASCII (with the merge
+// of it); BM_DxfPlainRead and BM_DxfPlainWrite do the same for the file of
+// the plain mix, whose drawing has nothing to capture or merge.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_dxf/writer.hpp"
+#include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
 
 namespace {
@@ -135,6 +147,110 @@ void run(benchmark::State& state, Form form) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
 }
 
+// The mix with every third line an entity of a type without a reader, and
+// kept objects: a dictionary under the root entry ACME_DATA holding
+// 100,000 XRECORDs (scaled).
+Drawing preserved_mix(std::int64_t percent) {
+    Drawing d = mix(percent);
+    plinwark_doc::store::EntityStore model;
+    std::uint64_t k = 0;
+    for (const auto& e : d.model) {
+        const auto* line = e->kind.get_if<ent::KindId::Line>();
+        if (line == nullptr || k++ % 3 != 0) {
+            model.push_shared(e);
+            continue;
+        }
+        ent::Unknown u;
+        u.dxf_type = "ACME_MARK";
+        u.tags = {{100, "AcDbEntity"},
+                  {8, e->common.layer},
+                  {100, "AcDbAcmeMark"},
+                  {10, plinwark_dxf::format_real(line->a.x)},
+                  {20, plinwark_dxf::format_real(line->a.y)},
+                  {30, "0.0"},
+                  {40, "1.125"},
+                  {70, "3"}};
+        model.push(ent::Entity{e->handle, e->common, ent::EntityKind{std::move(u)}});
+    }
+    d.model = std::move(model);
+    plinwark_doc::foreign::Foreign f;
+    const std::uint64_t root = 0xC;
+    const std::uint64_t dict = d.handseed + 1;
+    const std::uint64_t first = dict + 1;
+    const std::uint64_t count = static_cast<std::uint64_t>(100'000 * percent / 100);
+    plinwark_doc::foreign::ForeignObject dictionary{
+        ent::Handle{dict},
+        "DICTIONARY",
+        {{5, ent::Handle{dict}.hex()}, {330, "C"}, {100, "AcDbDictionary"}, {281, "1"}}};
+    for (std::uint64_t n = 0; n < count; ++n) {
+        dictionary.tags.push_back({3, "ITEM" + std::to_string(n)});
+        dictionary.tags.push_back({350, ent::Handle{first + n}.hex()});
+    }
+    f.objects.push_back(std::move(dictionary));
+    for (std::uint64_t n = 0; n < count; ++n) {
+        const std::string h = ent::Handle{first + n}.hex();
+        f.objects.push_back(plinwark_doc::foreign::ForeignObject{ent::Handle{first + n},
+                                                                 "XRECORD",
+                                                                 {{5, h},
+                                                                  {330, ent::Handle{dict}.hex()},
+                                                                  {100, "AcDbXrecord"},
+                                                                  {280, "1"},
+                                                                  {1, "value " + h},
+                                                                  {40, "2.5"}}});
+    }
+    f.dictionary = {{"ACME_DATA", ent::Handle{dict}}};
+    f.targets = {{root, {"NOD", ""}}};
+    d.foreign = plinwark_support::make_shared_value<plinwark_doc::foreign::Foreign>(std::move(f));
+    d.handseed = first + count;
+    return d;
+}
+
+// The 2018 ASCII file of the plain or of the preserved mix.
+const std::string& file_of(std::int64_t percent, bool preserved) {
+    static std::map<std::pair<std::int64_t, bool>, std::string> files;
+    auto it = files.find({percent, preserved});
+    if (it == files.end()) {
+        files.clear();
+        const Drawing d = preserved ? preserved_mix(percent) : mix(percent);
+        it = files.emplace(std::pair{percent, preserved}, dw::write_ascii(d, dw::R2018)).first;
+    }
+    return it->second;
+}
+
+Drawing read_back(const std::string& bytes) {
+    auto d = plinwark_io::dxf::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return d ? std::move(*d) : Drawing{};
+}
+
+void read_file(benchmark::State& state, bool preserved) {
+    const std::string& bytes = file_of(state.range(0), preserved);
+    for (auto _ : state) {
+        Drawing d = read_back(bytes);
+        benchmark::DoNotOptimize(&d);
+    }
+    state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size() * state.iterations()));
+}
+
+void write_file(benchmark::State& state, bool preserved) {
+    const Drawing d = read_back(file_of(state.range(0), preserved));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string out = dw::write_ascii(d, dw::R2018);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["kept_objects"] = static_cast<double>(d.foreign->objects.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+}
+
+void BM_DxfPlainRead(benchmark::State& state) { read_file(state, false); }
+void BM_DxfPreservedRead(benchmark::State& state) { read_file(state, true); }
+void BM_DxfPlainWrite(benchmark::State& state) { write_file(state, false); }
+void BM_DxfPreservedWrite(benchmark::State& state) { write_file(state, true); }
+
 void BM_DxfWriteTags(benchmark::State& state) { run(state, Form::Tags); }
 void BM_DxfWriteAscii(benchmark::State& state) { run(state, Form::Ascii); }
 void BM_DxfWriteBinary(benchmark::State& state) { run(state, Form::Binary); }
@@ -147,6 +263,10 @@ BENCHMARK(BM_DxfWriteAscii)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillise
 BENCHMARK(BM_DxfWriteBinary)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfWriteAsciiFromTags)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfWriteBinaryFromTags)->Arg(4)->Arg(18)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfPlainRead)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfPreservedRead)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfPlainWrite)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfPreservedWrite)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -193,7 +193,10 @@ plinwark_doc::tables::Layout* find_layout(plinwark_doc::Drawing& drawing, std::s
 
 bool place_space_block(std::string_view name, std::vector<plinwark_doc::entity::Entity>&& entities,
                        plinwark_doc::Drawing& drawing, const LayoutMap& map) {
-    const std::string upper = ascii_upper(name);
+    std::string upper = ascii_upper(name);
+    // Release 12 names its space blocks "$MODEL_SPACE" and "$PAPER_SPACE":
+    // taken as the space blocks, they do not come back as ordinary blocks.
+    if (upper == "$MODEL_SPACE" || upper == "$PAPER_SPACE") upper.front() = '*';
     if (upper == MODEL_SPACE) {
         for (auto& e : entities) {
             drawing.ensure_layer(e.common.layer);

@@ -198,8 +198,9 @@ private:
 // Places the content of a space block: "*MODEL_SPACE" (ASCII case ignored)
 // into model space, creating each entity's layer; a name starting with
 // "*PAPER_SPACE" into its mapped layout (or the default one) without
-// creating layers. Returns false, leaving the entities untouched, for any
-// other block.
+// creating layers. The names of release 12, "$MODEL_SPACE" and
+// "$PAPER_SPACE", count as "*MODEL_SPACE" and "*PAPER_SPACE". Returns false,
+// leaving the entities untouched, for any other block.
 bool place_space_block(std::string_view name, std::vector<plinwark_doc::entity::Entity>&& entities,
                        plinwark_doc::Drawing& drawing, const LayoutMap& map);
 

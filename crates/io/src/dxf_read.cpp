@@ -1,6 +1,7 @@
 #include "plinwark_io/dxf_read.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -21,6 +22,7 @@
 #include "dxf_layouts.hpp"
 #include "dxf_mline.hpp"
 #include "dxf_objects.hpp"
+#include "dxf_raw/raw.hpp"
 #include "dxf_stream.hpp"
 #include "dxf_tables.hpp"
 #include "plinwark_doc/header.hpp"
@@ -28,6 +30,7 @@
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
+#include "plinwark_io/exact_cut/vector_boundary.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf {
@@ -225,6 +228,11 @@ struct Outline {
     // The name of the section the file ends inside, if it ends inside one
     // (empty for a section cut off before its name).
     std::optional<std::string> ends_inside;
+    // Whether a record of an ENTITIES section has a group that the capture
+    // of what the drawing does not hold looks for: a 102 group (reactors,
+    // extension dictionary), extended data, a material, a shadow mode or a
+    // colour-book colour.
+    bool entity_extras = false;
 };
 
 // The note a drawing carries when its file ended early: inside a section, or
@@ -271,7 +279,11 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
         // The bulk of a file: the groups inside the records of ENTITIES.
         if (feed && **code != 0 && feed->has_record()) {
             const Tag& tag = feed->add_group(**code, reader);
-            if (tag.code == 5 || tag.code == 105) note_handle(tag);
+            if (tag.code == 5 || tag.code == 105) {
+                note_handle(tag);
+            } else if (tag.code == 102 || tag.code == 1001 || tag.code == 347 || tag.code == 284 || tag.code == 430) {
+                out.entity_extras = true;
+            }
             continue;
         }
         const bool needed = **code == 0 || at == At::Name || in_objects || feed ||
@@ -403,6 +415,62 @@ void ensure_layer_zero(Drawing& drawing) {
     if (!present) drawing.layers.insert(drawing.layers.begin(), plinwark_doc::tables::Layer{});
 }
 
+// Keeps with the drawing what it does not hold of the file. The first
+// CLASSES, TABLES, BLOCKS and data-store sections are read again whole; the
+// first ENTITIES section is walked record by record, so that its tags are
+// never all held at once.
+void capture(plinwark_dxf::TagReader& reader, const Outline& found, Drawing& drawing) {
+    const auto first = [&found](auto&& is) -> const SectionPlace* {
+        for (const SectionPlace& place : found.sections) {
+            if (is(place.name)) return &place;
+        }
+        return nullptr;
+    };
+    const auto named = [&first](std::string_view name) {
+        return first([name](std::string_view n) { return n == name; });
+    };
+    const auto tags_of = [&reader](const SectionPlace* place) {
+        std::vector<Tag> tags;
+        if (place != nullptr) section_tags(reader, *place, [&tags](Tag&& tag) { tags.push_back(std::move(tag)); });
+        return tags;
+    };
+    const std::vector<Tag> classes = tags_of(named("CLASSES"));
+    const std::vector<Tag> tables = tags_of(named("TABLES"));
+    const std::vector<Tag> blocks = tags_of(named("BLOCKS"));
+    const std::vector<Tag> store = tags_of(
+        first([](std::string_view n) { return plinwark_support::unicode::eq_ignore_ascii_case(n, "ACDSDATA"); }));
+    const SectionPlace* objects = named("OBJECTS");
+    const SectionPlace* entities = named(ENTITIES);
+
+    dxf_raw::Sources src;
+    src.classes = classes;
+    src.tables = tables;
+    src.blocks = blocks;
+    src.data_store = store;
+    if (objects != nullptr) src.objects = objects->tags;
+    // The records of ENTITIES are walked only when one of them has a group
+    // the capture keeps.
+    if (entities != nullptr && found.entity_extras) {
+        src.entities = [&reader, entities](const std::function<void(std::string_view, std::span<const Tag>)>& f) {
+            std::string type;
+            bool open = false;
+            std::vector<Tag> tags;
+            section_tags(reader, *entities, [&](Tag&& tag) {
+                if (tag.code != 0) {
+                    if (open) tags.push_back(std::move(tag));
+                    return;
+                }
+                if (open) f(type, tags);
+                type = tag.str();
+                open = true;
+                tags.clear();
+            });
+            if (open) f(type, tags);
+        };
+    }
+    dxf_raw::read(src, drawing);
+}
+
 }  // namespace
 
 std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t> bytes) {
@@ -483,11 +551,17 @@ std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t>
     // 14. Layer "0".
     ensure_layer_zero(drawing);
 
-    // 15. Skipped-record counts. (A drawing with exact-cut ownership links
-    // would be refused here, once it can hold them.)
-    drawing.skipped_records = std::move(work.skipped);
+    // 15. What the drawing does not hold of the file.
+    capture(reader, *found, drawing);
 
-    // 16. A file that ended early.
+    // 16. Skipped-record counts, and the refusal of a drawing with
+    // exact-cut ownership links.
+    drawing.skipped_records = std::move(work.skipped);
+    if (auto clear = exact_cut::vector_boundary::require_clear(drawing); !clear) {
+        return std::unexpected(std::move(clear.error()));
+    }
+
+    // 17. A file that ended early.
     if (auto note = early_end_note(*found)) drawing.read_notes.push_back(std::move(*note));
     return drawing;
 }

@@ -112,6 +112,11 @@ Drawing written_part(const Drawing& d) {
     for (auto& ds : out.dim_styles) {
         if (const auto* ts = d.text_style(ds.textStyle)) ds.textStyle = ts->name;
     }
+    // The content kept from the file comes back renumbered above the
+    // written handles, which raises the handle seed: the round-trip tests
+    // of that content compare it.
+    out.foreign = {};
+    out.handseed = 0;
     out.model = written_part(d.model);
     for (auto& l : out.layouts) l.entities = written_part(l.entities);
     for (auto& [name, block] : out.blocks) block.make_mut().entities = written_part(block->entities);
@@ -196,6 +201,20 @@ TEST(DxfWriteCorpus, EveryFileWrittenAndReadAgainKeepsWhatIsWritten) {
                 if (v < dw::R2007 && expected_before != expected_now) {
                     back = without_replacements(std::move(back), *first);
                 }
+                back.foreign = {};
+                back.handseed = 0;
+                // Entities of unknown types come back through the merge of
+                // kept content; they are left out of both sides alike.
+                const auto known = [](const plinwark_doc::store::EntityStore& store) {
+                    plinwark_doc::store::EntityStore out;
+                    for (const auto& e : store) {
+                        if (e->kind.id() != plinwark_doc::entity::KindId::Unknown) out.push_shared(e);
+                    }
+                    return out;
+                };
+                back.model = known(back.model);
+                for (auto& l : back.layouts) l.entities = known(l.entities);
+                for (auto& [name, block] : back.blocks) block.make_mut().entities = known(block->entities);
                 const std::string got = plinwark_support::json::to_text(back);
                 if (got != expected)
                     ADD_FAILURE() << path.filename() << " as " << dw::version_text(v) << (binary ? " binary" : " ASCII")

@@ -11,7 +11,7 @@
 //                   "entities":{"h":extra..},"records":[[[type,name],extra]..],
 //                   "targets":{"h":[type,name]..},"data_store":[tag..]}
 //   ForeignExtra   {"xdict":h|null,"reactors":[h..],"xdata":[tag..],
-//                   "color_book":[book,colour]|null,"props":[tag..]}
+//                   "color_book":[true colour,name]|null,"props":[tag..]}
 //   ForeignObject  {"handle":h,"kind":"..","tags":[tag..]}
 // Handles are plain integers, and decimal digits in quotes as object keys.
 // Reading takes members in any order and skips unknown ones; all members
@@ -46,7 +46,8 @@ struct ForeignExtra {
     std::vector<Handle> reactors;
     // Its extended data, in file order.
     std::vector<RawTag> xdata;
-    // A colour taken from a colour book: (book name, colour name).
+    // A colour taken from a colour book: (the true-colour text of group 420,
+    // the colour-book name of group 430).
     std::optional<TextPair> color_book;
     // Further group codes the model does not hold.
     std::vector<RawTag> props;

@@ -111,4 +111,20 @@ struct LeftOut {
 };
 [[nodiscard]] std::vector<LeftOut> left_out(const plinwark_doc::Drawing& drawing);
 
+// What a file of this drawing and version leaves out of the content kept
+// from the file it was read from: entities of unknown types that find no
+// place (their space or block is not written) or whose type cannot be
+// written, kept objects nothing written reaches any more, kept classes
+// without a name, and kept groups whose code does not fit 16 bits (left out
+// of ASCII and binary files alike).
+struct PreservedLeftOut {
+    std::uint64_t unplaced_entities = 0;
+    std::uint64_t objects_dropped = 0;
+    std::uint64_t unnamed_classes = 0;
+    std::uint64_t wide_codes = 0;
+
+    friend bool operator==(const PreservedLeftOut&, const PreservedLeftOut&) = default;
+};
+[[nodiscard]] PreservedLeftOut preserved_left_out(const plinwark_doc::Drawing& drawing, std::uint8_t version);
+
 }  // namespace plinwark_io::dxf_write

@@ -13,6 +13,7 @@
 
 #include "../dxf_dimvars.hpp"
 #include "../dxf_ext.hpp"
+#include "../dxf_raw/raw.hpp"
 #include "../dxf_table.hpp"
 #include "../dxf_xdata.hpp"
 #include "../dxf_xref.hpp"
@@ -1393,8 +1394,24 @@ void annotative_xdata(std::vector<Tag>& tags) {
 
 std::string_view version_text(std::uint8_t version) { return VERSION_TEXTS[std::min<std::uint8_t>(version, 5)]; }
 
+// The merge of the drawing's preserved content into a written list, and
+// the data-store section for 2013 and later.
+static PreservedLeftOut merge_preserved(TagList& tags, const Drawing& d, std::uint8_t target_version) {
+    if (!dxf_raw::has_preserved(d)) return {};
+    std::vector<Tag> list = tags.to_tags();
+    const auto report = dxf_raw::finish(list, d);
+    const std::uint64_t wide = dxf_raw::data_store(list, d, target_version >= R2013);
+    TagList merged;
+    merged.reserve(list.size());
+    for (const Tag& t : list) merged.push_back(t);
+    tags = std::move(merged);
+    return PreservedLeftOut{report.unplaced_entities, report.objects_dropped, report.unnamed_classes,
+                            report.wide_codes + wide};
+}
+
 // The file's tags in the writer's compact list.
-static TagList file_tags(const Drawing& drawing, std::uint8_t header_version, std::uint8_t target_version) {
+static TagList file_tags(const Drawing& drawing, std::uint8_t header_version, std::uint8_t target_version,
+                         PreservedLeftOut* preserved = nullptr) {
     header_version = std::min<std::uint8_t>(header_version, 5);
     target_version = std::min<std::uint8_t>(target_version, 5);
     const auto committed = plinwark_doc::committed(drawing);
@@ -1501,6 +1518,8 @@ static TagList file_tags(const Drawing& drawing, std::uint8_t header_version, st
 
     // Completion.
     w.tags.set(plan.handseed_at, str_tag(5, hex(w.next_handle)));
+    const PreservedLeftOut merged = merge_preserved(w.tags, d, target_version);
+    if (preserved != nullptr) *preserved = merged;
     class_counts(w.tags);
     xref_blocks(w.tags, d);
     return std::move(w.tags);
@@ -1555,12 +1574,22 @@ std::vector<LeftOut> left_out(const Drawing& drawing) {
     const Drawing& d = saved ? *saved : *committed;
     std::array<std::uint64_t, ent::KIND_COUNT> counts{};
     for (const Entity* e : writer_entities(d)) {
-        if (!writes_kind(e->kind.id())) ++counts[static_cast<std::size_t>(e->kind.id())];
+        // Entities of unknown types go back through the merge of preserved
+        // content, which reports those it cannot place.
+        if (!writes_kind(e->kind.id()) && e->kind.id() != KindId::Unknown)
+            ++counts[static_cast<std::size_t>(e->kind.id())];
     }
     std::vector<LeftOut> out;
     for (std::size_t k = 0; k < counts.size(); ++k) {
         if (counts[k] > 0) out.push_back(LeftOut{std::string(ent::kind_tag(static_cast<KindId>(k))), counts[k]});
     }
+    return out;
+}
+
+PreservedLeftOut preserved_left_out(const Drawing& drawing, std::uint8_t version) {
+    version = std::min<std::uint8_t>(version, R2018);
+    PreservedLeftOut out;
+    static_cast<void>(file_tags(drawing, version, version, &out));
     return out;
 }
 

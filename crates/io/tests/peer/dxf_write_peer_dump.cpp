@@ -56,9 +56,17 @@ json::Value summary(const std::vector<Tag>& tags, std::string_view file) {
         if (tags[k].code == 9 && tags[k].str() == "$ACADVER") version = tags[k + 1].str();
     }
     for (const auto& r : records) {
+        // The first group of a code outside the 102 groups (reactors and
+        // extension dictionaries come before a record's owner).
         const auto field = [&r](int code) -> std::string {
+            bool in_group = false;
             for (const auto& t : r.tags) {
-                if (t.code == code) return t.str();
+                if (t.code == 102) {
+                    const std::string text = t.str();
+                    in_group = !text.empty() && text.front() == '{';
+                    continue;
+                }
+                if (!in_group && t.code == code) return t.str();
             }
             return {};
         };
@@ -411,6 +419,47 @@ void session_dimensions_file(const fs::path& dir, json::Value::Array& manifest) 
     dw::set_dim_geometry_source(nullptr);
 }
 
+// The drawing of a DXF file as our reader gives it; exits when it fails.
+Drawing read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto d = plinwark_io::dxf::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!d) {
+        std::fprintf(stderr, "cannot read %s: %s\n", path.string().c_str(), d.error().message().c_str());
+        std::exit(1);
+    }
+    return std::move(*d);
+}
+
+// Names the file a written drawing was read from in its manifest entry,
+// for the round-trip check against ezdxf's reading of that file.
+void add_source(json::Value::Array& manifest, const fs::path& source) {
+    manifest.back().as_object().emplace_back("source", json::Value(fs::absolute(source).string()));
+}
+
+// example_2018.dxf opened in a session, a line typed, undone and redone,
+// written as 2018 ASCII: the source's entities and the line come back.
+void session_round_trip(const fs::path& dir, const fs::path& corpus, json::Value::Array& manifest) {
+    const fs::path source = corpus / "example_2018.dxf";
+    if (!fs::exists(source)) return;
+    plinwark_engine::Session session = plinwark_engine::Session::empty();
+    session.open_drawing(read_file(source), "example_2018", source);
+    if (!session.cmdline("line 0,0 10,10 \r\n") || !session.undo() || !session.redo()) {
+        std::fprintf(stderr, "the session did not draw, undo and redo the line\n");
+        std::exit(1);
+    }
+    const Drawing& d = *session.drawing();
+    write(dir, "session_example_2018", d, dw::R2018, false, manifest);
+    add_source(manifest, source);
+    json::Value::Array added;
+    const Drawing before = read_file(source);
+    for (const auto& e : d.model) {
+        if (before.model.get(e->handle) == nullptr) added.emplace_back(e->handle.hex());
+    }
+    manifest.back().as_object().emplace_back("added", json::Value(std::move(added)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -430,6 +479,17 @@ int main(int argc, char** argv) {
     }
     session_file(dir, manifest);
     session_dimensions_file(dir, manifest);
+    // The file of foreign content made by ezdxf (tests/data).
+    const fs::path fixture = FOREIGN_FIXTURE;
+    if (fs::exists(fixture)) {
+        const Drawing d = read_file(fixture);
+        for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
+            for (const bool binary : {false, true}) {
+                write(dir, "foreign_content", d, v, binary, manifest);
+                add_source(manifest, fixture);
+            }
+        }
+    }
     if (argc >= 3 && fs::is_directory(argv[2])) {
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(argv[2])) {
@@ -443,10 +503,13 @@ int main(int argc, char** argv) {
                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
             if (!d) continue;
             for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
-                for (const bool binary : {false, true})
+                for (const bool binary : {false, true}) {
                     write(dir, "corpus_" + path.stem().string(), *d, v, binary, manifest);
+                    add_source(manifest, path);
+                }
             }
         }
+        session_round_trip(dir, argv[2], manifest);
     }
     std::ofstream(dir / "manifest.json") << json::print(json::Value(std::move(manifest)));
     return 0;
