@@ -480,11 +480,12 @@ TEST(DxfRawRoundTrip, CorpusFilesLeaveOutNothingPreserved) {
     }
     std::sort(files.begin(), files.end());
     // Entities of unknown types that find no place: 3DLINE (r10) and
-    // REPEAT and ENDREP (r2.10), which no file of release 2000 holds, and
-    // a block reference inside a dimension block the writer does not write
-    // (example_r12).
-    const std::map<std::string, std::uint64_t> unplaced = {
-        {"example_r12.dxf", 1}, {"r10_entities.dxf", 1}, {"r2.10_entities.dxf", 2}};
+    // REPEAT and ENDREP (r2.10), which no file of release 2000 holds.
+    const std::map<std::string, std::uint64_t> unplaced = {{"r10_entities.dxf", 1}, {"r2.10_entities.dxf", 2}};
+    // Objects left out of a release 2000 write: the extension dictionary of
+    // a multileader and its round-trip record (example_2000), which a 2000
+    // file holds as the leader, text and block that show it.
+    const std::map<std::string, std::uint64_t> dropped_2000 = {{"example_2000.dxf", 2}};
     for (const auto& path : files) {
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -494,6 +495,9 @@ TEST(DxfRawRoundTrip, CorpusFilesLeaveOutNothingPreserved) {
         if (const auto it = unplaced.find(path.filename().string()); it != unplaced.end())
             want.unplaced_entities = it->second;
         for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
+            want.objects_dropped = 0;
+            if (const auto it = dropped_2000.find(path.filename().string()); it != dropped_2000.end() && v < dw::R2007)
+                want.objects_dropped = it->second;
             const auto report = dw::preserved_left_out(*d, v);
             EXPECT_EQ(report, want) << path.filename() << " " << dw::version_text(v) << ": " << report.unplaced_entities
                                     << " entities, " << report.objects_dropped << " objects, " << report.unnamed_classes
