@@ -361,6 +361,39 @@ TEST(DxfRawMerge, KeptObjectsNumberedAboveEveryWrittenHandle) {
     EXPECT_EQ(again.size(), 9u);
 }
 
+TEST(DxfRawMerge, ObjectsBelowAnEntityLeftOutAreCarried) {
+    // The extension dictionary of an entity, a record in it and an object
+    // below that record. A table, which the writer leaves out, keeps all
+    // three (the dictionary then has no owner); a line, which the writer
+    // writes without them, keeps none.
+    for (const bool table : {true, false}) {
+        Drawing d = Drawing::bare();
+        const auto h = d.add(plinwark_doc::Space::model(), ent::Common{},
+                             table ? ent::EntityKind::make<ent::KindId::Table>(ent::Table{})
+                                   : ent::EntityKind::make<ent::KindId::Line>(ent::Line{}));
+        ASSERT_TRUE(h.has_value());
+        Foreign f;
+        f.objects = {ForeignObject{
+                         ent::Handle{0x1000}, "DICTIONARY", {{5, "1000"}, {330, h->hex()}, {3, "DATA"}, {360, "1001"}}},
+                     ForeignObject{ent::Handle{0x1001}, "XRECORD", {{5, "1001"}, {330, "1000"}}},
+                     ForeignObject{ent::Handle{0x1002}, "TABLECONTENT", {{5, "1002"}, {330, "1001"}}}};
+        d.foreign = plinwark_support::make_shared_value<Foreign>(f);
+        Tags tags{s(0, "SECTION"), s(2, "OBJECTS"), s(0, "DICTIONARY"), s(5, "C0"),
+                  s(330, "0"),     s(0, "ENDSEC"),  s(0, "EOF")};
+        const auto report = raw::finish(tags, d);
+        EXPECT_EQ(report.objects_dropped, table ? 0u : 3u);
+        const auto recs = plinwark_dxf::record_views(tags);
+        const auto content =
+            std::find_if(recs.begin(), recs.end(), [](const auto& rec) { return rec.name == "TABLECONTENT"; });
+        EXPECT_EQ(content != recs.end(), table);
+        const auto dict = std::find_if(recs.begin(), recs.end(), [](const auto& rec) {
+            return rec.name == "DICTIONARY" && rec.tags.size() > 1 && rec.tags[0] != s(5, "C0") &&
+                   rec.tags[1] == s(330, "0");
+        });
+        EXPECT_EQ(dict != recs.end(), table);
+    }
+}
+
 TEST(DxfRawMerge, DataStoreOnlyAfter2010) {
     Drawing d = Drawing::bare();
     const auto h = d.add(plinwark_doc::Space::model(), {}, ent::EntityKind{ent::Line{{0, 0, 0}, {1, 1, 0}}});
