@@ -361,6 +361,39 @@ TEST(DxfRawMerge, KeptObjectsNumberedAboveEveryWrittenHandle) {
     EXPECT_EQ(again.size(), 9u);
 }
 
+TEST(DxfRawMerge, ObjectsBelowAnEntityLeftOutAreCarried) {
+    // The extension dictionary of an entity, a record in it and an object
+    // below that record. A table, which the writer leaves out, keeps all
+    // three (the dictionary then has no owner); a line, which the writer
+    // writes without them, keeps none.
+    for (const bool table : {true, false}) {
+        Drawing d = Drawing::bare();
+        const auto h = d.add(plinwark_doc::Space::model(), ent::Common{},
+                             table ? ent::EntityKind::make<ent::KindId::Table>(ent::Table{})
+                                   : ent::EntityKind::make<ent::KindId::Line>(ent::Line{}));
+        ASSERT_TRUE(h.has_value());
+        Foreign f;
+        f.objects = {ForeignObject{
+                         ent::Handle{0x1000}, "DICTIONARY", {{5, "1000"}, {330, h->hex()}, {3, "DATA"}, {360, "1001"}}},
+                     ForeignObject{ent::Handle{0x1001}, "XRECORD", {{5, "1001"}, {330, "1000"}}},
+                     ForeignObject{ent::Handle{0x1002}, "TABLECONTENT", {{5, "1002"}, {330, "1001"}}}};
+        d.foreign = plinwark_support::make_shared_value<Foreign>(f);
+        Tags tags{s(0, "SECTION"), s(2, "OBJECTS"), s(0, "DICTIONARY"), s(5, "C0"),
+                  s(330, "0"),     s(0, "ENDSEC"),  s(0, "EOF")};
+        const auto report = raw::finish(tags, d);
+        EXPECT_EQ(report.objects_dropped, table ? 0u : 3u);
+        const auto recs = plinwark_dxf::record_views(tags);
+        const auto content =
+            std::find_if(recs.begin(), recs.end(), [](const auto& rec) { return rec.name == "TABLECONTENT"; });
+        EXPECT_EQ(content != recs.end(), table);
+        const auto dict = std::find_if(recs.begin(), recs.end(), [](const auto& rec) {
+            return rec.name == "DICTIONARY" && rec.tags.size() > 1 && rec.tags[0] != s(5, "C0") &&
+                   rec.tags[1] == s(330, "0");
+        });
+        EXPECT_EQ(dict != recs.end(), table);
+    }
+}
+
 TEST(DxfRawMerge, DataStoreOnlyAfter2010) {
     Drawing d = Drawing::bare();
     const auto h = d.add(plinwark_doc::Space::model(), {}, ent::EntityKind{ent::Line{{0, 0, 0}, {1, 1, 0}}});
@@ -480,11 +513,12 @@ TEST(DxfRawRoundTrip, CorpusFilesLeaveOutNothingPreserved) {
     }
     std::sort(files.begin(), files.end());
     // Entities of unknown types that find no place: 3DLINE (r10) and
-    // REPEAT and ENDREP (r2.10), which no file of release 2000 holds, and
-    // a block reference inside a dimension block the writer does not write
-    // (example_r12).
-    const std::map<std::string, std::uint64_t> unplaced = {
-        {"example_r12.dxf", 1}, {"r10_entities.dxf", 1}, {"r2.10_entities.dxf", 2}};
+    // REPEAT and ENDREP (r2.10), which no file of release 2000 holds.
+    const std::map<std::string, std::uint64_t> unplaced = {{"r10_entities.dxf", 1}, {"r2.10_entities.dxf", 2}};
+    // Objects left out of a release 2000 write: the extension dictionary of
+    // a multileader and its round-trip record (example_2000), which a 2000
+    // file holds as the leader, text and block that show it.
+    const std::map<std::string, std::uint64_t> dropped_2000 = {{"example_2000.dxf", 2}};
     for (const auto& path : files) {
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -494,6 +528,9 @@ TEST(DxfRawRoundTrip, CorpusFilesLeaveOutNothingPreserved) {
         if (const auto it = unplaced.find(path.filename().string()); it != unplaced.end())
             want.unplaced_entities = it->second;
         for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
+            want.objects_dropped = 0;
+            if (const auto it = dropped_2000.find(path.filename().string()); it != dropped_2000.end() && v < dw::R2007)
+                want.objects_dropped = it->second;
             const auto report = dw::preserved_left_out(*d, v);
             EXPECT_EQ(report, want) << path.filename() << " " << dw::version_text(v) << ": " << report.unplaced_entities
                                     << " entities, " << report.objects_dropped << " objects, " << report.unnamed_classes

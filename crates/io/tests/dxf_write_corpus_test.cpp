@@ -97,7 +97,58 @@ std::set<std::string> referenced(const Drawing& d) {
     return out;
 }
 
-Drawing written_part(const Drawing& d) {
+// The drawing with every handle in its entities' extended data that names
+// nothing the file holds (no entity written or carried, no kept object, no
+// table record or block) at "0": the merge of kept content writes such a
+// handle as "0".
+Drawing dangling_xdata_handles_at_zero(const Drawing& d) {
+    std::set<std::uint64_t> known;
+    const auto note = [&known](const plinwark_doc::store::EntityStore& s) {
+        for (const auto& e : s) {
+            if (dw::writes_kind(e->kind.id()) || e->kind.id() == plinwark_doc::entity::KindId::Unknown)
+                known.insert(e->handle.value);
+        }
+    };
+    note(d.model);
+    for (const auto& l : d.layouts) note(l.entities);
+    for (const auto& [name, b] : d.blocks) note(b->entities);
+    for (const auto& o : d.foreign->objects) known.insert(o.handle.value);
+    for (const auto& [h, id] : d.foreign->targets) known.insert(h);
+    const auto dangling = [&known](const plinwark_doc::entity::RawTag& t) {
+        if (t.code != 1005) return false;
+        const auto h = plinwark_doc::entity::Handle::parse_hex(plinwark_support::unicode::trim(t.value));
+        return t.value != "0" && (!h || !known.contains(h->value));
+    };
+    const auto fix = [&dangling](plinwark_doc::store::EntityStore& s) {
+        std::vector<plinwark_doc::entity::Handle> found;
+        for (const auto& e : s) {
+            const auto& x = e->common.xdata();
+            if (std::any_of(x.begin(), x.end(), dangling)) found.push_back(e->handle);
+        }
+        for (const auto h : found) {
+            s.modify(h, [&dangling](plinwark_doc::entity::Entity& e) {
+                auto x = e.common.xdata();
+                for (auto& t : x) {
+                    if (dangling(t)) t.value = "0";
+                }
+                e.common.set_xdata(std::move(x));
+            });
+        }
+    };
+    Drawing out = d;
+    fix(out.model);
+    for (auto& l : out.layouts) fix(l.entities);
+    for (auto& [name, b] : out.blocks) {
+        const bool any = std::any_of(b->entities.begin(), b->entities.end(), [&dangling](const auto& e) {
+            return std::any_of(e->common.xdata().begin(), e->common.xdata().end(), dangling);
+        });
+        if (any) fix(b.make_mut().entities);
+    }
+    return out;
+}
+
+Drawing written_part(const Drawing& d0) {
+    const Drawing d = dangling_xdata_handles_at_zero(d0);
     Drawing out = d;
     // Anonymous dimension blocks that nothing names are not written.
     const auto names = referenced(d);

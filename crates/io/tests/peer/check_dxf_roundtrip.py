@@ -14,7 +14,8 @@ binary. For each it checks with ezdxf:
 
 Allowed differences, printed as ALLOWED lines: our reader's conversions
 (2D POLYLINE to LWPOLYLINE, mesh POLYLINE to 3DFACEs), entities of the kinds
-the writer leaves out, the entity types of the first releases that no 2000
+the writer leaves out, the overall paper viewport the writer adds to a layout
+without one, multileaders written before 2007 as leader, text and block, the entity types of the first releases that no 2000
 file holds, objects the writer rebuilds from the model and objects that are
 dropped on purpose (below ACAD_DIMASSOC, ACAD_SORTENTS and
 ACDBCONTEXTDATAMANAGER).
@@ -121,6 +122,15 @@ def object_counts(doc):
     return collections.Counter(o.dxftype() for o in doc.objects if o.dxf.handle not in own)
 
 
+def paper_viewport(e):
+    """Whether an entity is the overall paper viewport our writer puts into
+    a layout that has none: it carries the program's PAPERVIEW mark."""
+    if e is None or not e.has_xdata("PLINWARK"):
+        return False
+    texts = [v for c, v in e.get_xdata("PLINWARK") if c == 1000]
+    return bool(texts) and str(texts[0]).strip().upper() == "PAPERVIEW"
+
+
 def compare(source, ours, added, allowed):
     problems = []
     src_layouts = layouts(source)
@@ -160,11 +170,18 @@ def compare(source, ours, added, allowed):
                 allowed.add("%s of the first releases not written" % t)
             else:
                 problems.append("%s: %s %s is %s" % (name, t, h, got))
+        # Before 2007 a multileader is written as the leader, text and block
+        # that show it, under handles of their own.
+        replaced = ours.dxfversion < "AC1021" and "MULTILEADER" in src.values()
         for h, t in mine.items():
             if h in src or h in added:
                 continue
             if t == "3DFACE":
                 allowed.add("3DFACEs of a mesh POLYLINE")
+            elif t == "VIEWPORT" and paper_viewport(ours.entitydb.get(h)):
+                allowed.add("the writer's overall paper viewport of a layout")
+            elif replaced and t in ("LEADER", "MTEXT", "INSERT"):
+                allowed.add("MULTILEADER written as %s before 2007" % t)
             else:
                 problems.append("%s: %s %s not in the source" % (name, t, h))
     src_objects = object_counts(source)

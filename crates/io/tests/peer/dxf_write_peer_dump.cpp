@@ -404,6 +404,9 @@ void session_dimensions_file(const fs::path& dir, json::Value::Array& manifest) 
         // which a single entity's groups have none of.
         auto [type, groups] = dw::entity_groups(d, *e);
         if (e->kind.id() == ent::KindId::Image) type = "IMAGE";
+        // An entity of a type without a reader (the arc dimension) is
+        // carried whole by the merge of kept content, under its own type.
+        if (const auto* u = e->kind.get_if<ent::KindId::Unknown>()) type = u->dxf_type;
         if (type.empty()) continue;
         o.emplace_back("type", json::Value(type));
         if (const auto* l = e->kind.get_if<ent::KindId::Line>()) {
