@@ -194,7 +194,9 @@ TEST(Builder, LineArcAndBezierEdges) {
     }
     EXPECT_EQ(cases[0].edge->curve().v.index(), 0u);  // Line
     EXPECT_EQ(cases[1].edge->curve().v.index(), 2u);  // NurbsCurve
-    const auto& segment = std::get<1>(cases[3].edge->curve().v);
+    // curve() answers a copy: keep it while a part of it is looked at.
+    const auto segment_curve = cases[3].edge->curve();
+    const auto& segment = std::get<1>(segment_curve.v);
     EXPECT_EQ(segment.degree(), 1u);
     EXPECT_EQ(segment.knot_vec(), brevane_geometry::nurbs::KnotVector({0, 0, 1, 1}));
 

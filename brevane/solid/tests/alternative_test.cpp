@@ -90,7 +90,9 @@ TEST(Loops, CuttingEdgesAtAVertex) {
                                  z0, x0, Leader({vec3(0, 0, 0), vec3(0, 1, 0), vec3(0, 2, 0), vec3(0, 3, 0)})}});
     auto ih = brevane_topology::cut_with_parameter(ie, px, 1.5);
     ASSERT_TRUE(ih.has_value());
-    const auto& lead = std::get<alternative::PolylineIntersection>(ih->second.curve().v).leader;
+    // curve() answers a copy: keep it while a part of it is looked at.
+    const auto lead_curve = ih->second.curve();
+    const auto& lead = std::get<alternative::PolylineIntersection>(lead_curve.v).leader;
     EXPECT_EQ(lead.points(), (std::vector<Point3>{vec3(0, 1.5, 0), vec3(0, 2, 0), vec3(0, 3, 0)}));
 }
 
