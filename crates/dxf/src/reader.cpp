@@ -10,6 +10,7 @@
 #include "huge_pages.hpp"
 #include "plinwark_dxf/codepage.hpp"
 #include "text.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_dxf {
 namespace {
@@ -56,14 +57,7 @@ std::size_t count_chars(std::string_view text) noexcept {
 
 // The first `n` characters of UTF-8 text.
 std::string_view first_chars(std::string_view text, std::size_t n) noexcept {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (seen == n) return text.substr(0, i);
-            ++seen;
-        }
-    }
-    return text;
+    return plinwark_support::unicode::prefix_chars(text, n);
 }
 
 // The multibyte escape "\M+NXXXX" at `index`: its character when it decodes

@@ -12,6 +12,7 @@
 #include "dxf_text.hpp"
 #include "dxf_xdata.hpp"
 #include "tags_internal.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_annotation {
 
@@ -35,16 +36,7 @@ std::string text_or(std::span<const Tag> tags, std::int32_t code, std::string_vi
 // The first `n` Unicode scalar values of UTF-8 text (a lead byte starts a
 // character, continuation bytes follow it).
 std::string first_chars(std::string text, std::size_t n) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) == 0x80) continue;
-        if (count == n) {
-            text.resize(i);
-            break;
-        }
-        ++count;
-    }
+    text.resize(plinwark_support::unicode::prefix_chars(text, n).size());
     return text;
 }
 

@@ -409,13 +409,7 @@ namespace {
 
 // The first `n` characters (Unicode scalar values) of UTF-8 text.
 std::string first_chars(std::string_view text, std::size_t n) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (count == n) return std::string(text.substr(0, i));
-        ++count;
-    }
-    return std::string(text);
+    return std::string(plinwark_support::unicode::prefix_chars(text, n));
 }
 
 // The element parameters of one vertex for the element at `offset` (see
