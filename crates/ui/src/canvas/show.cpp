@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "gpu.hpp"
+#include "overlay.hpp"
+#include "plinwark_color/color.hpp"
+#include "plinwark_doc/entity/grips.hpp"
 #include "plinwark_render/space.hpp"
 #include "plinwark_support/log.hpp"
 
@@ -18,16 +21,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Dark theme colours of the canvas.
-constexpr ImU32 MODEL_BG = IM_COL32(13, 17, 24, 255);
-constexpr ImU32 MODEL_FG = IM_COL32(232, 232, 232, 255);
+using overlay::MODEL_BG;
+using overlay::MODEL_FG;
+using overlay::paint_list;
+using overlay::to_im;
 constexpr float BG[4] = {13 / 255.0f, 17 / 255.0f, 24 / 255.0f, 1};
 // A wheel notch zooms by this factor.
 constexpr double WHEEL_STEP = 1.25;
 // How long the view must stay still before a rebuild for it starts.
 constexpr std::chrono::milliseconds VIEW_DEBOUNCE{150};
-
-ImVec2 to_im(Vec2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
 bool same_content(const RebuildKey& a, const RebuildKey& b) {
     return a.uid == b.uid && a.revision == b.revision && a.space == b.space && a.discard == b.discard;
@@ -87,45 +89,52 @@ void keep_list_current(CadApp& app, const plinwark_engine::DocState& doc, const 
     c.rebuilder->spawn(std::move(req));
 }
 
-// Paints a small display list with the ImGui painter (rubber bands).
-void paint_list(ImDrawList* dl, const render::DisplayList& list, const Xf& xf) {
-    std::vector<ImVec2> pts;
-    for (const render::DrawItem& it : list.items) {
-        const auto& buf = render::uses_tri_points(it.kind) ? list.tri_points : list.points;
-        if (std::uint64_t{it.start} + it.count > buf.size()) continue;
-        const ImU32 col = it.contrast ? MODEL_FG : IM_COL32(it.r, it.g, it.b, render::item_alpha(it.transparency));
-        const Vec2* v = buf.data() + it.start;
-        switch (it.kind) {
-            case render::DrawKind::Polyline:
-                pts.clear();
-                for (std::uint32_t i = 0; i < it.count; ++i) pts.push_back(to_im(xf.to_screen(v[i])));
-                dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), col, 0, 1.0f);
-                break;
-            case render::DrawKind::Fill:
-            case render::DrawKind::Mask:
-                for (std::uint32_t i = 0; i + 3 <= it.count; i += 3)
-                    dl->AddTriangleFilled(to_im(xf.to_screen(v[i])), to_im(xf.to_screen(v[i + 1])),
-                                          to_im(xf.to_screen(v[i + 2])),
-                                          it.kind == render::DrawKind::Mask ? MODEL_BG : col);
-                break;
-            case render::DrawKind::Dot:
-                if (it.count >= 1) dl->AddCircleFilled(to_im(xf.to_screen(v[0])), 1.5f, col);
-                break;
-            case render::DrawKind::XLine:
-            case render::DrawKind::Ray:
-                if (it.count >= 2) {
-                    const double far = 4 * (xf.rect.width() + xf.rect.height()) / xf.scale;
-                    const Vec2 d{v[1].x * far, v[1].y * far};
-                    const Vec2 from = it.kind == render::DrawKind::Ray ? v[0] : Vec2{v[0].x - d.x, v[0].y - d.y};
-                    dl->AddLine(to_im(xf.to_screen(from)), to_im(xf.to_screen({v[0].x + d.x, v[0].y + d.y})), col);
-                }
-                break;
-        }
+// A tracking dwell is running: look again after this long.
+constexpr std::chrono::milliseconds DWELL_REPAINT{100};
+
+// The input a click gives while the cursor stands snapped: a deferred
+// tangent or perpendicular pick, or the effective point.
+plinwark_engine::snap::Snapped snapped_input(const plinwark_engine::snap::CursorSnap& s) {
+    plinwark_engine::snap::Snapped out{std::nullopt, Input::point(s.point), s.point};
+    if (s.snap) {
+        out.source = plinwark_engine::snap::SnapSource{s.snap->kind, s.snap->point, s.snap->via};
+        if (s.snap->deferred) out.input = Input::deferred(*s.snap->deferred);
     }
+    return out;
 }
 
-// Sends the pointer to the engine: cursor, wheel zoom, middle-button pan,
-// clicks.
+// Snaps the cursor for the prompt in force: object snap, grid, tracking and
+// the ortho constraint through the session. With no point asked the tracker
+// forgets its acquired points.
+void snap_pointer(CadApp& app, const Xf& xf, bool hovered, Vec2 world) {
+    ImGuiIO& io = ImGui::GetIO();
+    CanvasState& c = app.canvas;
+    const auto prompt = app.command_running() ? app.session.current_prompt() : std::nullopt;
+    if (!prompt || !prompt->accept.point) {
+        app.session.reset_tracker();
+        c.snapped.reset();
+        return;
+    }
+    if (!hovered) {
+        c.snapped.reset();
+        return;
+    }
+    plinwark_engine::snap::CursorQuery q;
+    q.base = prompt->base;
+    q.aperture = app.session.settings().aperture / xf.scale;
+    q.tolerance = 6.0 / xf.scale;
+    q.time = ImGui::GetTime();
+    q.allow_deferred = prompt->defer_snaps;
+    q.shift = io.KeyShift;
+    // The session offers one snap per position; a Tab asking for the next
+    // candidate is taken here so that it does not linger.
+    c.snap_cycle = false;
+    c.snapped = app.session.snap_cursor(q, world);
+    if (c.snapped->pending && app.host.repaint_after) app.host.repaint_after(DWELL_REPAINT);
+}
+
+// Sends the pointer to the engine: cursor, snapping, wheel zoom,
+// middle-button pan, clicks.
 void route_pointer(CadApp& app, const Xf& xf, bool hovered) {
     ImGuiIO& io = ImGui::GetIO();
     CanvasState& c = app.canvas;
@@ -137,6 +146,7 @@ void route_pointer(CadApp& app, const Xf& xf, bool hovered) {
     } else {
         c.cursor.reset();
     }
+    snap_pointer(app, xf, hovered, world);
     if (hovered && io.MouseWheel != 0.0f)
         echo_error(app, app.session.zoom_about(world, std::pow(WHEEL_STEP, io.MouseWheel)));
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Middle))
@@ -160,15 +170,60 @@ void route_pointer(CadApp& app, const Xf& xf, bool hovered) {
         if (app.command_running()) {
             const auto prompt = app.session.current_prompt();
             if (prompt && prompt->accept.point)
-                echo_error(app, app.session.input_snapped({std::nullopt, Input::point(world), world}));
+                echo_error(app, app.session.input_snapped(c.snapped ? snapped_input(*c.snapped)
+                                                                    : plinwark_engine::snap::Snapped{
+                                                                          std::nullopt, Input::point(world), world}));
             else
                 echo_error(app, app.session.input(Input::point(world)));
         } else {
             echo_error(app, app.session.idle_click(io.KeyShift, world));
         }
     }
+    // A press, drag and release spans a selection window: the press left its
+    // first corner pending (nothing was under it), the release gives the
+    // other one. A plain click leaves the corner for the next click.
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) c.left_press = std::make_pair(io.MousePos.x, io.MousePos.y);
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) && c.left_press) {
+        const float dx = io.MousePos.x - c.left_press->first;
+        const float dy = io.MousePos.y - c.left_press->second;
+        c.left_press.reset();
+        if (std::hypot(dx, dy) >= io.MouseDragThreshold && app.session.window_corner()) {
+            if (!app.command_running())
+                echo_error(app, app.session.idle_click(io.KeyShift, world));
+            else if (const auto prompt = app.session.current_prompt(); prompt && prompt->accept.select)
+                echo_error(app, app.session.input(Input::point(world)));
+        }
+    }
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && app.command_running())
         echo_error(app, app.session.input(Input::enter()));
+}
+
+// The selection drawn again in the selection colour, and the grips of its
+// entities (while grips are on and the selection is within the grip limit).
+void paint_selection(CadApp& app, ImDrawList* dl, const Xf& xf) {
+    const plinwark_engine::DocState* doc = app.session.active_doc();
+    if (doc == nullptr || doc->selection.empty()) return;
+    const auto* store = doc->drawing->space(doc->space);
+    if (store == nullptr) return;
+    // A very large selection is shown by its grips' absence and the count in
+    // the command line; redrawing it every frame would stall the canvas.
+    constexpr std::size_t MAX_HIGHLIGHTED = 5000;
+    std::vector<const plinwark_doc::Entity*> entities;
+    for (const auto h : doc->selection) {
+        if (entities.size() == MAX_HIGHLIGHTED) break;
+        if (const auto* e = store->get(h)) entities.push_back(&**e);
+    }
+    if (entities.empty()) return;
+    render::Options o;
+    o.tolerance = 0.5 / xf.scale;
+    o.pixel_size = 1 / xf.scale;
+    o.window = xf.visible();
+    paint_list(dl, render::build_entities(*doc->drawing, entities, o), xf, overlay::SELECTION, 2.0f);
+    const auto& st = app.session.settings();
+    if (st.grips == 0 || doc->selection.size() > st.gripobjlimit) return;
+    const float half = static_cast<float>(std::clamp(st.gripsize, 1.0, 255.0));
+    for (const auto* e : entities)
+        for (const Vec2 g : plinwark_doc::entity::grips(e->kind)) overlay::paint_grip(dl, g, xf, half, overlay::GRIP);
 }
 
 }  // namespace
@@ -284,6 +339,15 @@ void show(CadApp& app, Rect rect, const input::FrameInput& input) {
                 paint_list(dl, render::build_entities(*app.session.drawing(), ptrs, o), now);
             }
         }
+        paint_selection(app, dl, now);
+        if (c.cursor && app.session.window_corner()) {
+            const auto& st = app.session.settings();
+            const auto& pal = plinwark_color::palette();
+            const auto aci = [&](std::uint8_t n) { return IM_COL32(pal[n].r, pal[n].g, pal[n].b, 255); };
+            overlay::paint_window(dl, app.session.window_corner()->first, *c.cursor, now, st.selectionarea,
+                                  aci(st.windowareacolor), aci(st.crossingareacolor), st.selectionareaopacity);
+        }
+        if (c.snapped) overlay::paint_snap(dl, *c.snapped, now);
         if (c.cursor) {
             const ImVec2 p = to_im(now.to_screen(*c.cursor));
             const float arm = 0.05f * rect.height() / 2;

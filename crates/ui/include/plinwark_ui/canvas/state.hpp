@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "plinwark_engine/snap/snap_cursor.hpp"
 #include "plinwark_render/display_list.hpp"
 #include "plinwark_ui/canvas/rebuild.hpp"
 #include "plinwark_ui/canvas/view.hpp"
@@ -46,6 +47,12 @@ struct CanvasState {
     bool pending_fit = false;
     // Tab on an empty command line asks for the next snap candidate.
     bool snap_cycle = false;
+    // The cursor snapped for the point prompt in force (marker, label,
+    // tracking paths); none while no point is asked or the pointer is away.
+    std::optional<plinwark_engine::snap::CursorSnap> snapped;
+    // Where the left button went down, until it comes up (a drag spans a
+    // selection window).
+    std::optional<std::pair<float, float>> left_press;
     // A middle-button pan in progress: the last pointer position.
     std::optional<std::pair<float, float>> pan_from;
 
