@@ -182,6 +182,25 @@ TEST(CanvasInput, APointPromptSnapsToObjectsAndShowsTheMarker) {
     EXPECT_FALSE(h.app.canvas.snapped);
 }
 
+TEST(CanvasInput, ATypedDistanceGoesAlongTheTrackedPath) {
+    Headless h;
+    ASSERT_TRUE(h.app.session.cmdline("line"));
+    h.frame(200, 400);
+    h.frame(200, 400, true);
+    h.frame(200, 400);
+    const Vec2 base = *h.app.session.last_point();
+    // One point off the horizontal through the base: polar tracking holds
+    // the cursor on the 0° path, and a typed distance goes along it.
+    h.frame(500, 401);
+    h.frame(500, 401);
+    ASSERT_TRUE(h.app.canvas.snapped && h.app.canvas.snapped->track);
+    EXPECT_NEAR(h.app.canvas.snapped->point.y, base.y, 1e-9);
+    ASSERT_TRUE(h.app.session.track());
+    ASSERT_TRUE(h.app.session.typed("5"));
+    ASSERT_EQ(h.app.session.drawing()->model.len(), 1U);
+    EXPECT_EQ(h.app.session.last_point(), std::optional<Vec2>(base + Vec2(5, 0)));
+}
+
 TEST(CanvasInput, DragsSpanWindowsAndTheSelectionIsHighlighted) {
     struct Case {
         const char* name;

@@ -112,10 +112,12 @@ void snap_pointer(CadApp& app, const Xf& xf, bool hovered, Vec2 world) {
     const auto prompt = app.command_running() ? app.session.current_prompt() : std::nullopt;
     if (!prompt || !prompt->accept.point) {
         app.session.reset_tracker();
+        app.session.set_track(std::nullopt);
         c.snapped.reset();
         return;
     }
     if (!hovered) {
+        app.session.set_track(std::nullopt);
         c.snapped.reset();
         return;
     }
@@ -130,6 +132,10 @@ void snap_pointer(CadApp& app, const Xf& xf, bool hovered, Vec2 world) {
     // candidate is taken here so that it does not linger.
     c.snap_cycle = false;
     c.snapped = app.session.snap_cursor(q, world);
+    // The session's cursor is the effective point: the rubber band follows
+    // it, and a distance typed next goes along the track it stands on.
+    app.session.set_cursor(c.snapped->point);
+    app.session.set_track(c.snapped->track);
     if (c.snapped->pending && app.host.repaint_after) app.host.repaint_after(DWELL_REPAINT);
 }
 
@@ -329,7 +335,7 @@ void show(CadApp& app, Rect rect, const input::FrameInput& input) {
         const Xf now = Xf::of(rect, app.session.active_doc()->view());
         c.xf = now;
         if (c.cursor && app.command_running()) {
-            const auto preview = app.session.preview(*c.cursor);
+            const auto preview = app.session.preview(c.snapped ? c.snapped->point : *c.cursor);
             if (!preview.empty()) {
                 std::vector<const plinwark_doc::Entity*> ptrs;
                 for (const auto& e : preview) ptrs.push_back(&e);
