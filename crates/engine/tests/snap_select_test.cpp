@@ -207,6 +207,87 @@ TEST(HitOutline, CirclePieces) {
     }
 }
 
+// A loop of straight edges through the corners.
+pd::entity::HatchLoop square_loop(double x0, double y0, double x1, double y1) {
+    pd::entity::HatchLoop loop;
+    for (const Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
+        plinwark_geom::PolyVertex v;
+        v.p = p;
+        loop.vertices.push_back(v);
+    }
+    return loop;
+}
+
+// Block references, dimensions and multileaders show what they draw, then
+// their box; areas (text, solid fills) count as on the entity.
+TEST(HitOutline, DrawnKindsAndAreas) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    const auto model = pd::Space::model();
+    pd::tables::Block b;
+    b.name = "B";
+    b.entities.push(pd::Entity{pd::Handle{0x500}, pd::Common{}, line(0, 0, 10, 0)});
+    b.entities.push(pd::Entity{pd::Handle{0x501}, pd::Common{}, line(0, 10, 10, 10)});
+    d.blocks["B"] = plinwark_support::make_shared_value<pd::tables::Block>(b);
+    pd::entity::Insert ins;
+    ins.block = "B";
+    ins.insert = {100, 0, 0};
+    const pd::Handle r = add(d, pd::EntityKind{ins});
+    const auto outline = sel::hit_polylines(d, **d.entity(r), 0.01);
+    ASSERT_EQ(outline.size(), 3U);
+    EXPECT_EQ(outline[0], (std::vector<Vec2>{{100, 0}, {110, 0}}));
+    EXPECT_EQ(outline[2].size(), 5U);  // the box, last
+    // On a drawn line inside the box it is picked; in the empty middle not.
+    EXPECT_EQ(sel::pick(d, model, {105, 0.05}, 0.1), r);
+    EXPECT_FALSE(sel::pick(d, model, {105, 5}, 0.1));
+
+    // A solid hatch with a hole: its area counts, the hole does not.
+    pd::entity::Hatch solid;
+    solid.pattern = "SOLID";
+    solid.solid = true;
+    solid.loops = {square_loop(0, 100, 20, 120), square_loop(5, 105, 15, 115)};
+    solid.loops[0].outer = true;
+    const pd::Handle hs = add(d, pd::EntityKind{solid});
+    EXPECT_EQ(sel::entity_distance(d, **d.entity(hs), {2, 102}, 0.01), 0.0);
+    EXPECT_NEAR(sel::entity_distance(d, **d.entity(hs), {10, 110}, 0.01), 5.0, 1e-9);
+    EXPECT_EQ(sel::pick(d, model, {2, 102}, 0.1), hs);
+
+    // A pattern hatch adds its pattern lines after its boundary.
+    pd::entity::Hatch lines;
+    lines.pattern = "USER";
+    lines.loops = {square_loop(50, 100, 70, 120)};
+    lines.patternLines = {pd::entity::PatternLine{45.0, {0, 0}, {0, 2}, {}}};
+    const pd::Handle hl = add(d, pd::EntityKind{lines});
+    pd::entity::Hatch named_solid = lines;
+    named_solid.pattern = "solid";
+    const pd::Handle hn = add(d, pd::EntityKind{named_solid});
+    const auto boundary = sel::hit_polylines(d, **d.entity(hn), 0.01);
+    const auto with_lines = sel::hit_polylines(d, **d.entity(hl), 0.01);
+    ASSERT_GT(with_lines.size(), boundary.size() + 5);
+    EXPECT_TRUE(std::equal(boundary.begin(), boundary.end(), with_lines.begin()));
+
+    // A dimension without a block: a point on its text counts as on it.
+    pd::entity::Dimension dim{};
+    dim.kind = pd::entity::DimKind::linear(0.0);
+    dim.p13 = {0, 200, 0};
+    dim.p14 = {100, 200, 0};
+    dim.defpt = {0, 220, 0};
+    dim.style = "ISO-25";
+    const pd::Handle hd = add(d, pd::EntityKind{dim});
+    // ISO-25 puts the text "100" above the middle of the dimension line.
+    EXPECT_EQ(sel::entity_distance(d, **d.entity(hd), {50, 221.9}, 0.01), 0.0);
+    EXPECT_GT(sel::entity_distance(d, **d.entity(hd), {20, 225}, 0.01), 1.0);
+
+    // A multileader's text is an area too.
+    pd::entity::MLeader ml{};
+    pd::entity::MText text;
+    text.insert = {0, 300, 0};
+    text.height = 5;
+    text.contents = "NOTE";
+    ml.text = text;
+    const pd::Handle hm = add(d, pd::EntityKind{ml});
+    EXPECT_EQ(sel::entity_distance(d, **d.entity(hm), {5, 297.5}, 0.01), 0.0);
+}
+
 TEST(Pick, RaysAreMeasuredDirectly) {
     pd::Drawing d = pd::Drawing::new_metric();
     const pd::Handle x = add(d, pd::EntityKind::make<KindId::XLine>(pd::entity::RayLine{{0, 0, 0}, {1, 0, 0}}));

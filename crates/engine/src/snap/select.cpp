@@ -10,6 +10,10 @@
 #include "plinwark_doc/entity/prim.hpp"
 #include "plinwark_doc/extents.hpp"
 #include "plinwark_engine/select.hpp"
+#include "plinwark_render/dim_render.hpp"
+#include "plinwark_render/hatch.hpp"
+#include "plinwark_render/space.hpp"
+#include "plinwark_render/text_entity.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_engine::snap::select {
@@ -48,13 +52,59 @@ bool boxed(KindId k) {
         case KindId::Image:
         case KindId::Table:
         case KindId::Tolerance:
-        case KindId::Insert:
-        case KindId::Dimension:
-        case KindId::MLeader:
             return true;
         default:
             return false;
     }
+}
+
+// Kinds whose outline is what they draw, followed by their bounding
+// rectangle.
+bool drawn(KindId k) { return k == KindId::Insert || k == KindId::Dimension || k == KindId::MLeader; }
+
+// A hatch whose pattern lines belong to its outline: not solid, no gradient,
+// and a pattern other than "SOLID".
+bool patterned(const ent::Entity& e) {
+    const auto* h = e.kind.get_if<KindId::Hatch>();
+    return h != nullptr && !h->solid && !h->gradient &&
+           !plinwark_support::unicode::eq_ignore_ascii_case(h->pattern, "SOLID");
+}
+
+// Appends every polyline the entity draws on its own at the chord tolerance
+// (filled triangles and text meshes are left out).
+void append_drawn(const Drawing& d, const Entity& e, double tolerance, Polylines& out) {
+    plinwark_render::Options o;
+    if (std::isfinite(tolerance) && tolerance > 0) o.tolerance = tolerance;
+    const Entity* one[] = {&e};
+    const plinwark_render::DisplayList list = plinwark_render::build_entities(d, one, o);
+    for (const plinwark_render::DrawItem& it : list.items) {
+        if (it.kind != plinwark_render::DrawKind::Polyline) continue;
+        if (std::uint64_t{it.start} + it.count > list.points.size()) continue;
+        out.emplace_back(list.points.begin() + it.start, list.points.begin() + it.start + it.count);
+    }
+}
+
+// Whether p lies in the box of the points when both are turned by minus
+// theta (the box of a turned text).
+bool in_turned_box(const std::vector<Vec2>& points, double theta, Vec2 p) {
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    const auto turn = [&](Vec2 v) { return Vec2{v.x * c + v.y * s, -v.x * s + v.y * c}; };
+    std::vector<Vec2> turned;
+    turned.reserve(points.size());
+    for (const Vec2 v : points) turned.push_back(turn(v));
+    const Bounds2 b = Bounds2::from_points(turned);
+    const Vec2 q = turn(p);
+    return b.min.x <= b.max.x && b.min.y <= b.max.y && q.x >= b.min.x && q.x <= b.max.x && q.y >= b.min.y &&
+           q.y <= b.max.y;
+}
+
+// Whether p lies in the laid-out multiline text.
+bool in_mtext(const Drawing& d, const ent::MText& m, Vec2 p) {
+    const auto layout = plinwark_render::layout_mtext_entity(d, m);
+    std::vector<Vec2> points;
+    for (const auto& line : layout.polylines) points.insert(points.end(), line.begin(), line.end());
+    return in_turned_box(points, m.rotation, p);
 }
 
 std::vector<Vec2> rectangle(const Bounds2& b) { return {b.min, {b.max.x, b.min.y}, b.max, {b.min.x, b.max.y}, b.min}; }
@@ -164,16 +214,40 @@ std::vector<Handle> visible_in(const Drawing& drawing, const Space& space, const
 
 Bounds2 box_of_points(const std::vector<Vec2>& points) { return Bounds2::from_points(points); }
 
+// Whether p lies on a dimension's text: the texts of its block when the block
+// exists, else the text of its computed geometry.
+bool in_dimension_text(const Drawing& d, const ent::Dimension& dim, Vec2 p) {
+    const auto* block = dim.block ? d.block(*dim.block) : nullptr;
+    if (block != nullptr) {
+        for (const auto& shared : (*block)->entities) {
+            const Entity& e = *shared;
+            if (e.kind.get_if<KindId::Text>() != nullptr) {
+                const Bounds2 b = bounds_of(d, e);
+                if (valid(b) && inside_box(b, p)) return true;
+            } else if (const auto* m = e.kind.get_if<KindId::MText>(); m != nullptr && in_mtext(d, *m, p)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const auto g = plinwark_render::dimension_in(d, dim);
+    std::vector<Vec2> points;
+    for (const auto& line : g.text_lines) points.insert(points.end(), line.begin(), line.end());
+    for (const auto& glyph : g.text_outlines)
+        for (const auto& contour : glyph) points.insert(points.end(), contour.begin(), contour.end());
+    return in_turned_box(points, g.text_angle, p);
+}
+
 }  // namespace
 
 Polylines hit_polylines(const Drawing& drawing, const Entity& e, double tolerance) {
     Polylines out;
     const KindId k = e.kind.id();
-    if (boxed(k)) {
-        // Block references, dimensions and multileaders are measured by their
-        // box only; their rendered lines are not part of the outline yet.
+    if (boxed(k) || drawn(k)) {
         const Bounds2 b = bounds_of(drawing, e);
-        if (valid(b)) out.push_back(rectangle(b));
+        if (!valid(b)) return out;
+        if (drawn(k)) append_drawn(drawing, e, tolerance, out);
+        out.push_back(rectangle(b));
         return out;
     }
     for (const ent::Prim& prim : ent::prims(e.kind)) {
@@ -206,6 +280,7 @@ Polylines hit_polylines(const Drawing& drawing, const Entity& e, double toleranc
             prim);
         out.push_back(std::move(line));
     }
+    if (patterned(e)) append_drawn(drawing, e, tolerance, out);
     return out;
 }
 
@@ -225,6 +300,21 @@ double entity_distance(const Drawing& drawing, const Entity& e, Vec2 p, double t
             for (const auto& poly : solid_polygons(e)) {
                 if (in_loop(poly, p)) return 0.0;
             }
+            break;
+        case KindId::MLeader:
+            if (const auto* ml = e.kind.get_if<KindId::MLeader>(); ml->text && in_mtext(drawing, *ml->text, p))
+                return 0.0;
+            break;
+        case KindId::Hatch:
+            if (const auto* h = e.kind.get_if<KindId::Hatch>(); h->solid) {
+                std::size_t inside = 0;
+                for (const auto& loop : plinwark_render::hatch::fill_loops(*h, tolerance))
+                    inside += loop.size() > 2 && in_loop(loop, p);
+                if (inside % 2 == 1) return 0.0;
+            }
+            break;
+        case KindId::Dimension:
+            if (in_dimension_text(drawing, *e.kind.get_if<KindId::Dimension>(), p)) return 0.0;
             break;
         default:
             break;
