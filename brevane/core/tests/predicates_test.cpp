@@ -78,9 +78,10 @@ TEST(Predicates, CoordinateAdmission) {
         std::optional<double> out;
     };
     const Case cases[] = {
-        {1.5, 1.5},          {-1e50, -1e50},       {1e-40, 1e-40},
-        {1e-50, 0.0},        {-1e-50, 0.0},        {1.1e50, std::nullopt},
-        {inf, std::nullopt}, {-inf, std::nullopt}, {nan, std::nullopt},
+        {1.5, 1.5},           {-0x1p201, -0x1p201}, {0x1p-142, 0x1p-142},
+        {1e-50, 0.0},         {-1e-50, 0.0},        {0x1.0000000000001p201, std::nullopt},
+        {1e61, std::nullopt}, {inf, std::nullopt},  {-inf, std::nullopt},
+        {nan, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(admit_coordinate(c.in), c.out) << c.in;
 }

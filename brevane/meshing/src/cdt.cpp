@@ -28,7 +28,7 @@ brevane_core::Result<VertexHandle> Triangulation::insert(Point2 point) {
     const auto x = brevane_core::predicates::admit_coordinate(point[0]);
     const auto y = brevane_core::predicates::admit_coordinate(point[1]);
     if (!x || !y) {
-        return brevane_core::fault("triangulation refuses a coordinate that is not finite or above 1e50 in magnitude");
+        return brevane_core::fault("triangulation refuses a coordinate that is not finite or above 2^201 in magnitude");
     }
     const Point2 p{{*x, *y}};
     if (tris_.empty()) {

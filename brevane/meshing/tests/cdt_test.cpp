@@ -76,11 +76,11 @@ TEST(Cdt, InsertionHandlesAndRefusals) {
     EXPECT_EQ(t.num_faces(), 3u);
     EXPECT_EQ(t.insert(p2(-0.0, 1)), 3u);
     const double inf = std::numeric_limits<double>::infinity();
-    for (const Point2& bad : {p2(std::nan(""), 0), p2(0, inf), p2(-inf, 0), p2(2e50, 0)}) {
+    for (const Point2& bad : {p2(std::nan(""), 0), p2(0, inf), p2(-inf, 0), p2(1e61, 0)}) {
         const auto refused = t.insert(bad);
         ASSERT_FALSE(refused.has_value());
         EXPECT_EQ(refused.error().message(),
-                  "triangulation refuses a coordinate that is not finite or above 1e50 in magnitude");
+                  "triangulation refuses a coordinate that is not finite or above 2^201 in magnitude");
     }
     EXPECT_EQ(t.num_vertices(), 4u);
     expect_constrained_delaunay(t);

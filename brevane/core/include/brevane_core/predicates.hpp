@@ -19,10 +19,10 @@ namespace brevane_core::predicates {
 
 // Coordinates larger in magnitude than this are refused: the in-circle
 // determinant is of degree four and its exact expansion must not overflow.
-inline constexpr double MAX_COORDINATE = 1e50;
+inline constexpr double MAX_COORDINATE = 0x1p201;
 // Coordinates smaller in magnitude than this are taken as zero: the low
 // parts of the exact products must not underflow into subnormals.
-inline constexpr double MIN_COORDINATE = 1e-40;
+inline constexpr double MIN_COORDINATE = 0x1p-142;
 
 // The coordinate as the predicates take it: none when it is NaN, infinite
 // or above MAX_COORDINATE in magnitude; 0.0 when it is below MIN_COORDINATE
