@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 
 #include "brevane_core/predicates.hpp"
 
@@ -206,6 +210,57 @@ TEST(Cdt, RandomNonCrossingConstraints) {
         EXPECT_GE(t.num_constraints(), kept.size());
         expect_constrained_delaunay(t);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// CGAL's constrained Delaunay triangulations of random points with random
+// non-crossing constraints (tools/cdt_cgal_reference.cpp writes the file).
+// In general position the triangulation is unique: the triangle sets must
+// be the same.
+TEST(Cdt, MatchesTheCgalReferences) {
+    std::ifstream in("data/cdt_cgal_reference.txt");
+    ASSERT_TRUE(in.good());
+    std::string word;
+    std::size_t cases = 0;
+    while (in >> word) {
+        ASSERT_EQ(word, "case");
+        std::string name;
+        std::size_t points = 0, constraints = 0, triangles = 0;
+        in >> name >> points >> constraints >> triangles;
+        SCOPED_TRACE(name);
+        Triangulation t;
+        for (std::size_t i = 0; i < points; ++i) {
+            std::string tag, x, y;
+            in >> tag >> x >> y;
+            ASSERT_EQ(t.insert(p2(std::strtod(x.c_str(), nullptr), std::strtod(y.c_str(), nullptr))), i);
+        }
+        for (std::size_t k = 0; k < constraints; ++k) {
+            std::string tag;
+            VertexHandle a = 0, b = 0;
+            in >> tag >> a >> b;
+            ASSERT_TRUE(t.can_add_constraint(a, b));
+            EXPECT_EQ(t.add_constraint(a, b).size(), 1u);
+        }
+        std::set<std::array<VertexHandle, 3>> expected;
+        for (std::size_t k = 0; k < triangles; ++k) {
+            std::string tag;
+            std::array<VertexHandle, 3> tri{};
+            in >> tag >> tri[0] >> tri[1] >> tri[2];
+            expected.insert(tri);
+        }
+        std::set<std::array<VertexHandle, 3>> ours;
+        for (auto f : t.inner_faces()) {
+            std::sort(f.begin(), f.end());
+            ours.insert(f);
+        }
+        EXPECT_EQ(ours, expected);
+        EXPECT_EQ(t.num_constraints(), constraints);
+        ++cases;
+    }
+    EXPECT_EQ(cases, 3u);
 }
 
 }  // namespace
