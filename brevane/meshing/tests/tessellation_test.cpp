@@ -249,3 +249,47 @@ TEST(ShellTessellation, TraceLinesOfTheTrimmedMesher) {
 }
 
 }  // namespace
+
+namespace {
+
+MeshedShell mesh_with(const sw::Shell& shell, tri::MeshingOptions options) {
+    auto meshed = tri::shell_tessellation(brevane_meshing::tessellation::to_boundary_shell(shell), TOLERANCE,
+                                          tri::search_parameter_sp(100), options);
+    EXPECT_TRUE(meshed.has_value());
+    return meshed ? std::move(*meshed) : MeshedShell{};
+}
+
+TEST(ShellTessellation, PrimitiveModes) {
+    tri::MeshingOptions options;
+    // Merged quads: each face of a box is one quad.
+    options.primitive_mode = 1;
+    const PolygonMesh merged = brevane_meshing::tessellation::to_polygon(mesh_with(box(1, 2, 3), options));
+    EXPECT_EQ(merged.faces.triangles.size(), 0u);
+    EXPECT_EQ(merged.faces.quads.size(), 6u);
+    EXPECT_NEAR(brevane_meshing::analyzers::volume(merged), 6.0, 1e-12);
+    // All quads: what the merge leaves is split, so no triangle remains and
+    // the volume is kept.
+    options.primitive_mode = 2;
+    const PolygonMesh split = brevane_meshing::tessellation::to_polygon(mesh_with(cylinder(2, 5), options));
+    EXPECT_EQ(split.faces.triangles.size(), 0u);
+    EXPECT_GT(split.faces.quads.size(), 0u);
+    const double cylinder_volume = brevane_meshing::analyzers::volume(
+        brevane_meshing::tessellation::to_polygon(mesh_with(cylinder(2, 5), tri::MeshingOptions{})));
+    EXPECT_NEAR(brevane_meshing::analyzers::volume(split), cylinder_volume, 1e-9);
+    // The iso-grid: interior cells of the curved faces become quads, the
+    // Delaunay mesh fills the rest.
+    options.primitive_mode = 3;
+    const MeshedShell grid = mesh_with(cylinder(2, 5), options);
+    ASSERT_EQ(grid.size(), 6u);
+    const PolygonMesh side = *grid[1].surface();
+    EXPECT_GT(side.faces.quads.size(), 0u);
+    EXPECT_GT(side.faces.triangles.size(), 0u);
+    // Negative merge tolerances are refused before any face is meshed.
+    options.quality[1] = -1.0;
+    const auto refused = tri::shell_tessellation(brevane_meshing::tessellation::to_boundary_shell(box(1, 1, 1)),
+                                                 TOLERANCE, tri::search_parameter_sp(100), options);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message(), "tolerance must be no less than 0e0");
+}
+
+}  // namespace

@@ -57,7 +57,7 @@ brevane_core::Fault missing_entry_fault(const char* what);
 }  // namespace detail
 
 // Meshes every face of the shell at the chord tolerance. Refused: a
-// tolerance below 1e-6 or NaN, an edge curve whose range is unbounded, a
+// tolerance below 1e-6 or NaN, negative quad-merge tolerances, an edge curve whose range is unbounded, a
 // shell whose wires break the closedness the maps rely on. A fault raised
 // while meshing is returned for the lowest index; never a partial shell.
 template <class C>
@@ -67,6 +67,9 @@ brevane_core::Result<tessellation::MeshedShell> shell_tessellation(
     using InEdge = brevane_topology::Edge<Point3, C>;
     using brevane_topology::Id;
     if (!(tolerance >= 1e-6)) return std::unexpected(detail::tolerance_fault());
+    if (options.quality[0] < 0.0 || options.quality[1] < 0.0) {
+        return std::unexpected(brevane_core::Fault{"tolerance must be no less than 0e0"});
+    }
 
     // Vertices and edges, gathered per face in parallel and merged in face
     // order so that the first-seen order is fixed.

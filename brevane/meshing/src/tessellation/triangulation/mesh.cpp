@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include "brevane_meshing/cdt.hpp"
+#include "brevane_meshing/polygon.hpp"
 #include "brevane_meshing/tessellation/triangulation/diagnostics.hpp"
 
 namespace brevane_meshing::tessellation::triangulation::mesh {
@@ -226,12 +230,249 @@ PolygonMesh cdt_trimming_tessellation(const Surface& surface, const PolyBoundary
     return mesh;
 }
 
+namespace {
+
+// The index of the cell of a sorted division holding x, or none outside it.
+std::optional<std::size_t> cell_of(const std::vector<double>& division, double x) {
+    if (division.size() < 2 || !(x >= division.front() && x <= division.back())) return std::nullopt;
+    const auto it = std::upper_bound(division.begin(), division.end(), x);
+    const std::size_t k = static_cast<std::size_t>(it - division.begin());
+    return std::min(k == 0 ? 0 : k - 1, division.size() - 2);
+}
+
+template <class Face>
+bool face_is_in_full_cell(const Face& face, const std::vector<Point2>& texcoords, const std::vector<double>& us,
+                          const std::vector<double>& vs, const std::vector<bool>& full) {
+    if (us.size() < 2 || vs.size() < 2) return false;
+    Point2 centroid{};
+    for (const auto& v : face) {
+        if (!v.uv) return false;
+        centroid += texcoords[*v.uv];
+    }
+    centroid /= static_cast<double>(face.size());
+    const auto i = cell_of(us, centroid[0]);
+    const auto j = cell_of(vs, centroid[1]);
+    if (!i || !j) return false;
+    return full[*i * (vs.size() - 1) + *j];
+}
+
+}  // namespace
+
+bool triangle_is_in_full_cell(const brevane_mesh::Triangle& t, const std::vector<Point2>& texcoords,
+                              const std::vector<double>& us, const std::vector<double>& vs,
+                              const std::vector<bool>& full) {
+    return face_is_in_full_cell(t, texcoords, us, vs, full);
+}
+
+bool quad_is_in_full_cell(const brevane_mesh::Quad& q, const std::vector<Point2>& texcoords,
+                          const std::vector<double>& us, const std::vector<double>& vs, const std::vector<bool>& full) {
+    return face_is_in_full_cell(q, texcoords, us, vs, full);
+}
+
 PolygonMesh trimming_tessellation(const Surface& surface, const PolyBoundary& boundary, const MeshingOptions& options,
                                   std::size_t face_index, double tolerance) {
-    (void)options;
-    PolygonMesh mesh = cdt_trimming_tessellation(surface, boundary, face_index, tolerance);
+    auto fallback = [&] {
+        PolygonMesh mesh = cdt_trimming_tessellation(surface, boundary, face_index, tolerance);
+        ensure_winding_matches_normals(mesh);
+        return mesh;
+    };
+    if (options.primitive_mode != ISO_GRID) {
+        PolygonMesh mesh = fallback();
+        // The driver refuses options with negative merge tolerances before
+        // any face is meshed, so this cannot fail here.
+        (void)apply_primitive_mode(mesh, options);
+        return mesh;
+    }
+    // The iso-grid path: the grid cells wholly inside the face become quads,
+    // the Delaunay mesh fills the rest.
+    const auto start = Clock::now();
+    const double umin = boundary.box.min[0], umax = boundary.box.max[0];
+    const double vmin = boundary.box.min[1], vmax = boundary.box.max[1];
+    auto [us0, vs0] = divide(surface, {{umin, umax}, {vmin, vmax}}, tolerance);
+    auto [us, vs] =
+        densify_surface_divisions(surface, {umin, umax, vmin, vmax}, std::move(us0), std::move(vs0), tolerance);
+    const std::size_t m = us.size(), n = vs.size();
+    diagnostics::log_mesh_trace(face_index, "iso_division", fmt::format("udiv={} vdiv={}", m, n), start);
+    if (m < 2 || n < 2) return fallback();
+    PolygonMesh grid;
+    auto& a = grid.attributes;
+    std::vector<bool> inside;
+    inside.reserve(m * n);
+    for (const double u : us) {
+        for (const double v : vs) {
+            a.points.push_back(surface.evaluate(u, v));
+            a.texcoords.push_back(Point2{{u, v}});
+            a.normal_vectors.push_back(surface.normal(u, v));
+            inside.push_back(boundary.include(Point2{{u, v}}));
+        }
+    }
+    std::vector<bool> full((m - 1) * (n - 1), false);
+    bool any = false;
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+        for (std::size_t j = 0; j + 1 < n; ++j) {
+            const std::size_t c00 = i * n + j, c01 = c00 + 1, c11 = (i + 1) * n + j + 1, c10 = (i + 1) * n + j;
+            if (!(inside[c00] && inside[c01] && inside[c11] && inside[c10])) continue;
+            const double um = (us[i] + us[i + 1]) / 2.0, vm = (vs[j] + vs[j + 1]) / 2.0;
+            if (!boundary.include(Point2{{um, vm}})) continue;
+            const bool edges = boundary.include(Point2{{um, vs[j]}}) && boundary.include(Point2{{us[i + 1], vm}}) &&
+                               boundary.include(Point2{{um, vs[j + 1]}}) && boundary.include(Point2{{us[i], vm}});
+            if (!edges) continue;
+            full[i * (n - 1) + j] = true;
+            any = true;
+            grid.faces.quads.push_back({corner(c00), corner(c01), corner(c11), corner(c10)});
+        }
+    }
+    if (!any) return fallback();
+    PolygonMesh rest = cdt_trimming_tessellation(surface, boundary, face_index, tolerance);
+    {
+        brevane_mesh::PolygonMeshEditor editor(rest, false);
+        auto& faces = editor.faces();
+        const auto& texcoords = rest.attributes.texcoords;
+        std::erase_if(faces.triangles, [&](const brevane_mesh::Triangle& t) {
+            return triangle_is_in_full_cell(t, texcoords, us, vs, full);
+        });
+        std::erase_if(faces.quads,
+                      [&](const brevane_mesh::Quad& q) { return quad_is_in_full_cell(q, texcoords, us, vs, full); });
+        faces.polygons.clear();
+    }
+    grid.merge(std::move(rest));
+    ensure_winding_matches_normals(grid);
+    return grid;
+}
+
+namespace {
+
+using brevane_core::Vector2;
+
+// p and q averaged unless they are further apart than the blend angle.
+Vector3 blend(const Vector3& p, const Vector3& q, double angle) {
+    Vector3 r = std::cos(angle) > brevane_core::dot(p, q) ? p : p + q;
+    const double len = brevane_core::norm(r);
+    return len > 1e-6 ? r / len : p;
+}
+
+struct CornerPairHash {
+    std::size_t operator()(const std::pair<StandardVertex, StandardVertex>& k) const {
+        auto h = [](const StandardVertex& v) {
+            return v.pos * 0x9e3779b97f4a7c15ull ^ (v.uv ? *v.uv + 1 : 0) * 0xc2b2ae3d27d4eb4full ^
+                   (v.nor ? *v.nor + 1 : 0) * 0x165667b19e3779f9ull;
+        };
+        return h(k.first) ^ (h(k.second) << 1);
+    }
+};
+using MidpointCache = std::unordered_map<std::pair<StandardVertex, StandardVertex>, StandardVertex, CornerPairHash>;
+
+// Corners compare field by field, an absent index before a present one.
+bool corner_less(const StandardVertex& a, const StandardVertex& b) {
+    return std::tie(a.pos, a.uv, a.nor) < std::tie(b.pos, b.uv, b.nor);
+}
+
+StandardVertex midpoint_for_edge(PolygonMesh& mesh, MidpointCache& cache, const StandardVertex& a,
+                                 const StandardVertex& b, double angle) {
+    const auto key = corner_less(b, a) ? std::pair{b, a} : std::pair{a, b};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    auto& at = mesh.attributes;
+    const Point3 pa = at.points[a.pos], pb = at.points[b.pos];
+    StandardVertex m{at.points.size(), std::nullopt, std::nullopt};
+    at.points.push_back(pa + (pb - pa) / 2.0);
+    if (a.uv && b.uv) {
+        m.uv = at.texcoords.size();
+        at.texcoords.push_back((at.texcoords[*b.uv] + at.texcoords[*a.uv]) * 0.5);
+    }
+    if (a.nor && b.nor) {
+        m.nor = at.normal_vectors.size();
+        at.normal_vectors.push_back(blend(at.normal_vectors[*a.nor], at.normal_vectors[*b.nor], angle));
+    }
+    cache.emplace(key, m);
+    return m;
+}
+
+StandardVertex create_centroid_vertex(PolygonMesh& mesh, const brevane_mesh::Triangle& t, double angle) {
+    auto& at = mesh.attributes;
+    StandardVertex c{at.points.size(), std::nullopt, std::nullopt};
+    at.points.push_back((at.points[t[0].pos] + at.points[t[1].pos] + at.points[t[2].pos]) / 3.0);
+    if (t[0].uv && t[1].uv && t[2].uv) {
+        c.uv = at.texcoords.size();
+        at.texcoords.push_back((at.texcoords[*t[0].uv] + at.texcoords[*t[1].uv] + at.texcoords[*t[2].uv]) / 3.0);
+    }
+    if (t[0].nor && t[1].nor && t[2].nor) {
+        c.nor = at.normal_vectors.size();
+        const auto& n = at.normal_vectors;
+        at.normal_vectors.push_back(blend(blend(n[*t[0].nor], n[*t[1].nor], angle), n[*t[2].nor], angle));
+    }
+    return c;
+}
+
+bool small_vector(const Vector3& v) {
+    return std::fabs(v[0]) <= 1e-6 && std::fabs(v[1]) <= 1e-6 && std::fabs(v[2]) <= 1e-6;
+}
+
+}  // namespace
+
+bool quad_passes_quality_gates(const std::array<Point3, 4>& p, const MeshingOptions& options) {
+    const Vector3 n1 = brevane_core::cross(p[1] - p[0], p[2] - p[0]);
+    if (small_vector(n1)) return false;
+    bool positive = false, negative = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vector3 c = brevane_core::cross(p[i] - p[(i + 3) % 4], p[(i + 1) % 4] - p[i]);
+        const double d = brevane_core::dot(c, n1);
+        positive = positive || d > 1e-6;
+        negative = negative || d < -1e-6;
+    }
+    if (!positive && !negative) return false;
+    if (positive && negative) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vector3 a = p[(i + 1) % 4] - p[i], b = p[(i + 3) % 4] - p[i];
+        const double la = brevane_core::norm(a), lb = brevane_core::norm(b);
+        if (!(la > 1e-6) || !(lb > 1e-6)) return false;
+        const double angle = std::acos(std::clamp(brevane_core::dot(a, b) / (la * lb), -1.0, 1.0));
+        if (!(angle <= options.quality[4])) return false;
+    }
+    const double area = brevane_core::norm(brevane_core::cross(p[1] - p[0], p[2] - p[0])) / 2.0 +
+                        brevane_core::norm(brevane_core::cross(p[2] - p[0], p[3] - p[0])) / 2.0;
+    return area >= options.quality[3];
+}
+
+brevane_core::Result<void> apply_primitive_mode(PolygonMesh& mesh, const MeshingOptions& options) {
+    if (options.primitive_mode == 0) return {};
+    if (options.quality[0] < 0.0 || options.quality[1] < 0.0) {
+        return brevane_core::fault("tolerance must be no less than 0e0");
+    }
+    brevane_meshing::filters::reflect_face_edge_list(
+        mesh, brevane_meshing::filters::create_face_edge_list(mesh, options.quality[0], options.quality[1]));
+    if (options.primitive_mode != 2 || mesh.faces.triangles.empty()) return {};
+    // Every remaining triangle becomes three quads about its centroid, or
+    // one degenerate quad when a part would fail the quality gates.
+    MidpointCache cache;
+    std::vector<brevane_mesh::Quad> quads = mesh.faces.quads;
+    const std::vector<brevane_mesh::Triangle> triangles = mesh.faces.triangles;
+    const double angle = options.quality[2];
+    for (const auto& t : triangles) {
+        const auto& pts = mesh.attributes.points;
+        const Point3 A = pts[t[0].pos], B = pts[t[1].pos], C = pts[t[2].pos];
+        const Point3 mab = A + (B - A) / 2.0, mbc = B + (C - B) / 2.0, mca = C + (A - C) / 2.0;
+        const Point3 g = (A + B + C) / 3.0;
+        const bool split = quad_passes_quality_gates({A, mab, g, mca}, options) &&
+                           quad_passes_quality_gates({B, mbc, g, mab}, options) &&
+                           quad_passes_quality_gates({C, mca, g, mbc}, options);
+        if (!split) {
+            quads.push_back({t[0], t[1], t[2], t[2]});
+            continue;
+        }
+        const StandardVertex ab = midpoint_for_edge(mesh, cache, t[0], t[1], angle);
+        const StandardVertex bc = midpoint_for_edge(mesh, cache, t[1], t[2], angle);
+        const StandardVertex ca = midpoint_for_edge(mesh, cache, t[2], t[0], angle);
+        const StandardVertex centre = create_centroid_vertex(mesh, t, angle);
+        quads.push_back({t[0], ab, centre, ca});
+        quads.push_back({t[1], bc, centre, ab});
+        quads.push_back({t[2], ca, centre, bc});
+    }
+    {
+        brevane_mesh::PolygonMeshEditor editor(mesh, false);
+        editor.faces() = brevane_mesh::Faces{{}, std::move(quads), {}};
+    }
     ensure_winding_matches_normals(mesh);
-    return mesh;
+    return {};
 }
 
 void ensure_winding_matches_normals(PolygonMesh& mesh) {
