@@ -113,3 +113,38 @@ TEST(Diagnostics, TraceAndProjectionLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Diagnostics, ProjectionFailureReport) {
+    // A point above the unit plane cannot be found on it by the exact
+    // search: the first vertex of the head attempt fails.
+    const Surface p = plane();
+    std::string line;
+    std::thread([&] {
+        pdebug::set_projection_debug_face(4);
+        line = with_switches({"BV_DEBUG_BOUNDARY_PROJECTION"}, [&] {
+            pdebug::report_projection_failure(p, "head", 0, 0, 3, brevane_core::vec3(0.5, 0.5, 2), std::nullopt,
+                                              std::nullopt);
+        });
+    }).join();
+    EXPECT_EQ(line.rfind("BPROJ_FAIL face=4 attempt=head start=0 vertex=0/3 stage=solver-none "
+                         "point=(0.500000000,0.500000000,2.000000000) prev_uv=none raw_uv=none "
+                         "urange=[0.000000000,1.000000000] vrange=[0.000000000,1.000000000] period_u=none "
+                         "period_v=none residual=NaN |du|=NaN |dv|=NaN |point|=2.121320 prev=none "
+                         "near_uv=(0.500000000,0.500000000) near_dist=2.000000000 near_at_u_edge=false "
+                         "near_at_v_edge=false ",
+                         0),
+              0u)
+        << line;
+    EXPECT_NE(line.find(" snp_hint["), std::string::npos);
+    EXPECT_NE(line.find("] surface=brevane_modeling::geometry::surface::Surface\n"), std::string::npos);
+    EXPECT_EQ(with_switches({},
+                            [&] {
+                                pdebug::report_projection_failure(p, "head", 0, 0, 3, brevane_core::vec3(0, 0, 2),
+                                                                  std::nullopt, std::nullopt);
+                            }),
+              "");
+}
+
+}  // namespace

@@ -76,9 +76,15 @@ struct Walk {
                     }
                 }
             }
-            if (!candidate) return std::nullopt;
+            if (!candidate) {
+                projection_debug::report_projection_failure(surface, label, start, i, n, p, ref, std::nullopt);
+                return std::nullopt;
+            }
             const auto uv = PolyBoundaryPiece::normalize_uv(surface, ref, (*candidate)[0], (*candidate)[1]);
-            if (!uv) return std::nullopt;
+            if (!uv) {
+                projection_debug::report_projection_failure(surface, label, start, i, n, p, ref, candidate);
+                return std::nullopt;
+            }
             if (ref) {
                 const Point2 r = *ref;
                 if (std::fabs(r[0] - (*uv)[0]) > EPS && all_small(surface.derivative_u(r[0], r[1]))) {
