@@ -293,3 +293,30 @@ TEST(ShellTessellation, PrimitiveModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The booleans' instance: shells over the kernel curve itself, whose
+// division ends are the curve's own evaluations.
+TEST(ShellTessellation, ShellsOverKernelCurves) {
+    const sw::Shell shell = box(1, 2, 3);
+    auto meshed = tri::shell_tessellation(shell, 0.01, tri::search_parameter_sp(100), tri::MeshingOptions{});
+    ASSERT_TRUE(meshed.has_value());
+    EXPECT_EQ(meshed_faces(*meshed), 6u);
+    EXPECT_NEAR(brevane_meshing::analyzers::volume(brevane_meshing::tessellation::to_polygon(*meshed)), 6.0, 1e-9);
+    // Output vertices keep the input's stable ids; edges and faces get none.
+    for (const auto& f : *meshed) {
+        EXPECT_FALSE(f.stable_id().has_value());
+        for (const auto& e : f.edge_iter()) EXPECT_FALSE(e.stable_id().has_value());
+    }
+    // An edge shared by two faces is one polyline: the faces' wires hold
+    // the same edge, once inverted.
+    const auto& a = (*meshed)[0].absolute_boundaries()[0][0];
+    std::size_t uses = 0;
+    for (const auto& f : *meshed) {
+        for (const auto& e : f.edge_iter()) uses += e.id() == a.id() ? 1 : 0;
+    }
+    EXPECT_EQ(uses, 2u);
+}
+
+}  // namespace
