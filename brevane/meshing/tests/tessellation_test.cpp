@@ -320,3 +320,66 @@ TEST(ShellTessellation, ShellsOverKernelCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+double area(const PolygonMesh& m) {
+    double a = 0.0;
+    for (const auto& t : m.faces.triangle_iter()) {
+        const auto& p = m.attributes.points;
+        a += brevane_core::norm(brevane_core::cross(p[t[1].pos] - p[t[0].pos], p[t[2].pos] - p[t[0].pos])) / 2.0;
+    }
+    return a;
+}
+
+// The surface of revolution of the segment from a to b about z, over the
+// full turn.
+brevane_modeling::geometry::Surface revolved_segment(const brevane_core::Point3& a, const brevane_core::Point3& b) {
+    const sw::Vertex va(a), vb(b);
+    const sw::Wire w{*brevane_modeling::builder::line(va, vb)};
+    return brevane_modeling::builder::revolve_wire(w, vec3(0, 0, 0), vec3(0, 0, 1), RevolveAngle::full_turn(), 4)
+        ->front()
+        .surface();
+}
+
+// A face of one full-turn surface bounded by whole circles: its wires
+// project to full-period pieces, opened at the seam and joined into a band
+// or closed through the apex.
+TEST(ShellTessellation, FullTurnFacesOfSurfacesOfRevolution) {
+    auto circle = [](double r, double z) {
+        return *brevane_modeling::primitive::circle(vec3(r, 0, z), vec3(0, 0, z), vec3(0, 0, 1), 4);
+    };
+    struct Case {
+        const char* name;
+        brevane_modeling::geometry::Surface surface;
+        std::vector<sw::Wire> wires;
+        double expected_area;
+    };
+    const Case cases[] = {
+        {"band",
+         revolved_segment(vec3(2, 0, 0), vec3(2, 0, 5)),
+         {circle(2, 0), circle(2, 5).inverse()},
+         2.0 * std::numbers::pi * 2.0 * 5.0},
+        {"cone",
+         revolved_segment(vec3(0, 0, 5), vec3(2, 0, 0)),
+         {circle(2, 0)},
+         std::numbers::pi * 2.0 * std::sqrt(29.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool flip : {false, true}) {
+            std::vector<sw::Wire> wires = c.wires;
+            if (flip) {
+                for (auto& w : wires) w = w.inverse();
+            }
+            const sw::Shell shell{sw::Face::from_parts(
+                wires, brevane_topology::Handle<brevane_modeling::geometry::Surface>(c.surface), true)};
+            const MeshedShell m = mesh_of(shell);
+            ASSERT_EQ(m.size(), 1u);
+            ASSERT_TRUE(m[0].surface().has_value()) << flip;
+            EXPECT_NEAR(area(*m[0].surface()), c.expected_area, c.expected_area * 0.02) << flip;
+        }
+    }
+}
+
+}  // namespace
