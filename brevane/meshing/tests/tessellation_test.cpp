@@ -383,3 +383,19 @@ TEST(ShellTessellation, FullTurnFacesOfSurfacesOfRevolution) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellTessellation, OpenWireIsAFault) {
+    // A wire of one open edge: its back vertex is no edge's front vertex.
+    const sw::Vertex a(vec3(0, 0, 0)), b(vec3(1, 0, 0));
+    const sw::Wire open{*brevane_modeling::builder::line(a, b)};
+    const sw::Shell shell{sw::Face::from_parts({open}, box(1, 1, 1)[0].surface_handle(), true)};
+    const auto refused = tri::shell_tessellation(shell, TOLERANCE, tri::search_parameter_sp(100), {});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message(),
+              "shell tessellation: a vertex of a face has no entry in the working maps; the shell's wires are not "
+              "closed");
+}
+
+}  // namespace

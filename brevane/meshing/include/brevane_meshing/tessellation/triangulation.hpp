@@ -108,7 +108,7 @@ brevane_core::Result<tessellation::MeshedShell> shell_tessellation(
         const auto front = vertex_map.find(e.absolute_front().id());
         const auto back = vertex_map.find(e.absolute_back().id());
         if (front == vertex_map.end() || back == vertex_map.end()) {
-            return std::unexpected(detail::missing_entry_fault("vertex"));
+            return std::unexpected(detail::missing_entry_fault("a vertex"));
         }
         const C curve = e.curve();
         const auto range = brevane_traits::traits::curve::try_range_tuple(curve.parameter_range());
@@ -134,7 +134,7 @@ brevane_core::Result<tessellation::MeshedShell> shell_tessellation(
             OutWire out;
             for (const auto& edge : wire) {
                 const auto at = edge_index.find(edge.id());
-                if (at == edge_index.end()) return std::unexpected(detail::missing_entry_fault("edge"));
+                if (at == edge_index.end()) return std::unexpected(detail::missing_entry_fault("an edge"));
                 const OutEdge& polyline = edge_map[at->second];
                 out.push_back(edge.orientation() ? polyline : polyline.inverse());
             }

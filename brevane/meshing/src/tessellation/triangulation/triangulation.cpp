@@ -13,8 +13,8 @@ namespace detail {
 brevane_core::Fault tolerance_fault() { return brevane_traits::algo::curve::tolerance_fault(); }
 
 brevane_core::Fault missing_entry_fault(const char* what) {
-    return brevane_core::Fault{std::string("shell tessellation: an ") + what + " of a face is missing from the " +
-                               what + " map; the shell's wires are not closed"};
+    return brevane_core::Fault{std::string("shell tessellation: ") + what +
+                               " of a face has no entry in the working maps; the shell's wires are not closed"};
 }
 
 }  // namespace detail
