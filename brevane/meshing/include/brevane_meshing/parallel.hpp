@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,28 @@ auto indexed_map(std::size_t n, F&& f) -> std::vector<decltype(f(std::size_t{}))
     std::vector<R> out;
     out.reserve(n);
     for (auto& s : slots) out.push_back(std::move(*s));
+    return out;
+}
+
+// The pairs that f gives for 0 ... n - 1, gathered per item on the pool
+// and merged in index order into a hash map, the first pair of a key
+// winning; `order` lists the keys in that first-seen order, so a caller
+// that walks it does not depend on the hash map's order.
+template <class K, class V, class Hash = std::hash<K>>
+struct KeyedMap {
+    std::unordered_map<K, V, Hash> map;
+    std::vector<K> order;
+};
+
+template <class K, class V, class Hash = std::hash<K>, class F>
+KeyedMap<K, V, Hash> flat_map_into_hash_map(std::size_t n, F&& f) {
+    auto lists = indexed_map(n, std::forward<F>(f));
+    KeyedMap<K, V, Hash> out;
+    for (auto& list : lists) {
+        for (auto& [key, value] : list) {
+            if (out.map.try_emplace(key, std::move(value)).second) out.order.push_back(key);
+        }
+    }
     return out;
 }
 

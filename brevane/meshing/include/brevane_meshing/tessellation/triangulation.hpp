@@ -72,34 +72,35 @@ brevane_core::Result<tessellation::MeshedShell> shell_tessellation(
     }
 
     // Vertices and edges, gathered per face in parallel and merged in face
-    // order so that the first-seen order is fixed.
-    struct Gathered {
-        std::vector<std::pair<Id, brevane_topology::Vertex<Point3>>> vertices;
-        std::vector<std::pair<Id, InEdge>> edges;
-    };
-    const auto gathered = parallel::indexed_map(shell.size(), [&](std::size_t f) {
-        Gathered g;
+    // order: an element met by several faces keeps one entry.
+    using InVertex = brevane_topology::Vertex<Point3>;
+    auto vertices = parallel::flat_map_into_hash_map<Id, InVertex>(shell.size(), [&](std::size_t f) {
+        std::vector<std::pair<Id, InVertex>> found;
         for (const auto& wire : shell[f].boundaries()) {
-            for (const auto& edge : wire) {
-                g.vertices.emplace_back(edge.front().id(), edge.front());
-                g.edges.emplace_back(edge.id(), edge);
-            }
+            for (const auto& edge : wire) found.emplace_back(edge.front().id(), edge.front());
         }
-        return g;
+        return found;
+    });
+    auto edges = parallel::flat_map_into_hash_map<Id, InEdge>(shell.size(), [&](std::size_t f) {
+        std::vector<std::pair<Id, InEdge>> found;
+        for (const auto& wire : shell[f].boundaries()) {
+            for (const auto& edge : wire) found.emplace_back(edge.id(), edge);
+        }
+        return found;
     });
     std::unordered_map<Id, OutVertex> vertex_map;
+    for (const Id id : vertices.order) {
+        const InVertex& v = vertices.map.at(id);
+        OutVertex out(v.point());
+        out.set_stable_id(v.stable_id());
+        vertex_map.emplace(id, std::move(out));
+    }
     std::unordered_map<Id, std::size_t> edge_index;
     std::vector<InEdge> edge_list;
-    for (const auto& g : gathered) {
-        for (const auto& [id, v] : g.vertices) {
-            if (vertex_map.contains(id)) continue;
-            OutVertex out(v.point());
-            out.set_stable_id(v.stable_id());
-            vertex_map.emplace(id, std::move(out));
-        }
-        for (const auto& [id, e] : g.edges) {
-            if (edge_index.emplace(id, edge_list.size()).second) edge_list.push_back(e);
-        }
+    edge_list.reserve(edges.order.size());
+    for (const Id id : edges.order) {
+        edge_index.emplace(id, edge_list.size());
+        edge_list.push_back(edges.map.at(id));
     }
 
     // Each distinct edge divided once, in the curve's own direction.
