@@ -1,7 +1,9 @@
 #include "brevane_core/predicates.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
+#include <cstddef>
 
 namespace brevane_core::predicates {
 
@@ -15,8 +17,15 @@ constexpr double ORIENT_BOUND = (3.0 + 16.0 * EPSILON) * EPSILON;
 constexpr double INCIRCLE_BOUND = (10.0 + 96.0 * EPSILON) * EPSILON;
 
 // An expansion: doubles of increasing magnitude, pairwise non-overlapping,
-// whose exact sum is the value. Zero components are left out.
-using Expansion = std::vector<double>;
+// whose exact sum is the value. Zero components are left out. The
+// capacity is fixed so that the exact path never touches the heap: the
+// in-circle determinant needs at most 1536 components.
+template <std::size_t N>
+struct Expansion {
+    std::array<double, N> v;
+    std::size_t n = 0;
+    double sign() const { return n == 0 ? 0.0 : v[n - 1]; }
+};
 
 void two_sum(double a, double b, double& x, double& y) {
     x = a + b;
@@ -30,92 +39,99 @@ void two_product(double a, double b, double& x, double& y) {
     y = std::fma(a, b, -x);
 }
 
-Expansion from_difference(double a, double b) {
+Expansion<2> difference(double a, double b) {
     const double x = a - b;
     const double bv = a - x;
     const double av = x + bv;
     const double y = (a - av) + (bv - b);
-    Expansion e;
-    if (y != 0.0) e.push_back(y);
-    if (x != 0.0) e.push_back(x);
+    Expansion<2> e;
+    if (y != 0.0) e.v[e.n++] = y;
+    if (x != 0.0) e.v[e.n++] = x;
     return e;
 }
 
-// The sum of two expansions, components merged by magnitude and summed with
-// error-free additions.
-Expansion add(const Expansion& e, const Expansion& f) {
-    Expansion h;
-    h.reserve(e.size() + f.size());
-    double q = 0.0;
-    bool started = false;
-    std::size_t i = 0, j = 0;
+// h = e + f: the components merged by magnitude and summed with
+// error-free additions; h must hold elen + flen components.
+std::size_t sum(const double* e, std::size_t elen, const double* f, std::size_t flen, double* h) {
+    std::size_t i = 0, j = 0, k = 0;
     auto next = [&]() {
-        if (j >= f.size() || (i < e.size() && std::fabs(e[i]) < std::fabs(f[j]))) return e[i++];
+        if (j >= flen || (i < elen && std::fabs(e[i]) < std::fabs(f[j]))) return e[i++];
         return f[j++];
     };
-    while (i < e.size() || j < f.size()) {
-        const double g = next();
-        if (!started) {
-            q = g;
-            started = true;
-            continue;
-        }
-        double sum = 0.0, err = 0.0;
-        two_sum(q, g, sum, err);
-        if (err != 0.0) h.push_back(err);
-        q = sum;
+    if (elen + flen == 0) return 0;
+    double q = next();
+    while (i < elen || j < flen) {
+        double total = 0.0, err = 0.0;
+        two_sum(q, next(), total, err);
+        if (err != 0.0) h[k++] = err;
+        q = total;
     }
-    if (started && (q != 0.0 || h.empty())) h.push_back(q);
-    if (h.size() == 1 && h[0] == 0.0) h.clear();
+    if (q != 0.0 || k == 0) h[k++] = q;
+    if (k == 1 && h[0] == 0.0) k = 0;
+    return k;
+}
+
+// e * b, at most 2 A components.
+template <std::size_t A>
+Expansion<2 * A> scale(const Expansion<A>& e, double b) {
+    Expansion<2 * A> h;
+    if (b == 0.0) return h;
+    std::array<double, 2 * A + 2> scratch;
+    for (std::size_t i = 0; i < e.n; ++i) {
+        double x = 0.0, y = 0.0;
+        two_product(e.v[i], b, x, y);
+        double product[2];
+        std::size_t m = 0;
+        if (y != 0.0) product[m++] = y;
+        if (x != 0.0) product[m++] = x;
+        h.n = sum(h.v.data(), h.n, product, m, scratch.data());
+        std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(h.n), h.v.begin());
+    }
     return h;
 }
 
-Expansion negate(Expansion e) {
-    for (double& v : e) v = -v;
+template <std::size_t A, std::size_t B>
+Expansion<A + B> add(const Expansion<A>& e, const Expansion<B>& f) {
+    Expansion<A + B> h;
+    h.n = sum(e.v.data(), e.n, f.v.data(), f.n, h.v.data());
+    return h;
+}
+
+template <std::size_t A>
+Expansion<A> negate(Expansion<A> e) {
+    for (std::size_t i = 0; i < e.n; ++i) e.v[i] = -e.v[i];
     return e;
 }
 
-Expansion scale(const Expansion& e, double b) {
-    Expansion h;
-    if (b == 0.0) return h;
-    for (const double c : e) {
-        double x = 0.0, y = 0.0;
-        two_product(c, b, x, y);
-        Expansion term;
-        if (y != 0.0) term.push_back(y);
-        if (x != 0.0) term.push_back(x);
-        h = add(h, term);
+template <std::size_t A, std::size_t B>
+Expansion<2 * A * B> multiply(const Expansion<A>& e, const Expansion<B>& f) {
+    Expansion<2 * A * B> h;
+    std::array<double, 2 * A * B> next;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        const Expansion<2 * A> term = scale(e, f.v[i]);
+        h.n = sum(h.v.data(), h.n, term.v.data(), term.n, next.data());
+        std::copy(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(h.n), h.v.begin());
     }
     return h;
 }
 
-Expansion multiply(const Expansion& e, const Expansion& f) {
-    Expansion h;
-    for (const double c : f) h = add(h, scale(e, c));
-    return h;
-}
-
-double sign_of(const Expansion& e) { return e.empty() ? 0.0 : e.back(); }
-
 double orient2d_exact(const Point2& a, const Point2& b, const Point2& c) {
-    const Expansion acx = from_difference(a[0], c[0]);
-    const Expansion acy = from_difference(a[1], c[1]);
-    const Expansion bcx = from_difference(b[0], c[0]);
-    const Expansion bcy = from_difference(b[1], c[1]);
-    return sign_of(add(multiply(acx, bcy), negate(multiply(acy, bcx))));
+    const auto acx = difference(a[0], c[0]), acy = difference(a[1], c[1]);
+    const auto bcx = difference(b[0], c[0]), bcy = difference(b[1], c[1]);
+    return add(multiply(acx, bcy), negate(multiply(acy, bcx))).sign();
 }
 
 double incircle_exact(const Point2& a, const Point2& b, const Point2& c, const Point2& d) {
-    const Expansion adx = from_difference(a[0], d[0]), ady = from_difference(a[1], d[1]);
-    const Expansion bdx = from_difference(b[0], d[0]), bdy = from_difference(b[1], d[1]);
-    const Expansion cdx = from_difference(c[0], d[0]), cdy = from_difference(c[1], d[1]);
-    const Expansion alift = add(multiply(adx, adx), multiply(ady, ady));
-    const Expansion blift = add(multiply(bdx, bdx), multiply(bdy, bdy));
-    const Expansion clift = add(multiply(cdx, cdx), multiply(cdy, cdy));
-    const Expansion bc = add(multiply(bdx, cdy), negate(multiply(cdx, bdy)));
-    const Expansion ca = add(multiply(cdx, ady), negate(multiply(adx, cdy)));
-    const Expansion ab = add(multiply(adx, bdy), negate(multiply(bdx, ady)));
-    return sign_of(add(add(multiply(alift, bc), multiply(blift, ca)), multiply(clift, ab)));
+    const auto adx = difference(a[0], d[0]), ady = difference(a[1], d[1]);
+    const auto bdx = difference(b[0], d[0]), bdy = difference(b[1], d[1]);
+    const auto cdx = difference(c[0], d[0]), cdy = difference(c[1], d[1]);
+    const auto alift = add(multiply(adx, adx), multiply(ady, ady));
+    const auto blift = add(multiply(bdx, bdx), multiply(bdy, bdy));
+    const auto clift = add(multiply(cdx, cdx), multiply(cdy, cdy));
+    const auto bc = add(multiply(bdx, cdy), negate(multiply(cdx, bdy)));
+    const auto ca = add(multiply(cdx, ady), negate(multiply(adx, cdy)));
+    const auto ab = add(multiply(adx, bdy), negate(multiply(bdx, ady)));
+    return add(add(multiply(alift, bc), multiply(blift, ca)), multiply(clift, ab)).sign();
 }
 
 }  // namespace
