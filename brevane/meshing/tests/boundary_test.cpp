@@ -141,6 +141,23 @@ TEST(Periodic, SeamsOnASurfaceOfRevolution) {
     EXPECT_EQ(open.front().uv, uv(0.25, 0.0));
     EXPECT_EQ(open.back().uv, uv(0.25, 2.0 * std::numbers::pi));
     EXPECT_EQ(open[1].uv, uv(0.25, 0.2));
+    // A small hole loop crossing the seam becomes contiguous: its first
+    // point stays in the range and the others follow without a jump.
+    bd::Polyline hole;
+    for (const auto& [u, v] : {std::pair{0.2, 6.1}, {0.2, 6.2}, {0.3, 0.05}, {0.3, 0.1}, {0.25, 6.0}, {0.2, 6.1}}) {
+        hole.push_back({uv(u, v), s.evaluate(u, v)});
+    }
+    bd::periodic::compact_periodic_closed_loop(hole, s);
+    ASSERT_EQ(hole.size(), 6u);
+    double lo = 1e9, hi = -1e9;
+    for (const auto& p : hole) {
+        lo = std::min(lo, p.uv[1]);
+        hi = std::max(hi, p.uv[1]);
+    }
+    EXPECT_LT(hi - lo, 1.0);
+    EXPECT_GE(hole.front().uv[1], 0.0);
+    EXPECT_LE(hole.front().uv[1], 2.0 * std::numbers::pi);
+    EXPECT_EQ(hole.front().uv, hole.back().uv);
     // The same loop moved off constant u is no full-span loop.
     circle[2].uv[0] += 1e-3;
     EXPECT_FALSE(bd::periodic::periodic_axis_full_span(circle, s).has_value());
