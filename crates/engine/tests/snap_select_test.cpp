@@ -288,6 +288,41 @@ TEST(HitOutline, DrawnKindsAndAreas) {
     EXPECT_EQ(sel::entity_distance(d, **d.entity(hm), {5, 297.5}, 0.01), 0.0);
 }
 
+TEST(SelectPreview, FilterBits) {
+    pd::Drawing d = pd::Drawing::new_metric();
+    pd::tables::Layer locked;
+    locked.name = "Locked";
+    locked.locked = true;
+    d.layers.push_back(locked);
+    pd::tables::Block xref;
+    xref.name = "X";
+    xref.xrefPath = "other.dxf";
+    d.blocks["X"] = plinwark_support::make_shared_value<pd::tables::Block>(xref);
+    pd::entity::Insert ins;
+    ins.block = "X";
+    const pd::Handle on_locked = add(d, line(0, 0, 1, 0), "LOCKED");
+    const pd::Handle plain = add(d, line(0, 1, 1, 1));
+    const pd::Handle reference = add(d, pd::EntityKind{ins});
+    const pd::Handle mtext = add(d, pd::EntityKind{pd::entity::MText{}});
+    const pd::Handle hatch = add(d, pd::EntityKind{pd::entity::Hatch{}});
+    const pd::Handle grouped = add(d, line(0, 2, 1, 2));
+    pd::tables::Group g;
+    g.name = "G";
+    g.members = {grouped};
+    d.groups.push_back(g);
+    struct Case {
+        pd::Handle h;
+        std::uint32_t filter;
+        bool out;
+    };
+    for (const Case c : {Case{on_locked, sel::PREVIEW_LOCKED, true}, Case{on_locked, 0, false}, Case{plain, 63, false},
+                         Case{reference, sel::PREVIEW_XREF, true}, Case{reference, sel::PREVIEW_TABLE, false},
+                         Case{mtext, sel::PREVIEW_HATCH | sel::PREVIEW_MTEXT, true},
+                         Case{hatch, sel::PREVIEW_HATCH | sel::PREVIEW_MTEXT, true}, Case{hatch, 0, false},
+                         Case{grouped, sel::PREVIEW_GROUPED, true}, Case{grouped, sel::PREVIEW_LOCKED, false}})
+        EXPECT_EQ(pe::select::preview_filtered(d, **d.entity(c.h), c.filter), c.out) << c.h.hex() << " " << c.filter;
+}
+
 TEST(Pick, RaysAreMeasuredDirectly) {
     pd::Drawing d = pd::Drawing::new_metric();
     const pd::Handle x = add(d, pd::EntityKind::make<KindId::XLine>(pd::entity::RayLine{{0, 0, 0}, {1, 0, 0}}));

@@ -484,6 +484,32 @@ std::optional<std::vector<Handle>> select_group(const Drawing& drawing, const Sp
     return out;
 }
 
+bool preview_filtered(const Drawing& drawing, const Entity& e, std::uint32_t filter) {
+    namespace uni = plinwark_support::unicode;
+    if ((filter & PREVIEW_LOCKED) != 0) {
+        const std::string_view layer = e.common.layer;
+        for (const auto& l : drawing.layers) {
+            if (uni::eq_ignore_ascii_case(l.name, layer)) {
+                if (l.locked) return true;
+                break;
+            }
+        }
+    }
+    const KindId k = e.kind.id();
+    if ((filter & PREVIEW_XREF) != 0 && k == KindId::Insert) {
+        const auto* block = drawing.block(e.kind.get_if<KindId::Insert>()->block);
+        if (block != nullptr && (*block)->xrefPath) return true;
+    }
+    if ((filter & PREVIEW_TABLE) != 0 && k == KindId::Table) return true;
+    if ((filter & PREVIEW_MTEXT) != 0 && k == KindId::MText) return true;
+    if ((filter & PREVIEW_HATCH) != 0 && k == KindId::Hatch) return true;
+    if ((filter & PREVIEW_GROUPED) != 0) {
+        for (const auto& g : drawing.groups)
+            if (std::find(g.members.begin(), g.members.end(), e.handle) != g.members.end()) return true;
+    }
+    return false;
+}
+
 std::optional<SelectMode> SelectMode::from_keyword(std::string_view word) {
     const std::string w = plinwark_support::unicode::ascii_lower(plinwark_support::unicode::trim(word));
     struct Word {

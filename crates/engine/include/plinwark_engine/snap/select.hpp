@@ -4,11 +4,12 @@
 // a named group, and the selection modes typed at an object-selection
 // prompt.
 //
-// Everything works on one drawing space in draw order by scanning its
-// store; entities are tested through their hit outline, a list of
-// polylines built from their display primitives (texts, block references,
-// dimensions, multileaders, images, tables and tolerance frames through
-// their bounding rectangle). Nothing here changes the drawing.
+// Everything works on one drawing space in draw order over the candidates of
+// the space's index; entities are tested through their hit outline, a list
+// of polylines built from their display primitives (texts, images, tables
+// and tolerance frames through their bounding rectangle; block references,
+// dimensions and multileaders through what they draw and their rectangle).
+// Nothing here changes the drawing.
 
 #include <cstdint>
 #include <optional>
@@ -70,6 +71,17 @@ inline constexpr std::size_t MAX_MODE_POINTS = 10'000;
 [[nodiscard]] std::optional<std::vector<Handle>> select_group(const Drawing& drawing, const Space& space,
                                                               std::string_view name);
 
+// Bits of the selection-preview filter, tested in this order.
+inline constexpr std::uint32_t PREVIEW_LOCKED = 1;    // on a locked layer
+inline constexpr std::uint32_t PREVIEW_XREF = 2;      // references to external drawings
+inline constexpr std::uint32_t PREVIEW_TABLE = 4;     // tables
+inline constexpr std::uint32_t PREVIEW_MTEXT = 8;     // multiline text
+inline constexpr std::uint32_t PREVIEW_HATCH = 16;    // hatches
+inline constexpr std::uint32_t PREVIEW_GROUPED = 32;  // members of any group
+
+// Whether the filter bits leave the entity out of the selection preview.
+[[nodiscard]] bool preview_filtered(const Drawing& drawing, const Entity& e, std::uint32_t filter);
+
 enum class SelectKind : std::uint8_t { Window, Crossing, Fence, WPolygon, CPolygon, Box, Group };
 
 // A selection mode being collected at an object-selection prompt.
@@ -97,3 +109,19 @@ struct SelectMode {
 };
 
 }  // namespace plinwark_engine::snap::select
+
+// The selection functions under the engine's selection module name, beside
+// the candidate enumeration they stand on.
+namespace plinwark_engine::select {
+using snap::select::entity_distance;
+using snap::select::hit_polylines;
+using snap::select::in_window;
+using snap::select::pick;
+using snap::select::preview_filtered;
+using snap::select::select_fence;
+using snap::select::select_group;
+using snap::select::select_polygon;
+using snap::select::select_window;
+using snap::select::SelectKind;
+using snap::select::SelectMode;
+}  // namespace plinwark_engine::select
