@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cmd/machines.hpp"
+#include "cmd/modify/machine.hpp"
 #include "cmd/modify/modify.hpp"
 #include "cmd/trimextend.hpp"
 
@@ -20,11 +21,6 @@ Built not_yet(const Session&) {
     return std::unexpected(EngineError::message(std::string(Upper) + ": not available yet"));
 }
 
-constexpr char MOVE[] = "MOVE";
-constexpr char COPY[] = "COPY";
-constexpr char ROTATE[] = "ROTATE";
-constexpr char SCALE[] = "SCALE";
-constexpr char MIRROR[] = "MIRROR";
 constexpr char STRETCH[] = "STRETCH";
 constexpr char OFFSET[] = "OFFSET";
 constexpr char TRIM[] = "TRIM";
@@ -36,6 +32,12 @@ constexpr char BREAK[] = "BREAK";
 Built make_erase(const Session&) { return machines::select_run("erase", "ERASE"); }
 Built make_explode(const Session&) { return machines::select_run("explode", "EXPLODE"); }
 Built make_join(const Session&) { return machines::select_run("join", "JOIN"); }
+Built make_move(const Session&) { return std::make_unique<DisplaceM>(false); }
+Built make_copy(const Session&) { return std::make_unique<DisplaceM>(true); }
+template <SelectThen::Action Kind>
+Built make_select_then(const Session&) {
+    return std::make_unique<SelectThenM>(Kind);
+}
 
 CommandSpec row(std::string_view name, std::string_view title, std::vector<std::string_view> aliases,
                 std::string_view params, CommandSpec::Factory factory, CommandSpec::Run run) {
@@ -47,12 +49,14 @@ CommandSpec row(std::string_view name, std::string_view title, std::vector<std::
 std::vector<CommandSpec> specs() {
     return {
         row("erase", "Erase", {"e", "delete"}, "{handles?: [hex]} (default: selection)", &make_erase, &run_erase),
-        row("move", "Move", {"m"}, "{handles?, from?: [x,y], to?: [x,y] | delta: [dx,dy]}", &not_yet<MOVE>, &run_move),
-        row("copy", "Copy", {"co", "cp"}, "{handles?, delta: [dx,dy] | from,to, count?: n}", &not_yet<COPY>, &run_copy),
-        row("rotate", "Rotate", {"ro"}, "{handles?, base: [x,y], angle (degrees), copy?: bool}", &not_yet<ROTATE>,
-            &run_rotate),
-        row("scale", "Scale", {"sc"}, "{handles?, base: [x,y], factor, copy?: bool}", &not_yet<SCALE>, &run_scale),
-        row("mirror", "Mirror", {"mi"}, "{handles?, p1, p2, erase?: bool}", &not_yet<MIRROR>, &run_mirror),
+        row("move", "Move", {"m"}, "{handles?, from?: [x,y], to?: [x,y] | delta: [dx,dy]}", &make_move, &run_move),
+        row("copy", "Copy", {"co", "cp"}, "{handles?, delta: [dx,dy] | from,to, count?: n}", &make_copy, &run_copy),
+        row("rotate", "Rotate", {"ro"}, "{handles?, base: [x,y], angle (degrees), copy?: bool}",
+            &make_select_then<SelectThen::Action::Rotate>, &run_rotate),
+        row("scale", "Scale", {"sc"}, "{handles?, base: [x,y], factor, copy?: bool}",
+            &make_select_then<SelectThen::Action::Scale>, &run_scale),
+        row("mirror", "Mirror", {"mi"}, "{handles?, p1, p2, erase?: bool}",
+            &make_select_then<SelectThen::Action::Mirror>, &run_mirror),
         row("stretch", "Stretch", {"s"},
             "{window: [[x,y],[x,y]] | polygon: [[x,y],...] | fence: [[x,y],...], delta: [dx,dy]}", &not_yet<STRETCH>,
             &run_stretch),

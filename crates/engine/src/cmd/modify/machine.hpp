@@ -1,0 +1,88 @@
+#pragma once
+// The typed forms of move, copy, rotate, scale and mirror.
+//
+// SelectThenM collects the objects (or takes the pick-first selection),
+// asks for a base point and then for the second input of its kind, and
+// applies one affine transform through transform_entities. Rotate and scale
+// also take a reference angle or length, mirror asks whether to erase the
+// sources, and copy keeps placing copies from the same base point until
+// Enter or Exit. DisplaceM wraps it for move and copy and adds the
+// "Displacement" way of giving the move as one vector.
+
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cmd/machines.hpp"
+#include "cmd/modify/modify.hpp"
+#include "plinwark_engine/prompt.hpp"
+
+namespace plinwark_engine::cmd::modify {
+
+class SelectThenM final : public Interactive {
+public:
+    explicit SelectThenM(SelectThen::Action kind) { act_.action = kind; }
+
+    [[nodiscard]] std::string_view name() const override;
+    [[nodiscard]] Prompt prompt(Session& session) const override;
+    std::expected<Step, EngineError> input(Session& session, Input input) override;
+    std::expected<Step, EngineError> begin(Session& session) override;
+    [[nodiscard]] std::vector<EntityKind> preview(Session& session, Vec2 cursor) const override;
+    [[nodiscard]] std::optional<Drag> drag(Session& session, Vec2 cursor) const override;
+
+    // The objects are chosen.
+    [[nodiscard]] bool chosen() const { return phase_.finished; }
+    // The base point (the first mirror point) is known.
+    [[nodiscard]] bool has_base() const { return !points_.empty(); }
+    [[nodiscard]] SelectThen::Action kind() const { return act_.action; }
+    [[nodiscard]] const std::vector<Handle>& targets() const { return act_.handles; }
+
+    // At most this many objects are drawn transformed in the preview.
+    static constexpr std::size_t PREVIEW_LIMIT = 500;
+
+private:
+    std::expected<Step, EngineError> after_selection(Session& session, const Input& input);
+    std::expected<Step, EngineError> answer_erase(Session& session, const Input& input);
+    std::expected<Step, EngineError> scale_reference(Session& session, const Input& input);
+    std::expected<Step, EngineError> rotate_reference(Session& session, const Input& input);
+    std::expected<Step, EngineError> rotate_by(Session& session, double angle);
+    std::expected<Step, EngineError> scale_step(Session& session, double factor);
+    std::expected<Step, EngineError> finish_transform(Session& session, const Mat3& m, bool copy);
+    // The transform for the cursor position, as the preview and the drag
+    // draw it; none when the state draws nothing.
+    [[nodiscard]] std::optional<Mat3> cursor_transform(Vec2 cursor) const;
+
+    SelectThen act_;
+    machines::SelectPhase phase_;
+    std::vector<Vec2> points_;
+    bool reference_ = false;
+    bool by_points_ = false;
+    bool erase_prompt_ = false;
+    std::optional<double> ref_angle_;
+    std::optional<Vec2> ref_point_;
+    std::optional<double> ref_length_;
+};
+
+class DisplaceM final : public Interactive {
+public:
+    // `copy` makes the COPY machine, otherwise MOVE.
+    explicit DisplaceM(bool copy) : inner_(copy ? SelectThen::Action::Copy : SelectThen::Action::Move) {}
+
+    [[nodiscard]] std::string_view name() const override { return inner_.name(); }
+    [[nodiscard]] Prompt prompt(Session& session) const override;
+    std::expected<Step, EngineError> input(Session& session, Input input) override;
+    std::expected<Step, EngineError> begin(Session& session) override { return inner_.begin(session); }
+    [[nodiscard]] std::vector<EntityKind> preview(Session& session, Vec2 cursor) const override;
+    [[nodiscard]] std::optional<Drag> drag(Session& session, Vec2 cursor) const override;
+
+private:
+    SelectThenM inner_;
+    bool displacement_ = false;
+};
+
+// The normalised direction of a vector: atan2 into [0, 2*pi); 0 for a
+// non-finite result.
+[[nodiscard]] double direction_of(Vec2 v);
+
+}  // namespace plinwark_engine::cmd::modify

@@ -1,0 +1,245 @@
+// The typed move, copy, rotate, scale and mirror commands driven through the
+// session's command line: selection, base point, second input, references,
+// the erase question, the displacement form, previews and undo.
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "cmd/modify/machine.hpp"
+#include "modify_fixture.hpp"
+
+namespace {
+
+using namespace modify_fixture;
+namespace modify = plinwark_engine::cmd::modify;
+constexpr double PI = std::numbers::pi;
+
+class MachineTest : public ModifyTest {
+protected:
+    // Types each line in turn; every line must be taken.
+    void type(std::initializer_list<std::string_view> lines) {
+        for (std::string_view l : lines) ASSERT_TRUE(session.cmdline(l).has_value()) << l;
+    }
+    std::string prompt() {
+        auto p = session.current_prompt();
+        return p ? p->message : std::string();
+    }
+    std::string last_echo() const { return session.history().empty() ? std::string() : session.history().back(); }
+    Vec2 start_of(pd::Handle h) const { return xy(as<pe::KindId::Line>(h)->a); }
+    Vec2 end_of(pd::Handle h) const { return xy(as<pe::KindId::Line>(h)->b); }
+    std::size_t undo_steps() const { return session.active_doc()->undo.size(); }
+};
+
+TEST_F(MachineTest, MoveByWindowAndEnterMovesByTheBasePointInOneUndoStep) {
+    const auto inside = line({2, 2}, {4, 4});
+    const auto outside = line({20, 20}, {30, 30});
+    const std::size_t steps = undo_steps();
+    type({"move", "w", "10,10", "0,0"});
+    EXPECT_EQ(last_echo(), "1 found, 1 total");
+    type({""});
+    EXPECT_EQ(prompt(), "Specify base point");
+    type({"1,1"});
+    EXPECT_EQ(prompt(), "Specify second point or <use first point as displacement>");
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(inside), {3, 3});
+    expect_near(end_of(inside), {5, 5});
+    expect_near(start_of(outside), {20, 20});
+    EXPECT_TRUE(session.selection().empty());
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_TRUE(session.undo().has_value());
+    expect_near(start_of(inside), {2, 2});
+}
+
+TEST_F(MachineTest, MoveAndCopyWithADisplacement) {
+    const auto a = line({0, 0}, {1, 0});
+    session.set_selection({a});
+    type({"move"});
+    EXPECT_EQ(prompt(), "Specify base point");
+    EXPECT_EQ(session.current_prompt()->default_text, "Displacement");
+    type({""});
+    EXPECT_EQ(prompt(), "Specify displacement");
+    EXPECT_EQ(session.current_prompt()->default_text, "0,0");
+    EXPECT_TRUE(session.running()->machine->preview(session, {5, 5}).empty());
+    type({"3,4"});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(a), {3, 4});
+
+    // Enter at the displacement ends without change; COPY with a typed
+    // Displacement keyword makes exactly one copy.
+    session.set_selection({a});
+    type({"move", "d", ""});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(a), {3, 4});
+    session.set_selection({a});
+    type({"copy", "d", "1,0"});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(count(), 2u);
+    expect_near(start_of(a), {3, 4});
+}
+
+TEST_F(MachineTest, CopyPlacesACopyPerPointUntilEnterOrExit) {
+    const auto a = line({0, 0}, {1, 0});
+    session.set_selection({a});
+    const std::size_t steps = undo_steps();
+    type({"copy", "0,0", "0,1", "0,2", "0,3"});
+    EXPECT_EQ(prompt(), "Specify second point");
+    EXPECT_EQ(session.current_prompt()->keywords, (std::vector<std::string>{"Array", "Exit", "Undo"}));
+    // The keywords Array and Undo only ask again.
+    type({"a", "u"});
+    EXPECT_EQ(prompt(), "Specify second point");
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(count(), 4u);
+    expect_near(start_of(a), {0, 0});
+    EXPECT_EQ(undo_steps(), steps + 1);
+
+    session.set_selection({a});
+    type({"copy", "0,0", "5,0", "e"});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(count(), 5u);
+}
+
+TEST_F(MachineTest, RotateStoresTheNormalisedAngleAndOffersItNextTime) {
+    const auto a = line({1, 0}, {2, 0});
+    session.set_selection({a});
+    type({"rotate", "0,0"});
+    EXPECT_EQ(prompt(), "Specify rotation angle");
+    EXPECT_EQ(session.current_prompt()->default_text, "0");
+    type({"0,-1"});
+    EXPECT_NEAR(session.last_rotation(), 3 * PI / 2, 1e-12);
+    expect_near(start_of(a), {0, -1});
+    session.set_selection({a});
+    type({"rotate", "0,0"});
+    EXPECT_EQ(session.current_prompt()->default_text, "270");
+    type({""});
+    expect_near(start_of(a), {-1, 0});
+
+    // A typed angle in degrees; text that is no angle is refused and asked
+    // again.
+    session.set_selection({a});
+    type({"rotate", "0,0", "zz"});
+    EXPECT_EQ(last_echo(), "Requires an angle or point.");
+    EXPECT_EQ(prompt(), "Specify rotation angle");
+    type({"90"});
+    expect_near(start_of(a), {0, -1});
+    EXPECT_NEAR(session.last_rotation(), PI / 2, 1e-12);
+}
+
+TEST_F(MachineTest, RotateReferenceAndCopy) {
+    const auto a = line({1, 0}, {2, 0});
+    session.set_selection({a});
+    type({"rotate", "0,0", "r"});
+    EXPECT_EQ(prompt(), "Specify the reference angle");
+    type({"30"});
+    EXPECT_EQ(prompt(), "Specify the new angle");
+    type({"90"});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(a), {std::cos(PI / 3), std::sin(PI / 3)});
+
+    // Reference by two points, new angle by two points, on a copy.
+    const auto b = line({1, 0}, {2, 0});
+    session.set_selection({b});
+    type({"rotate", "0,0", "c"});
+    EXPECT_EQ(last_echo(), "Rotating/scaling a copy of the selected objects.");
+    type({"r", "0,0"});
+    EXPECT_EQ(prompt(), "Specify second point");
+    type({"0,0"});
+    EXPECT_EQ(last_echo(), "The two points must differ.");
+    type({"1,0", "p", "0,0", "0,1"});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(b), {1, 0});
+    EXPECT_EQ(count(), 3u);
+}
+
+TEST_F(MachineTest, ScaleRefusesZeroAndRemembersItsFactor) {
+    const auto a = line({1, 0}, {2, 0});
+    session.set_selection({a});
+    type({"scale", "0,0"});
+    EXPECT_EQ(session.current_prompt()->default_text, "1.0000");
+    type({"0"});
+    EXPECT_EQ(last_echo(), "Requires a positive number.");
+    EXPECT_EQ(prompt(), "Specify scale factor");
+    type({"0,2"});
+    expect_near(start_of(a), {2, 0});
+    session.set_selection({a});
+    type({"scale", "0,0"});
+    EXPECT_EQ(session.current_prompt()->default_text, "2.0000");
+    // A second point on the base ends without change.
+    type({"0,0"});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(a), {2, 0});
+
+    // Reference: Enter takes a length of 1, then a new length of 3.
+    session.set_selection({a});
+    type({"scale", "0,0", "r", "", "3"});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(a), {6, 0});
+    EXPECT_DOUBLE_EQ(session.last_scale(), 3.0);
+}
+
+TEST_F(MachineTest, MirrorRefusesEqualPointsAndAsksWhetherToErase) {
+    struct Case {
+        const char* answer;
+        bool kept;
+    };
+    for (const Case& c : {Case{"", true}, Case{"n", true}, Case{"y", false}, Case{"yes please", false}}) {
+        const std::uint64_t before = count();
+        const auto a = line({1, 1}, {2, 1});
+        session.set_selection({a});
+        type({"mirror", "0,0", "0,0"});
+        EXPECT_EQ(last_echo(), "Mirror line points must differ.");
+        EXPECT_EQ(prompt(), "Specify second point of mirror line");
+        type({"0,1"});
+        EXPECT_EQ(prompt(), "Erase source objects?");
+        EXPECT_EQ(session.current_prompt()->default_text, "No");
+        type({c.answer});
+        EXPECT_EQ(session.running(), nullptr);
+        EXPECT_EQ(count(), before + (c.kept ? 2u : 1u)) << c.answer;
+        expect_near(start_of(a), c.kept ? Vec2{1, 1} : Vec2{-1, 1});
+    }
+}
+
+TEST_F(MachineTest, EnterWithNothingPickedEndsWithoutChange) {
+    line({0, 0}, {1, 0});
+    const std::size_t steps = undo_steps();
+    type({"rotate", "zz"});
+    EXPECT_EQ(last_echo(), "*Invalid selection*");
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(undo_steps(), steps);
+}
+
+TEST_F(MachineTest, PreviewDrawsAtMostFiveHundredObjectsAndTheRubberBand) {
+    std::vector<pd::Handle> all;
+    for (int i = 0; i < 600; ++i) all.push_back(line({0, double(i)}, {1, double(i)}));
+    session.set_selection(all);
+    type({"move", "0,0"});
+    const auto& machine = *session.running()->machine;
+    const auto shown = machine.preview(session, {2, 0});
+    ASSERT_EQ(shown.size(), 501u);
+    const auto* moved = shown.front().get_if<pe::KindId::Line>();
+    ASSERT_NE(moved, nullptr);
+    expect_near(xy(moved->a), {2, 0});
+    const auto* band = shown.back().get_if<pe::KindId::Line>();
+    ASSERT_NE(band, nullptr);
+    expect_near(xy(band->a), {0, 0});
+    expect_near(xy(band->b), {2, 0});
+    const auto dragged = machine.drag(session, {2, 0});
+    ASSERT_TRUE(dragged.has_value());
+    EXPECT_EQ(dragged->objects.size(), 600u);
+    expect_near(dragged->transform.apply_point({0, 0}), {2, 0});
+}
+
+TEST(NormalisedDirection, TurnsIntoOneRevolution) {
+    EXPECT_DOUBLE_EQ(modify::direction_of({1, 0}), 0.0);
+    EXPECT_NEAR(modify::direction_of({0, -1}), 3 * PI / 2, 1e-15);
+    EXPECT_NEAR(modify::direction_of({-1, -1e-300}), PI, 1e-12);
+    EXPECT_DOUBLE_EQ(modify::direction_of({NAN, 0}), 0.0);
+}
+
+}  // namespace
