@@ -235,6 +235,88 @@ TEST_F(MachineTest, PreviewDrawsAtMostFiveHundredObjectsAndTheRubberBand) {
     expect_near(dragged->transform.apply_point({0, 0}), {2, 0});
 }
 
+TEST_F(MachineTest, StretchMovesPointsInsideItsAreasAndPickedObjectsWhole) {
+    const auto crossed = line({0, 0}, {10, 0});
+    const auto picked = line({0, 5}, {10, 5});
+    const auto outside = line({0, 20}, {1, 20});
+    session.set_selection({outside});
+    type({"stretch"});
+    EXPECT_EQ(last_echo(), "Select objects to stretch by crossing-window or crossing-polygon...");
+    EXPECT_TRUE(session.selection().empty());
+    // A miss starts a window; its corner to the left makes it crossing.
+    type({"12,-1"});
+    EXPECT_EQ(prompt(), "Specify opposite corner");
+    EXPECT_EQ(session.running()->machine->preview(session, {8, 1}).size(), 4u);
+    type({"8,1"});
+    EXPECT_EQ(last_echo(), "1 found, 1 total");
+    // A pick adds the object whole, also when a later window crosses it.
+    type({"5,5", "12,4", "8,6"});
+    EXPECT_EQ(last_echo(), "1 found, 2 total");
+    type({"g"});
+    EXPECT_EQ(last_echo(), "*Invalid selection*");
+    type({""});
+    EXPECT_EQ(prompt(), "Specify base point");
+    type({"2,3", ""});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(start_of(crossed), {0, 0});
+    expect_near(end_of(crossed), {12, 3});
+    expect_near(start_of(picked), {2, 8});
+    expect_near(end_of(picked), {12, 8});
+    expect_near(start_of(outside), {0, 20});
+}
+
+TEST_F(MachineTest, StretchModesRemovalAndDisplacement) {
+    lock("Fixed");
+    const auto a = line({0, 0}, {10, 0});
+    const auto b = line({0, 2}, {10, 2});
+    const auto locked = line({0, 4}, {10, 4}, "FIXED");
+    // "box" from right to left crosses; a crossing polygon of two points
+    // selects nothing; a window in remove mode takes b out again.
+    type({"stretch", "box", "12,5", "8,-1"});
+    EXPECT_EQ(last_echo(), "3 found, 3 total");
+    type({"cp", "0,0", "1,1", ""});
+    EXPECT_EQ(last_echo(), "3 found, 3 total");
+    type({"r", "c", "9,1", "11,3"});
+    EXPECT_EQ(last_echo(), "1 found, 2 total");
+    EXPECT_EQ(prompt(), "Remove objects");
+    type({"", "d"});
+    EXPECT_EQ(prompt(), "Specify displacement");
+    type({"1,0"});
+    EXPECT_EQ(session.running(), nullptr);
+    expect_near(end_of(a), {11, 0});
+    expect_near(end_of(b), {10, 2});
+    expect_near(end_of(locked), {10, 4});
+
+    // Enter with nothing chosen ends at once.
+    type({"stretch", ""});
+    EXPECT_EQ(session.running(), nullptr);
+}
+
+TEST_F(MachineTest, BreakPicksTheObjectThenTheSecondPoint) {
+    lock("Fixed");
+    const auto a = line({0, 0}, {10, 0});
+    const auto locked = line({0, 5}, {10, 5}, "FIXED");
+    type({"break", "5,50"});
+    EXPECT_EQ(last_echo(), "*Invalid selection*");
+    EXPECT_EQ(prompt(), "Select object");
+    type({"2,0"});
+    EXPECT_EQ(prompt(), "Specify second break point");
+    EXPECT_EQ(session.selection(), std::vector<pd::Handle>{a});
+    type({"f", "4,0"});
+    EXPECT_EQ(prompt(), "Specify second break point");
+    type({"6,0"});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(count(), 3u);
+    EXPECT_EQ(get(a), nullptr);
+
+    type({"break", "2,5", "4,5"});
+    EXPECT_EQ(last_echo(), "The object is on a locked layer.");
+    EXPECT_EQ(prompt(), "Specify second break point");
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+    ASSERT_NE(get(locked), nullptr);
+}
+
 TEST(NormalisedDirection, TurnsIntoOneRevolution) {
     EXPECT_DOUBLE_EQ(modify::direction_of({1, 0}), 0.0);
     EXPECT_NEAR(modify::direction_of({0, -1}), 3 * PI / 2, 1e-15);

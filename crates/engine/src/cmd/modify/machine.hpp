@@ -12,6 +12,7 @@
 #include <expected>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cmd/machines.hpp"
@@ -79,6 +80,45 @@ public:
 private:
     SelectThenM inner_;
     bool displacement_ = false;
+};
+
+// STRETCH: objects chosen by crossing windows and polygons have their points
+// inside those areas moved; objects chosen any other way move whole. The
+// machine does its own picking so that it can keep the areas.
+class StretchM final : public Interactive {
+public:
+    [[nodiscard]] std::string_view name() const override { return "STRETCH"; }
+    [[nodiscard]] Prompt prompt(Session& session) const override;
+    std::expected<Step, EngineError> input(Session& session, Input input) override;
+    std::expected<Step, EngineError> begin(Session& session) override;
+    [[nodiscard]] std::vector<EntityKind> preview(Session& session, Vec2 cursor) const override;
+
+    [[nodiscard]] const StretchSelection& chosen() const { return chosen_; }
+
+private:
+    enum class State : std::uint8_t { Choose, Base, Displacement, Second };
+    std::expected<Step, EngineError> choose(Session& session, const Input& input);
+    std::expected<Step, EngineError> word(Session& session, std::string_view text);
+    std::expected<Step, EngineError> apply(Session& session, Vec2 d);
+
+    State state_ = State::Choose;
+    StretchSelection chosen_;
+    std::optional<snap::select::SelectMode> mode_;
+    std::optional<Vec2> corner_;
+    std::optional<Vec2> base_;
+};
+
+// BREAK: pick the object (the pick point is the first break point), then
+// give the second break point.
+class BreakM final : public Interactive {
+public:
+    [[nodiscard]] std::string_view name() const override { return "BREAK"; }
+    [[nodiscard]] Prompt prompt(Session& session) const override;
+    std::expected<Step, EngineError> input(Session& session, Input input) override;
+
+private:
+    std::optional<std::pair<Handle, Vec2>> picked_;
+    bool first_point_ = false;
 };
 
 // The normalised direction of a vector: atan2 into [0, 2*pi); 0 for a

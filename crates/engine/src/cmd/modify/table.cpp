@@ -21,17 +21,17 @@ Built not_yet(const Session&) {
     return std::unexpected(EngineError::message(std::string(Upper) + ": not available yet"));
 }
 
-constexpr char STRETCH[] = "STRETCH";
 constexpr char OFFSET[] = "OFFSET";
 constexpr char TRIM[] = "TRIM";
 constexpr char EXTEND[] = "EXTEND";
 constexpr char FILLET[] = "FILLET";
 constexpr char CHAMFER[] = "CHAMFER";
-constexpr char BREAK[] = "BREAK";
 
 Built make_erase(const Session&) { return machines::select_run("erase", "ERASE"); }
 Built make_explode(const Session&) { return machines::select_run("explode", "EXPLODE"); }
 Built make_join(const Session&) { return machines::select_run("join", "JOIN"); }
+Built make_stretch(const Session&) { return std::make_unique<StretchM>(); }
+Built make_break(const Session&) { return std::make_unique<BreakM>(); }
 Built make_move(const Session&) { return std::make_unique<DisplaceM>(false); }
 Built make_copy(const Session&) { return std::make_unique<DisplaceM>(true); }
 template <SelectThen::Action Kind>
@@ -58,7 +58,7 @@ std::vector<CommandSpec> specs() {
         row("mirror", "Mirror", {"mi"}, "{handles?, p1, p2, erase?: bool}",
             &make_select_then<SelectThen::Action::Mirror>, &run_mirror),
         row("stretch", "Stretch", {"s"},
-            "{window: [[x,y],[x,y]] | polygon: [[x,y],...] | fence: [[x,y],...], delta: [dx,dy]}", &not_yet<STRETCH>,
+            "{window: [[x,y],[x,y]] | polygon: [[x,y],...] | fence: [[x,y],...], delta: [dx,dy]}", &make_stretch,
             &run_stretch),
         row("offset", "Offset", {"o"}, "{handle, distance, side: [x,y], erase?: bool, layer?: \"source\"|\"current\"}",
             &not_yet<OFFSET>, &run_offset),
@@ -78,7 +78,7 @@ std::vector<CommandSpec> specs() {
             "length, angle}",
             &not_yet<CHAMFER>, &run_chamfer),
         row("explode", "Explode", {"x"}, "{handles?}", &make_explode, &run_explode),
-        row("break", "Break", {"br"}, "{handle, p1, p2}", &not_yet<BREAK>, &run_break),
+        row("break", "Break", {"br"}, "{handle, p1, p2}", &make_break, &run_break),
         row("breakatpoint", "Break At Point", {}, "{handle, at}", nullptr, &run_breakat),
         row("join", "Join", {"j"}, "{handles?}", &make_join, &run_join),
     };
