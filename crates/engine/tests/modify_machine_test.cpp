@@ -317,6 +317,145 @@ TEST_F(MachineTest, BreakPicksTheObjectThenTheSecondPoint) {
     ASSERT_NE(get(locked), nullptr);
 }
 
+TEST_F(MachineTest, FilletOptionsLiveInTheHeader) {
+    type({"fillet"});
+    EXPECT_EQ(last_echo(), "Current settings: Mode = TRIM, Radius = 0.0000");
+    type({"r"});
+    EXPECT_EQ(prompt(), "Specify fillet radius");
+    type({"-1"});
+    EXPECT_EQ(last_echo(), "Requires a non-negative distance.");
+    type({"0"});
+    EXPECT_EQ(view().header.f64("FILLETRAD", -9), 0.0);
+    EXPECT_EQ(prompt(), "Select first object");
+    type({"r", "1.5", "t"});
+    EXPECT_EQ(prompt(), "Enter Trim mode option");
+    EXPECT_EQ(session.current_prompt()->default_text, "Trim");
+    type({"nope"});
+    EXPECT_EQ(view().header.i64("TRIMMODE", -9), 0);
+    type({"t", "xyz"});
+    EXPECT_EQ(last_echo(), "Invalid option keyword.");
+    EXPECT_EQ(prompt(), "Select first object");
+    EXPECT_EQ(view().header.i64("TRIMMODE", -9), 0);
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_DOUBLE_EQ(view().header.f64("FILLETRAD", -9), 1.5);
+    type({"fillet"});
+    EXPECT_EQ(last_echo(), "Current settings: Mode = NOTRIM, Radius = 1.5000");
+}
+
+TEST_F(MachineTest, FilletCornersWithMultipleAndUndo) {
+    line({0, 0}, {10, 0});
+    line({0, 0}, {0, 10});
+    line({20, 0}, {30, 0});
+    line({20, 0}, {20, 10});
+    doc().header.set("FILLETRAD", pd::header::HVal::real(1.0));
+    // One corner ends the command.
+    type({"fillet", "5,0"});
+    EXPECT_EQ(prompt(), "Select second object or shift-select to apply corner");
+    type({"0,5"});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(count(), 5u);
+
+    // A miss keeps the first pick; with Multiple the machine goes on, and
+    // Undo takes the last corner back while a radius set since stays.
+    type({"fillet", "m", "25,0", "25,50"});
+    EXPECT_EQ(last_echo(), "*Invalid selection*");
+    type({"20,5"});
+    ASSERT_NE(session.running(), nullptr);
+    EXPECT_EQ(count(), 6u);
+    type({"r", "2", "u"});
+    EXPECT_EQ(count(), 5u);
+    EXPECT_DOUBLE_EQ(view().header.f64("FILLETRAD", -9), 2.0);
+    type({"u"});
+    EXPECT_EQ(last_echo(), "Nothing to undo.");
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+}
+
+TEST_F(MachineTest, ChamferDistancesLengthAndAngle) {
+    type({"chamfer"});
+    EXPECT_EQ(last_echo(), "(TRIM mode) Current chamfer Dist1 = 0.0000, Dist2 = 0.0000");
+    type({"d", "2"});
+    EXPECT_EQ(prompt(), "Specify second chamfer distance");
+    EXPECT_EQ(session.current_prompt()->default_text, "2.0000");
+    type({""});
+    EXPECT_DOUBLE_EQ(view().header.f64("CHAMFERA", -9), 2.0);
+    EXPECT_DOUBLE_EQ(view().header.f64("CHAMFERB", -9), 2.0);
+    type({"a"});
+    EXPECT_EQ(view().header.i64("CHAMMODE", -9), 1);
+    EXPECT_EQ(prompt(), "Specify chamfer length on the first line");
+    type({"3"});
+    EXPECT_EQ(prompt(), "Specify chamfer angle from the first line");
+    type({"180"});
+    EXPECT_EQ(last_echo(), "Requires an angle from 0 to 180 degrees.");
+    EXPECT_EQ(prompt(), "Select first line");
+    type({"a", "", "179.9"});
+    EXPECT_DOUBLE_EQ(view().header.f64("CHAMFERC", -9), 3.0);
+    EXPECT_NEAR(view().header.f64("CHAMFERD", -9), 179.9 * PI / 180.0, 1e-12);
+    type({"e"});
+    EXPECT_EQ(prompt(), "Enter trim method");
+    EXPECT_EQ(session.current_prompt()->default_text, "Angle");
+    type({"d", ""});
+    EXPECT_EQ(view().header.i64("CHAMMODE", -9), 0);
+    type({"chamfer"});
+    EXPECT_EQ(last_echo(), "(TRIM mode) Current chamfer Dist1 = 2.0000, Dist2 = 2.0000");
+}
+
+TEST_F(MachineTest, OffsetDistanceThroughAndOptions) {
+    const auto a = line({0, 0}, {10, 0});
+    type({"offset"});
+    EXPECT_EQ(last_echo(), "Current settings: Erase source=No  Layer=Source  OFFSETGAPTYPE=0");
+    EXPECT_EQ(session.current_prompt()->default_text, "Through");
+    for (const char* bad : {"0", "-2"}) {
+        type({bad});
+        EXPECT_EQ(last_echo(), "Requires a positive distance.") << bad;
+    }
+    type({"2.5"});
+    EXPECT_DOUBLE_EQ(view().header.f64("OFFSETDIST", -9), 2.5);
+    EXPECT_EQ(prompt(), "Select object to offset");
+    type({"5,0"});
+    EXPECT_EQ(prompt(), "Specify point on side to offset");
+    EXPECT_EQ(session.running()->machine->preview(session, {5, 1}).size(), 1u);
+    type({"5,1"});
+    EXPECT_EQ(count(), 2u);
+    EXPECT_EQ(prompt(), "Select object to offset");
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+
+    // Enter with a stored negative distance turns Through on.
+    doc().header.set("OFFSETDIST", pd::header::HVal::real(-1.0));
+    type({"offset", "", "5,0"});
+    EXPECT_EQ(prompt(), "Specify through point");
+    type({"5,-3", "e"});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(count(), 3u);
+    bool found = false;
+    for (const auto& e : view().model) {
+        if (const auto* l = e->kind.get_if<pe::KindId::Line>(); l != nullptr && std::abs(l->a.y + 3) < 1e-9)
+            found = true;
+    }
+    EXPECT_TRUE(found);
+
+    // The erase option, then Multiple: each side pick offsets the last copy
+    // and Undo takes it back.
+    doc().header.set("OFFSETDIST", pd::header::HVal::real(1.0));
+    type({"offset", "e", "q"});
+    EXPECT_EQ(last_echo(), "Invalid option keyword.");
+    EXPECT_EQ(prompt(), "Erase source object after offsetting?");
+    type({"N", "", "5,0", "m", "5,1"});
+    EXPECT_EQ(count(), 4u);
+    EXPECT_EQ(session.current_prompt()->default_text, "next object");
+    type({"5,2"});
+    EXPECT_EQ(count(), 5u);
+    type({"u"});
+    EXPECT_EQ(count(), 4u);
+    ASSERT_EQ(session.selection().size(), 1u);
+    EXPECT_NE(session.selection()[0], a);
+    type({"", ""});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(view().header.i64("OFFSETERASE", -9), 0);
+}
+
 TEST(NormalisedDirection, TurnsIntoOneRevolution) {
     EXPECT_DOUBLE_EQ(modify::direction_of({1, 0}), 0.0);
     EXPECT_NEAR(modify::direction_of({0, -1}), 3 * PI / 2, 1e-15);

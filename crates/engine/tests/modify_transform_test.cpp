@@ -34,9 +34,9 @@ TEST_F(ModifyTest, TableListsSixteenRowsAndOnlyBreakAtPointIsJsonOnly) {
 }
 
 TEST_F(ModifyTest, MachinesNotYetBuiltAnswerThatTheyAreNotAvailable) {
-    auto typed = session.cmdline("o");
+    auto typed = session.cmdline("ex");
     ASSERT_FALSE(typed.has_value());
-    EXPECT_EQ(typed.error().message(), "OFFSET: not available yet");
+    EXPECT_EQ(typed.error().message(), "EXTEND: not available yet");
     EXPECT_EQ(session.running(), nullptr);
     ASSERT_TRUE(session.cmdline("e").has_value());
     ASSERT_NE(session.running(), nullptr);

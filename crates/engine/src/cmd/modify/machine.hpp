@@ -18,6 +18,7 @@
 #include "cmd/machines.hpp"
 #include "cmd/modify/modify.hpp"
 #include "plinwark_engine/prompt.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_engine::cmd::modify {
 
@@ -119,6 +120,74 @@ public:
 private:
     std::optional<std::pair<Handle, Vec2>> picked_;
     bool first_point_ = false;
+};
+
+// The drawing as it was before one change of a machine that changes the
+// drawing several times in a run; its Undo puts it back.
+using Kept = plinwark_support::Shared<plinwark_doc::Drawing>;
+
+// Makes the kept drawing the active drawing again, keeping the header
+// variables of the current one so that settings changed since survive.
+std::expected<void, EngineError> restore_keeping_header(Session& session, const Kept& kept);
+
+// FILLET and CHAMFER: two picks (or one 2D polyline) and the options kept
+// in the header (TRIMMODE, FILLETRAD, CHAMMODE, CHAMFERA to CHAMFERD).
+class FilletM final : public Interactive {
+public:
+    explicit FilletM(bool chamfer) : chamfer_(chamfer) {}
+
+    [[nodiscard]] std::string_view name() const override { return chamfer_ ? "CHAMFER" : "FILLET"; }
+    [[nodiscard]] Prompt prompt(Session& session) const override;
+    std::expected<Step, EngineError> input(Session& session, Input input) override;
+    std::expected<Step, EngineError> begin(Session& session) override;
+
+    // Records the drawing before a finished corner, clears the first pick,
+    // the polyline flag and the selection; goes on only with Multiple.
+    Step next(Session& session, Kept before);
+
+private:
+    enum class Phase : std::uint8_t { Select, TrimOption, TrimMethod, ChamferLength, ChamferAngle };
+    enum class Value : std::uint8_t { None, First, Second };
+    std::expected<Step, EngineError> value(Session& session, const Input& input);
+    std::expected<Step, EngineError> option(Session& session, const Input& input);
+    std::expected<Step, EngineError> pick(Session& session, Vec2 point);
+
+    std::optional<std::pair<Handle, Vec2>> first_;
+    std::vector<Kept> made_;
+    bool chamfer_ = false;
+    bool polyline_ = false;
+    bool multiple_ = false;
+    Phase phase_ = Phase::Select;
+    Value value_ = Value::None;
+};
+
+// OFFSET: a distance (typed, by two points or Through), then objects and
+// side points until Exit; OFFSETDIST, OFFSETERASE and OFFSETLAYER persist.
+class OffsetM final : public Interactive {
+public:
+    [[nodiscard]] std::string_view name() const override { return "OFFSET"; }
+    [[nodiscard]] Prompt prompt(Session& session) const override;
+    std::expected<Step, EngineError> input(Session& session, Input input) override;
+    std::expected<Step, EngineError> begin(Session& session) override;
+    [[nodiscard]] std::vector<EntityKind> preview(Session& session, Vec2 cursor) const override;
+
+    // Stores a positive finite distance as OFFSETDIST and takes it.
+    std::expected<void, EngineError> set_distance(Session& session, double d);
+
+private:
+    enum class Option : std::uint8_t { None, Erase, Layer };
+    std::expected<Step, EngineError> option(Session& session, const Input& input);
+    std::expected<Step, EngineError> distance(Session& session, const Input& input);
+    std::expected<Step, EngineError> side(Session& session, Vec2 point);
+    void select(Session& session);
+
+    std::optional<double> distance_;
+    std::optional<Vec2> first_point_;
+    std::optional<Handle> selected_;
+    std::vector<std::pair<Kept, Handle>> made_;
+    bool through_ = false;
+    bool multiple_ = false;
+    Option option_ = Option::None;
 };
 
 // The normalised direction of a vector: atan2 into [0, 2*pi); 0 for a

@@ -21,17 +21,17 @@ Built not_yet(const Session&) {
     return std::unexpected(EngineError::message(std::string(Upper) + ": not available yet"));
 }
 
-constexpr char OFFSET[] = "OFFSET";
 constexpr char TRIM[] = "TRIM";
 constexpr char EXTEND[] = "EXTEND";
-constexpr char FILLET[] = "FILLET";
-constexpr char CHAMFER[] = "CHAMFER";
 
 Built make_erase(const Session&) { return machines::select_run("erase", "ERASE"); }
 Built make_explode(const Session&) { return machines::select_run("explode", "EXPLODE"); }
 Built make_join(const Session&) { return machines::select_run("join", "JOIN"); }
 Built make_stretch(const Session&) { return std::make_unique<StretchM>(); }
 Built make_break(const Session&) { return std::make_unique<BreakM>(); }
+Built make_offset(const Session&) { return std::make_unique<OffsetM>(); }
+Built make_fillet(const Session&) { return std::make_unique<FilletM>(false); }
+Built make_chamfer(const Session&) { return std::make_unique<FilletM>(true); }
 Built make_move(const Session&) { return std::make_unique<DisplaceM>(false); }
 Built make_copy(const Session&) { return std::make_unique<DisplaceM>(true); }
 template <SelectThen::Action Kind>
@@ -61,7 +61,7 @@ std::vector<CommandSpec> specs() {
             "{window: [[x,y],[x,y]] | polygon: [[x,y],...] | fence: [[x,y],...], delta: [dx,dy]}", &make_stretch,
             &run_stretch),
         row("offset", "Offset", {"o"}, "{handle, distance, side: [x,y], erase?: bool, layer?: \"source\"|\"current\"}",
-            &not_yet<OFFSET>, &run_offset),
+            &make_offset, &run_offset),
         row("trim", "Trim", {"tr"},
             "{handle, pick: [x,y] | fence: [[x,y],...] | crossing: [[x,y],[x,y]], edges?: [hex], edgeMode?: "
             "\"extend\"|\"none\", mode?: \"quick\"|\"standard\"}",
@@ -72,11 +72,11 @@ std::vector<CommandSpec> specs() {
             &not_yet<EXTEND>, &trimextend::run_extend),
         row("fillet", "Fillet", {"f"},
             "{h1, p1, h2, p2, radius?, trim?: bool} (lines, arcs, circles) | {handle, polyline: true, radius?}",
-            &not_yet<FILLET>, &run_fillet),
+            &make_fillet, &run_fillet),
         row("chamfer", "Chamfer", {"cha"},
             "{h1, p1, h2, p2, d1?, d2? | length, angle (degrees), trim?: bool} | {handle, polyline: true, d1?, d2? | "
             "length, angle}",
-            &not_yet<CHAMFER>, &run_chamfer),
+            &make_chamfer, &run_chamfer),
         row("explode", "Explode", {"x"}, "{handles?}", &make_explode, &run_explode),
         row("break", "Break", {"br"}, "{handle, p1, p2}", &make_break, &run_break),
         row("breakatpoint", "Break At Point", {}, "{handle, at}", nullptr, &run_breakat),
