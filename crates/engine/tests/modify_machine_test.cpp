@@ -456,6 +456,95 @@ TEST_F(MachineTest, OffsetDistanceThroughAndOptions) {
     EXPECT_EQ(view().header.i64("OFFSETERASE", -9), 0);
 }
 
+TEST_F(MachineTest, TrimInQuickModeErasesALoneLineAndUndoesItsSteps) {
+    const auto lone = line({0, 50}, {10, 50});
+    const auto h = line({0, 0}, {10, 0});
+    for (double x : {2.0, 4.0, 6.0, 8.0}) line({x, -1}, {x, 1});
+    type({"trim"});
+    EXPECT_EQ(last_echo(), "Current settings: Projection=UCS, Edge=None, Mode=Quick");
+    const auto words = session.current_prompt()->keywords;
+    EXPECT_EQ(std::ranges::find(words, "Edge"), words.end());
+    type({"5,50"});
+    EXPECT_EQ(get(lone), nullptr);
+    type({"u"});
+    ASSERT_NE(get(lone), nullptr);
+    type({"u"});
+    EXPECT_EQ(last_echo(), "Nothing to undo.");
+    const std::uint64_t before = count();
+    type({"1,0", "3,0", "5,0"});
+    EXPECT_EQ(get(h), nullptr);
+    type({"u", "u", "u"});
+    EXPECT_EQ(count(), before);
+    ASSERT_NE(get(h), nullptr);
+    type({"u"});
+    EXPECT_EQ(last_echo(), "Nothing to undo.");
+    // An implied crossing window trims what it crosses.
+    type({"1,-0.5", "1.5,0.5"});
+    EXPECT_EQ(get(h), nullptr);
+    // A fence of one point does nothing.
+    type({"f", "9,-5", ""});
+    EXPECT_EQ(prompt(), "Select object to trim or shift-select to extend");
+    type({""});
+    EXPECT_EQ(session.running(), nullptr);
+}
+
+TEST_F(MachineTest, TrimInStandardModeAsksForEdgesAndKeepsItsOptions) {
+    doc().header.set("TRIMEXTENDMODE", pd::header::HVal::integer(0));
+    const auto lone = line({0, 50}, {10, 50});
+    type({"trim"});
+    ASSERT_GE(session.history().size(), 2u);
+    EXPECT_EQ(session.history()[session.history().size() - 2],
+              "Current settings: Projection=UCS, Edge=None, Mode=Standard");
+    EXPECT_EQ(last_echo(), "Select cutting edges ...");
+    EXPECT_EQ(prompt(), "Select objects or");
+    EXPECT_EQ(session.current_prompt()->default_text, "select all");
+    type({""});
+    EXPECT_FALSE(session.running()->machine->prompt(session).keywords.empty());
+    type({"5,50"});
+    EXPECT_EQ(last_echo(), "Object does not intersect a cutting edge.");
+    ASSERT_NE(get(lone), nullptr);
+
+    type({"p", "vertical"});
+    EXPECT_EQ(view().header.i64("PROJMODE", -9), 2);
+    type({"p", "x"});
+    EXPECT_EQ(last_echo(), "Invalid option keyword.");
+    EXPECT_EQ(prompt(), "Enter a projection option");
+    type({"", "e", "e"});
+    EXPECT_EQ(view().header.i64("PROJMODE", -9), 2);
+    EXPECT_EQ(view().header.i64("EDGEMODE", -9), 1);
+    type({"o", "q"});
+    EXPECT_EQ(view().header.i64("TRIMEXTENDMODE", -9), 1);
+    EXPECT_EQ(prompt(), "Select object to trim or shift-select to extend");
+    type({"o", "s"});
+    EXPECT_EQ(prompt(), "Select objects or");
+    EXPECT_EQ(view().header.i64("TRIMEXTENDMODE", -9), 0);
+    type({"", ""});
+    EXPECT_EQ(session.running(), nullptr);
+}
+
+TEST_F(MachineTest, TrimEraseLeavesLockedObjects) {
+    lock("Fixed");
+    const auto a = line({0, 0}, {10, 0});
+    const auto locked = line({0, 5}, {10, 5}, "FIXED");
+    type({"trim", "r", "5,0", "5,5"});
+    EXPECT_EQ(session.selection().size(), 2u);
+    type({""});
+    EXPECT_EQ(get(a), nullptr);
+    EXPECT_NE(get(locked), nullptr);
+    type({"u"});
+    EXPECT_NE(get(a), nullptr);
+    type({""});
+}
+
+TEST_F(MachineTest, ExtendReachesTheBoundary) {
+    const auto a = line({0, 0}, {5, 0});
+    line({10, -1}, {10, 1});
+    type({"extend"});
+    EXPECT_EQ(prompt(), "Select object to extend or shift-select to trim");
+    type({"4,0", ""});
+    expect_near(end_of(a), {10, 0});
+}
+
 TEST(NormalisedDirection, TurnsIntoOneRevolution) {
     EXPECT_DOUBLE_EQ(modify::direction_of({1, 0}), 0.0);
     EXPECT_NEAR(modify::direction_of({0, -1}), 3 * PI / 2, 1e-15);

@@ -14,16 +14,6 @@ namespace {
 
 using Built = std::expected<std::unique_ptr<Interactive>, EngineError>;
 
-// The typed form of a command whose interactive machine is not part of the
-// program yet answers that it is not available; its JSON form works.
-template <const char* Upper>
-Built not_yet(const Session&) {
-    return std::unexpected(EngineError::message(std::string(Upper) + ": not available yet"));
-}
-
-constexpr char TRIM[] = "TRIM";
-constexpr char EXTEND[] = "EXTEND";
-
 Built make_erase(const Session&) { return machines::select_run("erase", "ERASE"); }
 Built make_explode(const Session&) { return machines::select_run("explode", "EXPLODE"); }
 Built make_join(const Session&) { return machines::select_run("join", "JOIN"); }
@@ -32,6 +22,8 @@ Built make_break(const Session&) { return std::make_unique<BreakM>(); }
 Built make_offset(const Session&) { return std::make_unique<OffsetM>(); }
 Built make_fillet(const Session&) { return std::make_unique<FilletM>(false); }
 Built make_chamfer(const Session&) { return std::make_unique<FilletM>(true); }
+Built make_trim(const Session&) { return std::make_unique<trimextend::TrimM>(false); }
+Built make_extend(const Session&) { return std::make_unique<trimextend::TrimM>(true); }
 Built make_move(const Session&) { return std::make_unique<DisplaceM>(false); }
 Built make_copy(const Session&) { return std::make_unique<DisplaceM>(true); }
 template <SelectThen::Action Kind>
@@ -65,11 +57,11 @@ std::vector<CommandSpec> specs() {
         row("trim", "Trim", {"tr"},
             "{handle, pick: [x,y] | fence: [[x,y],...] | crossing: [[x,y],[x,y]], edges?: [hex], edgeMode?: "
             "\"extend\"|\"none\", mode?: \"quick\"|\"standard\"}",
-            &not_yet<TRIM>, &trimextend::run_trim),
+            &make_trim, &trimextend::run_trim),
         row("extend", "Extend", {"ex"},
             "{handle, pick: [x,y] | fence: [[x,y],...] | crossing: [[x,y],[x,y]], edges?: [hex], edgeMode?: "
             "\"extend\"|\"none\"}",
-            &not_yet<EXTEND>, &trimextend::run_extend),
+            &make_extend, &trimextend::run_extend),
         row("fillet", "Fillet", {"f"},
             "{h1, p1, h2, p2, radius?, trim?: bool} (lines, arcs, circles) | {handle, polyline: true, radius?}",
             &make_fillet, &run_fillet),
