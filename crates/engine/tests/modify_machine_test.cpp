@@ -545,6 +545,24 @@ TEST_F(MachineTest, ExtendReachesTheBoundary) {
     expect_near(end_of(a), {10, 0});
 }
 
+TEST_F(MachineTest, EraseExplodeAndJoinActOnceChosen) {
+    const auto a = line({0, 0}, {1, 0});
+    const auto b = line({1, 0}, {2, 1});
+    const auto c = line({5, 5}, {6, 5});
+    // Pick-first erases at once, without a prompt.
+    session.set_selection({c});
+    type({"erase"});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(get(c), nullptr);
+    type({"join", "w", "-1,-1", "3,3", ""});
+    EXPECT_EQ(session.running(), nullptr);
+    EXPECT_EQ(last_echo(), "2 objects joined into 1 polyline");
+    EXPECT_EQ(count(), 1u);
+    EXPECT_TRUE(session.selection().empty());
+    (void)a;
+    (void)b;
+}
+
 TEST(NormalisedDirection, TurnsIntoOneRevolution) {
     EXPECT_DOUBLE_EQ(modify::direction_of({1, 0}), 0.0);
     EXPECT_NEAR(modify::direction_of({0, -1}), 3 * PI / 2, 1e-15);

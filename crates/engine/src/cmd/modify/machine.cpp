@@ -131,7 +131,11 @@ std::expected<Step, EngineError> SelectThenM::input(Session& session, Input inpu
         act_.handles = std::move(outcome.handles);
         auto acted = act_.apply(session);
         if (!acted) return std::unexpected(acted.error());
-        return *acted ? Step::Done : Step::Continue;
+        if (!*acted) return Step::Continue;
+        // Erase, explode and join are done; what was picked is gone or
+        // replaced, so nothing stays selected.
+        session.set_selection({});
+        return Step::Done;
     }
     return after_selection(session, input);
 }

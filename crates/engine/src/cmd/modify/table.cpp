@@ -14,9 +14,6 @@ namespace {
 
 using Built = std::expected<std::unique_ptr<Interactive>, EngineError>;
 
-Built make_erase(const Session&) { return machines::select_run("erase", "ERASE"); }
-Built make_explode(const Session&) { return machines::select_run("explode", "EXPLODE"); }
-Built make_join(const Session&) { return machines::select_run("join", "JOIN"); }
 Built make_stretch(const Session&) { return std::make_unique<StretchM>(); }
 Built make_break(const Session&) { return std::make_unique<BreakM>(); }
 Built make_offset(const Session&) { return std::make_unique<OffsetM>(); }
@@ -40,7 +37,8 @@ CommandSpec row(std::string_view name, std::string_view title, std::vector<std::
 
 std::vector<CommandSpec> specs() {
     return {
-        row("erase", "Erase", {"e", "delete"}, "{handles?: [hex]} (default: selection)", &make_erase, &run_erase),
+        row("erase", "Erase", {"e", "delete"}, "{handles?: [hex]} (default: selection)",
+            &make_select_then<SelectThen::Action::Erase>, &run_erase),
         row("move", "Move", {"m"}, "{handles?, from?: [x,y], to?: [x,y] | delta: [dx,dy]}", &make_move, &run_move),
         row("copy", "Copy", {"co", "cp"}, "{handles?, delta: [dx,dy] | from,to, count?: n}", &make_copy, &run_copy),
         row("rotate", "Rotate", {"ro"}, "{handles?, base: [x,y], angle (degrees), copy?: bool}",
@@ -69,10 +67,10 @@ std::vector<CommandSpec> specs() {
             "{h1, p1, h2, p2, d1?, d2? | length, angle (degrees), trim?: bool} | {handle, polyline: true, d1?, d2? | "
             "length, angle}",
             &make_chamfer, &run_chamfer),
-        row("explode", "Explode", {"x"}, "{handles?}", &make_explode, &run_explode),
+        row("explode", "Explode", {"x"}, "{handles?}", &make_select_then<SelectThen::Action::Explode>, &run_explode),
         row("break", "Break", {"br"}, "{handle, p1, p2}", &make_break, &run_break),
         row("breakatpoint", "Break At Point", {}, "{handle, at}", nullptr, &run_breakat),
-        row("join", "Join", {"j"}, "{handles?}", &make_join, &run_join),
+        row("join", "Join", {"j"}, "{handles?}", &make_select_then<SelectThen::Action::Join>, &run_join),
     };
 }
 
