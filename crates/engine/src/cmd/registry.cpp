@@ -14,7 +14,7 @@
 #include "cmd/draw/shapes.hpp"
 #include "cmd/draw/spline.hpp"
 #include "cmd/draw/text.hpp"
-#include "cmd/edit/undo.hpp"
+#include "cmd/edit/edit.hpp"
 #include "cmd/inquiry.hpp"
 #include "cmd/machines.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
@@ -287,7 +287,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"mesh"},
     {"inline: mesh.section, mesh.section.commit"},
     {"inline: tarko.apply2d"},
-    {"edit", &edit::undo_specs},
+    {"edit", &edit::specs},
     {"inline: qselect, qselect.info"},
     {"selecttools"},
     {"view"},
