@@ -14,11 +14,12 @@
 #include "cmd/draw/shapes.hpp"
 #include "cmd/draw/spline.hpp"
 #include "cmd/draw/text.hpp"
+#include "cmd/draworder.hpp"
 #include "cmd/edit/edit.hpp"
 #include "cmd/inquiry.hpp"
 #include "cmd/machines.hpp"
-#include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "cmd/modify/modify.hpp"
+#include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -306,7 +307,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"inline: overkill"},
     {"blocks"},
     {"modify", &modify::specs},
-    {"draworder"},
+    {"draworder", &draworder::specs},
     {"array"},
     {"modify2"},
     {"groups"},
