@@ -99,6 +99,7 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "spline.cv",
         "centermark",
         "centerline",
+        "overkill",
         "erase",
         "move",
         "copy",

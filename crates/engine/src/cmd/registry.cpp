@@ -19,6 +19,7 @@
 #include "cmd/inquiry.hpp"
 #include "cmd/machines.hpp"
 #include "cmd/modify/modify.hpp"
+#include "cmd/overkill.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -304,7 +305,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"mleader_edit"},
     {"annoscale"},
     {"hatch"},
-    {"inline: overkill"},
+    {"inline: overkill", &overkill::specs},
     {"blocks"},
     {"modify", &modify::specs},
     {"draworder", &draworder::specs},
