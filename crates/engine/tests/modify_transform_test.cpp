@@ -33,14 +33,18 @@ TEST_F(ModifyTest, TableListsSixteenRowsAndOnlyBreakAtPointIsJsonOnly) {
     for (const auto& row : rows) EXPECT_TRUE(row.unavailable(none).has_value()) << row.name;
 }
 
-TEST_F(ModifyTest, MachinesNotYetBuiltAnswerThatTheyAreNotAvailable) {
-    auto typed = session.cmdline("m");
-    ASSERT_FALSE(typed.has_value());
-    EXPECT_EQ(typed.error().message(), "MOVE: not available yet");
-    EXPECT_EQ(session.running(), nullptr);
-    ASSERT_TRUE(session.cmdline("e").has_value());
-    ASSERT_NE(session.running(), nullptr);
-    EXPECT_EQ(session.running()->name, "erase");
+TEST_F(ModifyTest, EveryTypedRowStartsItsMachine) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"e", "erase"},   {"m", "move"},      {"co", "copy"},  {"ro", "rotate"}, {"sc", "scale"},
+        {"mi", "mirror"}, {"s", "stretch"},   {"o", "offset"}, {"tr", "trim"},   {"ex", "extend"},
+        {"f", "fillet"},  {"cha", "chamfer"}, {"br", "break"}, {"x", "explode"}, {"j", "join"},
+    };
+    for (const auto& [alias, name] : rows) {
+        ASSERT_TRUE(session.cmdline(alias).has_value()) << alias;
+        ASSERT_NE(session.running(), nullptr) << alias;
+        EXPECT_EQ(session.running()->name, name);
+        session.cancel();
+    }
 }
 
 TEST_F(ModifyTest, MoveSkipsLockedLayersAndMissingHandles) {

@@ -14,11 +14,13 @@
 #include "cmd/draw/shapes.hpp"
 #include "cmd/draw/spline.hpp"
 #include "cmd/draw/text.hpp"
-#include "cmd/edit/undo.hpp"
+#include "cmd/draworder.hpp"
+#include "cmd/edit/edit.hpp"
 #include "cmd/inquiry.hpp"
 #include "cmd/machines.hpp"
-#include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "cmd/modify/modify.hpp"
+#include "cmd/overkill.hpp"
+#include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
 #include "plinwark_support/unicode.hpp"
@@ -287,7 +289,7 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"mesh"},
     {"inline: mesh.section, mesh.section.commit"},
     {"inline: tarko.apply2d"},
-    {"edit", &edit::undo_specs},
+    {"edit", &edit::specs},
     {"inline: qselect, qselect.info"},
     {"selecttools"},
     {"view"},
@@ -303,10 +305,10 @@ constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"mleader_edit"},
     {"annoscale"},
     {"hatch"},
-    {"inline: overkill"},
+    {"inline: overkill", &overkill::specs},
     {"blocks"},
     {"modify", &modify::specs},
-    {"draworder"},
+    {"draworder", &draworder::specs},
     {"array"},
     {"modify2"},
     {"groups"},

@@ -4,18 +4,23 @@
 // parameters and turns a single pick, a fence or a crossing window into
 // operations.
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_engine/error.hpp"
+#include "plinwark_engine/prompt.hpp"
 #include "plinwark_geom/bounds.hpp"
 #include "plinwark_geom/curve.hpp"
 #include "plinwark_geom/vec.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_support/shared.hpp"
 
 namespace plinwark_engine {
 class Session;
@@ -74,6 +79,48 @@ std::expected<Outcome, EngineError> crossing(Session& session, bool extend_mode,
                                              Vec2 first, Vec2 second);
 std::expected<Outcome, EngineError> run_picks(Session& session, const std::vector<PickEntry>& picks, bool extend_mode,
                                               const EdgeChoice& edges, bool quick, double tol);
+
+// The typed TRIM and EXTEND: objects are cut or extended one pick at a
+// time, with fences, crossing windows, chosen edges in standard mode, the
+// mode, projection and edge options kept in the header (TRIMEXTENDMODE,
+// PROJMODE, EDGEMODE), erasing (TRIM) and an Undo of the steps made inside
+// the command.
+class TrimM final : public Interactive {
+public:
+    explicit TrimM(bool extend_mode) : extend_(extend_mode) {}
+
+    [[nodiscard]] std::string_view name() const override { return extend_ ? "EXTEND" : "TRIM"; }
+    [[nodiscard]] Prompt prompt(Session& session) const override;
+    std::expected<Step, EngineError> input(Session& session, Input input) override;
+    std::expected<Step, EngineError> begin(Session& session) override;
+    [[nodiscard]] std::vector<plinwark_doc::entity::EntityKind> preview(Session& session, Vec2 cursor) const override;
+
+    enum class Stage : std::uint8_t { Pick, Edges, Fence, Crossing, ModeOption, ProjectionOption, EdgeOption, Erase };
+    [[nodiscard]] Stage stage() const { return stage_; }
+    [[nodiscard]] const std::optional<std::vector<Handle>>& edges() const { return edges_; }
+
+private:
+    void select_edges(Session& session);
+    [[nodiscard]] EdgeChoice choice(const Session& session) const;
+    // Runs one operation; when it wrote to the drawing, the drawing from
+    // before goes onto the history.
+    template <class Op>
+    auto step(Session& session, Op op) -> decltype(op());
+    std::expected<Step, EngineError> pick(Session& session, Vec2 p);
+    std::expected<Step, EngineError> option(Session& session, const Input& input);
+    std::expected<Step, EngineError> erase(Session& session);
+    std::expected<Step, EngineError> undo(Session& session);
+
+    Stage stage_ = Stage::Pick;
+    std::vector<plinwark_support::Shared<plinwark_doc::Drawing>> history_;
+    std::optional<std::vector<Handle>> edges_;
+    bool extend_ = false;
+    // What the current stage holds: the handles chosen (Edges, Erase), the
+    // fence points (Fence) or the first corner (Crossing).
+    std::vector<Handle> chosen_;
+    std::vector<Vec2> fence_;
+    std::optional<Vec2> corner_;
+};
 
 std::expected<plinwark_support::json::Value, EngineError> run_trim(Session& session,
                                                                    const plinwark_support::json::Value& params);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cmd/machines.hpp"
+#include "cmd/modify/machine.hpp"
 #include "cmd/modify/modify.hpp"
 #include "cmd/trimextend.hpp"
 
@@ -13,29 +14,19 @@ namespace {
 
 using Built = std::expected<std::unique_ptr<Interactive>, EngineError>;
 
-// The typed form of a command whose interactive machine is not part of the
-// program yet answers that it is not available; its JSON form works.
-template <const char* Upper>
-Built not_yet(const Session&) {
-    return std::unexpected(EngineError::message(std::string(Upper) + ": not available yet"));
+Built make_stretch(const Session&) { return std::make_unique<StretchM>(); }
+Built make_break(const Session&) { return std::make_unique<BreakM>(); }
+Built make_offset(const Session&) { return std::make_unique<OffsetM>(); }
+Built make_fillet(const Session&) { return std::make_unique<FilletM>(false); }
+Built make_chamfer(const Session&) { return std::make_unique<FilletM>(true); }
+Built make_trim(const Session&) { return std::make_unique<trimextend::TrimM>(false); }
+Built make_extend(const Session&) { return std::make_unique<trimextend::TrimM>(true); }
+Built make_move(const Session&) { return std::make_unique<DisplaceM>(false); }
+Built make_copy(const Session&) { return std::make_unique<DisplaceM>(true); }
+template <SelectThen::Action Kind>
+Built make_select_then(const Session&) {
+    return std::make_unique<SelectThenM>(Kind);
 }
-
-constexpr char MOVE[] = "MOVE";
-constexpr char COPY[] = "COPY";
-constexpr char ROTATE[] = "ROTATE";
-constexpr char SCALE[] = "SCALE";
-constexpr char MIRROR[] = "MIRROR";
-constexpr char STRETCH[] = "STRETCH";
-constexpr char OFFSET[] = "OFFSET";
-constexpr char TRIM[] = "TRIM";
-constexpr char EXTEND[] = "EXTEND";
-constexpr char FILLET[] = "FILLET";
-constexpr char CHAMFER[] = "CHAMFER";
-constexpr char BREAK[] = "BREAK";
-
-Built make_erase(const Session&) { return machines::select_run("erase", "ERASE"); }
-Built make_explode(const Session&) { return machines::select_run("explode", "EXPLODE"); }
-Built make_join(const Session&) { return machines::select_run("join", "JOIN"); }
 
 CommandSpec row(std::string_view name, std::string_view title, std::vector<std::string_view> aliases,
                 std::string_view params, CommandSpec::Factory factory, CommandSpec::Run run) {
@@ -46,37 +37,40 @@ CommandSpec row(std::string_view name, std::string_view title, std::vector<std::
 
 std::vector<CommandSpec> specs() {
     return {
-        row("erase", "Erase", {"e", "delete"}, "{handles?: [hex]} (default: selection)", &make_erase, &run_erase),
-        row("move", "Move", {"m"}, "{handles?, from?: [x,y], to?: [x,y] | delta: [dx,dy]}", &not_yet<MOVE>, &run_move),
-        row("copy", "Copy", {"co", "cp"}, "{handles?, delta: [dx,dy] | from,to, count?: n}", &not_yet<COPY>, &run_copy),
-        row("rotate", "Rotate", {"ro"}, "{handles?, base: [x,y], angle (degrees), copy?: bool}", &not_yet<ROTATE>,
-            &run_rotate),
-        row("scale", "Scale", {"sc"}, "{handles?, base: [x,y], factor, copy?: bool}", &not_yet<SCALE>, &run_scale),
-        row("mirror", "Mirror", {"mi"}, "{handles?, p1, p2, erase?: bool}", &not_yet<MIRROR>, &run_mirror),
+        row("erase", "Erase", {"e", "delete"}, "{handles?: [hex]} (default: selection)",
+            &make_select_then<SelectThen::Action::Erase>, &run_erase),
+        row("move", "Move", {"m"}, "{handles?, from?: [x,y], to?: [x,y] | delta: [dx,dy]}", &make_move, &run_move),
+        row("copy", "Copy", {"co", "cp"}, "{handles?, delta: [dx,dy] | from,to, count?: n}", &make_copy, &run_copy),
+        row("rotate", "Rotate", {"ro"}, "{handles?, base: [x,y], angle (degrees), copy?: bool}",
+            &make_select_then<SelectThen::Action::Rotate>, &run_rotate),
+        row("scale", "Scale", {"sc"}, "{handles?, base: [x,y], factor, copy?: bool}",
+            &make_select_then<SelectThen::Action::Scale>, &run_scale),
+        row("mirror", "Mirror", {"mi"}, "{handles?, p1, p2, erase?: bool}",
+            &make_select_then<SelectThen::Action::Mirror>, &run_mirror),
         row("stretch", "Stretch", {"s"},
-            "{window: [[x,y],[x,y]] | polygon: [[x,y],...] | fence: [[x,y],...], delta: [dx,dy]}", &not_yet<STRETCH>,
+            "{window: [[x,y],[x,y]] | polygon: [[x,y],...] | fence: [[x,y],...], delta: [dx,dy]}", &make_stretch,
             &run_stretch),
         row("offset", "Offset", {"o"}, "{handle, distance, side: [x,y], erase?: bool, layer?: \"source\"|\"current\"}",
-            &not_yet<OFFSET>, &run_offset),
+            &make_offset, &run_offset),
         row("trim", "Trim", {"tr"},
             "{handle, pick: [x,y] | fence: [[x,y],...] | crossing: [[x,y],[x,y]], edges?: [hex], edgeMode?: "
             "\"extend\"|\"none\", mode?: \"quick\"|\"standard\"}",
-            &not_yet<TRIM>, &trimextend::run_trim),
+            &make_trim, &trimextend::run_trim),
         row("extend", "Extend", {"ex"},
             "{handle, pick: [x,y] | fence: [[x,y],...] | crossing: [[x,y],[x,y]], edges?: [hex], edgeMode?: "
             "\"extend\"|\"none\"}",
-            &not_yet<EXTEND>, &trimextend::run_extend),
+            &make_extend, &trimextend::run_extend),
         row("fillet", "Fillet", {"f"},
             "{h1, p1, h2, p2, radius?, trim?: bool} (lines, arcs, circles) | {handle, polyline: true, radius?}",
-            &not_yet<FILLET>, &run_fillet),
+            &make_fillet, &run_fillet),
         row("chamfer", "Chamfer", {"cha"},
             "{h1, p1, h2, p2, d1?, d2? | length, angle (degrees), trim?: bool} | {handle, polyline: true, d1?, d2? | "
             "length, angle}",
-            &not_yet<CHAMFER>, &run_chamfer),
-        row("explode", "Explode", {"x"}, "{handles?}", &make_explode, &run_explode),
-        row("break", "Break", {"br"}, "{handle, p1, p2}", &not_yet<BREAK>, &run_break),
+            &make_chamfer, &run_chamfer),
+        row("explode", "Explode", {"x"}, "{handles?}", &make_select_then<SelectThen::Action::Explode>, &run_explode),
+        row("break", "Break", {"br"}, "{handle, p1, p2}", &make_break, &run_break),
         row("breakatpoint", "Break At Point", {}, "{handle, at}", nullptr, &run_breakat),
-        row("join", "Join", {"j"}, "{handles?}", &make_join, &run_join),
+        row("join", "Join", {"j"}, "{handles?}", &make_select_then<SelectThen::Action::Join>, &run_join),
     };
 }
 
