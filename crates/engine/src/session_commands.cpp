@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "guard.hpp"
+#include "plinwark_engine/assoc.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/record_access.hpp"
 #include "plinwark_engine/session.hpp"
@@ -549,6 +550,10 @@ std::expected<void, EngineError> Session::finish(Running run, bool cancelled) {
         return kept;
     }
 
+    // Bound dimensions follow the geometry the command changed, within the
+    // command's undo step.
+    assoc::after_command(*this, &run.drawing, false, 0);
+
     if (active_ < documents_.size() && !ptr_eq(documents_[active_].drawing, run.drawing)) {
         DocState& doc = documents_[active_];
         // A transparent command's change joins the step of the command it
@@ -657,6 +662,8 @@ std::expected<json::Value, EngineError> Session::execute(std::string_view name, 
             result = std::unexpected(std::move(kept).error());
         }
     }
+
+    if (result && before) assoc::after_command(*this, &before->drawing, true, before->uid);
 
     if (before && spec->modifies) {
         if (DocState* doc = doc_by_uid(documents_, before->uid);

@@ -43,11 +43,12 @@ std::vector<std::string_view> names() {
 }
 
 TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
-    // The undo commands of the edit module, the basic drawing module's
+    // The audit command, the undo commands of the edit module, the basic drawing module's
     // commands, the modify commands, then the drafting toggles and the
     // system-variable listing written out in the registry. Commands of
     // modules not yet part of the program have no records.
     const std::vector<std::string_view> want{
+        "audit",
         "u",
         "undo",
         "redo",

@@ -419,6 +419,10 @@ public:
     std::expected<void, EngineError> idle_click(bool shift, plinwark_geom::Vec2 point);
     // The prompt in force, or none.
     [[nodiscard]] std::optional<Prompt> current_prompt();
+    // The grip points of the entity with this handle in the active drawing
+    // (model space first, then each paper space); "no such object" when no
+    // entity has it (grips.cpp).
+    [[nodiscard]] std::expected<std::vector<plinwark_geom::Vec2>, EngineError> grips_of(Handle handle) const;
     // The command's prompt as the pending point modifiers show it (the top
     // entry decides the text); unchanged with none pending.
     [[nodiscard]] Prompt overlay_prompt(const Prompt& command) const;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "cmd/audit/audit.hpp"
 #include "cmd/draw.hpp"
 #include "cmd/draw/circle.hpp"
 #include "cmd/draw/ellipse.hpp"
@@ -283,7 +284,7 @@ struct Slot {
 constexpr std::array<Slot, 45> MODULE_ORDER{{
     {"file"},
     {"inline: aliasedit, reinit"},
-    {"audit"},
+    {"audit", &audit::specs},
     {"tarko"},
     {"solid"},
     {"mesh"},
