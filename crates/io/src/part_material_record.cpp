@@ -246,4 +246,102 @@ void sort_rows(std::vector<json::Value>& rows) {
     });
 }
 
+namespace {
+
+std::expected<material_workspace::CheckedMaterialSource4, IoError> source4_of(const Drawing& d) {
+    std::uint64_t budget = WORK_BUDGET;
+    auto source = material_workspace::record4::read_scoped(d, budget);
+    if (!source) return std::unexpected(source.error());
+    if (!*source) return std::unexpected(bad("Source4 workspace required"));
+    return std::move(**source);
+}
+
+// Takes the record with handle h out of the drawing's preserved data.
+void take_out(Drawing& d, std::uint64_t h) {
+    auto& f = d.foreign.make_mut();
+    std::erase_if(f.objects, [&](const auto& o) { return o.handle.value == h; });
+    std::erase_if(f.dictionary, [](const auto& e) { return e.first == RECORD_NAME; });
+    f.targets.erase(h);
+}
+
+}  // namespace
+
+std::expected<Drawing, IoError> prepare_apply(const Drawing& drawing,
+                                              const part_materials::CheckedPartMaterials& materials,
+                                              std::string_view scope, std::string_view basis,
+                                              const std::optional<std::string>& expected_digest) {
+    auto source = source4_of(drawing);
+    if (!source) return std::unexpected(source.error());
+    if (auto b = materials.bind_source4(*source, scope, basis); !b) return std::unexpected(b.error());
+    auto current = read(drawing);
+    if (!current) return std::unexpected(current.error());
+    if (*current) {
+        if (!expected_digest || *expected_digest != (*current)->materials.sha256())
+            return std::unexpected(bad("Material metadata changed; nothing applied"));
+        if ((*current)->materials.canonical() == materials.canonical()) return drawing;
+    } else if (expected_digest) {
+        return std::unexpected(bad("Material metadata changed; nothing applied"));
+    }
+    Drawing copy = drawing;
+    if (auto ok = install(copy, materials, scope, outer_ids(source->components)); !ok)
+        return std::unexpected(ok.error());
+    return copy;
+}
+
+std::expected<void, IoError> reconcile(const Drawing& old, Drawing& next,
+                                       const std::vector<std::pair<std::string, std::string>>& pairs) {
+    auto recorded = read(old);
+    if (!recorded) return std::unexpected(recorded.error());
+    if (!*recorded) return {};
+    const Record& r = **recorded;
+    auto source = source4_of(next);
+    if (!source) return std::unexpected(source.error());
+    const std::vector<std::string> ids = outer_ids(source->components);
+    if (ids == r.wire.componentIds) return {};
+    std::vector<json::Value> stored;
+    for (const auto& p : r.materials.parts()) stored.push_back(part_materials::to_value(p));
+    std::vector<json::Value> kept = select_rows(stored, ids);
+    auto has_row = [&](std::string_view id) {
+        return std::any_of(kept.begin(), kept.end(), [&](const json::Value& row) {
+            const json::Value* c = row.find("componentId");
+            return c != nullptr && c->is_string() && c->as_string() == id;
+        });
+    };
+    auto contains = [](const std::vector<std::string>& v, std::string_view id) {
+        return std::find(v.begin(), v.end(), id) != v.end();
+    };
+    for (const auto& [new_id, old_id] : pairs) {
+        if (ids.empty() || !contains(ids, new_id) || contains(r.wire.componentIds, new_id) || has_row(new_id)) continue;
+        for (const json::Value& row : stored) {
+            const json::Value* c = row.find("componentId");
+            if (c == nullptr || !c->is_string() || c->as_string() != old_id) continue;
+            json::Value copy = row;
+            copy.set("componentId", json::Value(new_id));
+            kept.push_back(std::move(copy));
+            break;
+        }
+    }
+    sort_rows(kept);
+    json::Value doc = json::Value::object();
+    doc.set("parts", json::Value(std::move(kept)));
+    doc.set("schemaVersion", json::Value(1));
+    auto normalized = part_materials::CheckedPartMaterials::normalize(doc);
+    if (!normalized) return std::unexpected(normalized.error());
+    return install(next, *normalized, r.wire.scope, ids);
+}
+
+std::expected<Drawing, IoError> remove_when_empty(const Drawing& drawing) {
+    auto current = read(drawing);
+    if (!current) return std::unexpected(current.error());
+    if (!*current) return std::unexpected(bad("This project has no part materials"));
+    if (!(*current)->materials.parts().empty())
+        return std::unexpected(bad("Clear every part's material, finish and notes first; nothing was changed."));
+    auto located = object(drawing);
+    if (!located) return std::unexpected(located.error());
+    if (!*located) return std::unexpected(bad("This project has no part materials"));
+    Drawing copy = drawing;
+    take_out(copy, (*located)->handle);
+    return copy;
+}
+
 }  // namespace plinwark_io::part_material_record

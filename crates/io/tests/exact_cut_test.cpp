@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plinwark_io/exact_cut/geometry.hpp"
 #include "plinwark_io/exact_cut/record.hpp"
 #include "plinwark_io/exact_cut/stock_hashes.hpp"
 #include "plinwark_support/sha256.hpp"
@@ -444,4 +445,41 @@ TEST(StockHashes, BoundedBytesRefusesWholeWrites) {
     EXPECT_TRUE(b.write(block.data(), block.size()));
     EXPECT_FALSE(b.write("y", 1));
     EXPECT_EQ(b.bytes().size(), 524'288u);
+}
+
+TEST(ExactCutGeometry, ClosedCubicSplinesBecomeSpanChains) {
+    namespace geo = plinwark_io::exact_cut::geometry;
+    auto spline = [](std::vector<double> knots) {
+        plinwark_geom::spline::Spline s;
+        s.degree = 3;
+        s.closed = true;
+        s.knots = std::move(knots);
+        s.control = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 2}, {0, 0}};
+        return s;
+    };
+    const std::vector<double> knots = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
+    auto spans = geo::spline(spline(knots));
+    ASSERT_TRUE(spans) << spans.error().text();
+    ASSERT_EQ(spans->size(), 2u);
+    EXPECT_EQ((*spans)[1].start.x, 2.0);
+    EXPECT_EQ((*spans)[1].end.y, 0.0);
+
+    auto refusal = [&](auto edit) {
+        auto s = spline(knots);
+        edit(s);
+        auto r = geo::spline(s);
+        return r ? std::string("ok") : r.error().text().substr(std::string("Exact-cut current geometry: ").size());
+    };
+    EXPECT_EQ(refusal([](auto& s) { s.knots[4] = 1.0000001; }),
+              "spline knots must have end multiplicity 4 and integer-spaced interior multiplicity 3");
+    EXPECT_EQ(refusal([](auto& s) { s.knots.resize(5); }),
+              "an exact cubic chain needs 2\u2013256 spans and its complete clamped knot vector");
+    EXPECT_EQ(refusal([](auto& s) { s.weights.assign(7, 1.0); }),
+              "only closed nonrational degree-3 control splines are supported; no fitting or periodic conversion");
+    EXPECT_EQ(refusal([](auto& s) { s.control.back() = {0, 0.1}; }), "cubic chains must close exactly");
+    EXPECT_EQ(refusal([](auto& s) { s.control[3] = {0.0005, 0}; }), "cubic span chords must be at least 0.001 mm");
+    EXPECT_EQ(refusal([](auto& s) {
+                  s.control[1] = {1'000'001, 0};
+              }),
+              "coordinates must be finite physical millimetres within the native limit");
 }

@@ -55,10 +55,22 @@ mw::CheckedMaterialSource4 workspace() {
     return s;
 }
 
+// A drawing whose workspace entry ends in B holds the next Source4: c0
+// stayed, n1 and n2 are new outer components.
+mw::CheckedMaterialSource4 next_workspace() {
+    mw::CheckedMaterialSource4 s = workspace();
+    s.components.clear();
+    for (const char* id : {"n2", "c0", "n1"})
+        s.components.push_back(parse(std::string(R"({"role":"outer","id":")") + id + "\"}"));
+    return s;
+}
+
 std::expected<std::optional<mw::CheckedMaterialSource4>, plinwark_io::IoError> stand_in(const Drawing& d,
                                                                                         std::uint64_t& budget) {
     if (!mw::record::claims(d)) return std::nullopt;
     budget -= 10;
+    for (const auto& e : d.foreign->dictionary)
+        if (e.first == "TARKO_MATERIAL_WORKSPACE_V4B") return next_workspace();
     return workspace();
 }
 
@@ -325,4 +337,48 @@ TEST(OwnedRecords, PresenceTests) {
     Drawing identified;
     identified.foreign.make_mut().dictionary.emplace_back("TARKO_IDENTIFIED_2D_V1", Handle(5));
     EXPECT_FALSE(plinwark_io::owned_records::validate(identified));
+}
+
+TEST_F(StandInWorkspace, ApplyReconcileAndRemove) {
+    const Drawing empty = with_workspace();
+    const auto src = workspace();
+    const auto m = materials(R"({"schemaVersion":1,"parts":[{"componentId":"c0","notes":"a"},{"componentId":"c1"},)"
+                             R"({"componentId":"c2","notes":"two"}]})");
+    EXPECT_EQ(pmr::prepare_apply(empty, m, SCOPE, src.sha256, std::string("x")).error().text(),
+              "Physical materials record: Material metadata changed; nothing applied");
+    auto applied = pmr::prepare_apply(empty, m, SCOPE, src.sha256, std::nullopt);
+    ASSERT_TRUE(applied) << applied.error().text();
+    EXPECT_FALSE(pmr::object(empty).value().has_value());
+    EXPECT_EQ(pmr::prepare_apply(*applied, m, SCOPE, src.sha256, std::nullopt).error().text(),
+              "Physical materials record: Material metadata changed; nothing applied");
+    auto again = pmr::prepare_apply(*applied, m, SCOPE, src.sha256, m.sha256());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again == *applied);
+    EXPECT_EQ(pmr::prepare_apply(empty, materials(R"({"schemaVersion":1,"parts":[{"componentId":"h"}]})"), SCOPE,
+                                 src.sha256, std::nullopt)
+                  .error()
+                  .text(),
+              "Part materials: material assignment must name a current outer component in this scope");
+
+    // The workspace moves on: c1 and c2 leave, n1 and n2 continue c2.
+    Drawing next = *applied;
+    next.foreign.make_mut().dictionary[0].first = "TARKO_MATERIAL_WORKSPACE_V4B";
+    ASSERT_TRUE(pmr::reconcile(*applied, next, {{"n1", "c2"}, {"n2", "c2"}, {"c0", "c1"}}));
+    auto record = pmr::read(next);
+    ASSERT_TRUE(record && *record) << (record ? "" : record.error().text());
+    std::string rows;
+    for (const auto& p : (*record)->materials.parts()) rows += p.componentId + "=" + p.notes + " ";
+    EXPECT_EQ(rows, "c0=a n1=two n2=two ");
+    EXPECT_EQ((*record)->wire.componentIds, (std::vector<std::string>{"c0", "n1", "n2"}));
+
+    EXPECT_EQ(pmr::remove_when_empty(*applied).error().text(),
+              "Physical materials record: Clear every part's material, finish and notes first; nothing was changed.");
+    EXPECT_EQ(pmr::remove_when_empty(empty).error().text(),
+              "Physical materials record: This project has no part materials");
+    auto cleared = pmr::prepare_apply(*applied, materials("null"), SCOPE, src.sha256, m.sha256());
+    ASSERT_TRUE(cleared);
+    auto removed = pmr::remove_when_empty(*cleared);
+    ASSERT_TRUE(removed);
+    EXPECT_FALSE(pmr::claims(*removed));
+    EXPECT_TRUE(removed->foreign->objects.empty());
 }

@@ -102,4 +102,22 @@ struct LocatedRecord {
     const std::vector<plinwark_support::json::Value>& rows, const std::vector<std::string>& ids);
 void sort_rows(std::vector<plinwark_support::json::Value>& rows);
 
+// ---------------------------------------------------------------- operations
+// Each works on a copy of the drawing, for the caller to commit as one
+// change or drop.
+
+// Replaces the part materials after checking that neither the materials
+// (their digest as the caller saw it, none when it saw no record) nor the
+// workspace (scope and basis) changed in between.
+[[nodiscard]] std::expected<plinwark_doc::Drawing, IoError> prepare_apply(
+    const plinwark_doc::Drawing& drawing, const part_materials::CheckedPartMaterials& materials, std::string_view scope,
+    std::string_view basis, const std::optional<std::string>& expected_digest);
+// Carries the record of `old` over to `next`, whose workspace received a
+// new Source4: rows of components that stayed are kept, a new component
+// continuing an old one (pairs of new id, old id) gets a copy of its row.
+[[nodiscard]] std::expected<void, IoError> reconcile(const plinwark_doc::Drawing& old, plinwark_doc::Drawing& next,
+                                                     const std::vector<std::pair<std::string, std::string>>& pairs);
+// The drawing without the record, once its part list is empty.
+[[nodiscard]] std::expected<plinwark_doc::Drawing, IoError> remove_when_empty(const plinwark_doc::Drawing& drawing);
+
 }  // namespace plinwark_io::part_material_record
