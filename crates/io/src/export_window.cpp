@@ -1,10 +1,10 @@
 #include "plinwark_io/export_window.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
-
-#include "plinwark_support/json/number.hpp"
 
 namespace plinwark_io {
 
@@ -15,11 +15,32 @@ render_source::Raster g_raster = nullptr;
 
 IoError unavailable() { return IoError::message_of("Rendering is not available in this build"); }
 
-// Plain decimal form, shortest that reads back ("0", "-2.5", "100").
+// Plain decimal form of the shortest digits that read back, never with an
+// exponent ("0", "-2.5", "100", "0.0000000001").
 std::string plain(double v) {
     if (v == 0.0) return "0";
-    if (std::floor(v) == v && std::abs(v) < 1e21) return fmt::format("{:.0f}", v);
-    return fmt::format("{}", v);
+    char sci[40];
+    const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+    std::string_view text(sci, static_cast<std::size_t>(end - sci));
+    std::string out;
+    if (text.front() == '-') {
+        out.push_back('-');
+        text.remove_prefix(1);
+    }
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.') digits.push_back(c);
+    const int exp = std::stoi(std::string(text.substr(e + 1)));
+    if (exp < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+    } else if (static_cast<std::size_t>(exp) + 1 >= digits.size()) {
+        out += digits + std::string(static_cast<std::size_t>(exp) + 1 - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(exp) + 1) + "." +
+               digits.substr(static_cast<std::size_t>(exp) + 1);
+    }
+    return out;
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ TEST(ExportWindows, Refusals) {
     EXPECT_EQ(window_refusal(box(1e6, 0, 1e6 + 0.0005, 1)),
               "export window: width and height must be positive (got 0.0004999999655410647 x 1)");
     EXPECT_EQ(window_refusal(box(0, 0, 1e-8, 1e-8)), "ok");
+    EXPECT_EQ(window_refusal(box(0, 0, 1e-10, 1e11)),
+              "export window: width and height must be positive (got 0.0000000001 x 100000000000)");
 }
 
 TEST_F(StandInRenderer, PngFramedFitsTheDrawingOrTheWindow) {
