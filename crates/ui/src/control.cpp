@@ -12,6 +12,7 @@
 #include "plinwark_engine/undoctl.hpp"
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
+#include "plinwark_io/exact_cut/vector_boundary.hpp"
 #include "plinwark_render/options.hpp"
 #include "plinwark_render/raster.hpp"
 #include "plinwark_render/space.hpp"
@@ -1141,6 +1142,10 @@ Result save_as(CadApp& app, const std::string& path, std::string_view command, c
         if (v == nullptr || v->if_str() == nullptr || *v->if_str() != options.version->code())
             written.make_mut().header.set_str("$ACADVER", options.version->code());
     }
+    // Records only the native project can hold are never written where they
+    // could not be read back.
+    if (auto clear = plinwark_io::exact_cut::vector_boundary::require_export_clear(*written, path); !clear)
+        return std::unexpected(fmt::format("invalid parameters for `{}`: {}", command, clear.error().message()));
     const auto left_out = plinwark_io::dxf_write::left_out(*written);
     const auto id = static_cast<std::uint8_t>(version.id());
     const std::string bytes = options.binary ? plinwark_io::dxf_write::write_binary(*written, id)

@@ -4,9 +4,16 @@
 #include <string_view>
 #include <utility>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "plinwark_io/dxf_write.hpp"
+#include "plinwark_io/export_window.hpp"
 #include "plinwark_render/dim_render.hpp"
 #include "plinwark_render/paper.hpp"
+#include "plinwark_render/raster.hpp"
+#include "plinwark_render/space.hpp"
 
 namespace plinwark_ui {
 
@@ -35,11 +42,54 @@ std::optional<std::pair<double, double>> layout_sheet(const plinwark_doc::Drawin
     return std::pair{s->size.x, s->size.y};
 }
 
+namespace rs = plinwark_io::render_source;
+
+// A space built for the framed and template exports: text, fills and
+// transparency on, widths off, the chord tolerance asked for. A request
+// that leaves plot styles off is a plot build, which takes only an
+// explicit style table (none here), not the layout's own.
+rs::Rendered export_build(const plinwark_doc::Drawing& d, const rs::Request& request) {
+    plinwark_render::Options options;
+    options.tolerance = request.tolerance;
+    options.text = true;
+    options.fill = true;
+    options.lineweights = false;
+    options.transparency = true;
+    auto list = std::make_shared<plinwark_render::DisplayList>(
+        plinwark_render::build_space(d, request.layout, options, request.plot_styles_off));
+    rs::Rendered out;
+    out.over_limit = list->truncated;
+    out.extents = list->bounds;
+    for (const auto& item : list->items) {
+        const bool tri = item.kind == plinwark_render::DrawKind::Fill || item.kind == plinwark_render::DrawKind::Mask;
+        const auto& points = tri ? list->tri_points : list->points;
+        out.polylines += 1;
+        out.unbounded = out.unbounded || item.kind == plinwark_render::DrawKind::XLine ||
+                        item.kind == plinwark_render::DrawKind::Ray;
+        if (static_cast<std::size_t>(item.start) + item.count > points.size()) continue;
+        for (std::uint32_t k = 0; k < item.count; ++k) {
+            const auto& p = points[item.start + k];
+            out.nonfinite = out.nonfinite || !std::isfinite(p.x) || !std::isfinite(p.y);
+        }
+    }
+    out.list = std::move(list);
+    return out;
+}
+
+// The export's PNG: the dark screen background (33, 40, 48).
+std::optional<std::vector<std::uint8_t>> export_raster(const rs::Rendered& rendered, const rs::RasterView& view) {
+    const auto* list = static_cast<const plinwark_render::DisplayList*>(rendered.list.get());
+    if (list == nullptr) return std::nullopt;
+    const plinwark_render::raster::View v{{view.cx, view.cy}, view.scale, view.width, view.height};
+    return plinwark_render::raster::render_png(*list, v, plinwark_render::raster::RasterStyle::dark());
+}
+
 }  // namespace
 
 void install_dxf_writer_sources() {
     dw::set_dim_geometry_source(&rendered_dimension);
     dw::set_sheet_source(&layout_sheet);
+    rs::set_sources(&export_build, &export_raster);
 }
 
 }  // namespace plinwark_ui

@@ -306,6 +306,23 @@ TEST(ControlHandle, SaveRefusalsLeaveTheDocumentAsItWas) {
     EXPECT_EQ(json::print(std::get<control::Reply>(out).value), R"({"error":"no active document","ok":false})");
 }
 
+TEST(ControlHandle, SaveRefusesRecordsOnlyTheNativeProjectHolds) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / ("plinwark-control-gate-" + std::to_string(::getpid()) + ".dxf");
+    fs::remove(path);
+    App a;
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[0,0],[1,1]]}})");
+    auto state = a.app.session.state_mut();
+    ASSERT_TRUE(state);
+    (*state)->drawing.make_mut().foreign.make_mut().dictionary.emplace_back("TARKO_PHYSICAL_MATERIALS_V1",
+                                                                            plinwark_doc::Handle(0x40));
+    EXPECT_EQ(a.call("app.save", R"({"path":")" + path.string() + R"("})"),
+              R"({"error":"invalid parameters for `saveas`: This drawing contains exact-cut ownership links. Open or )"
+              R"(save the complete .brenk project, or explicitly export a separate 2D copy with those links )"
+              R"(removed.","ok":false})");
+    EXPECT_FALSE(fs::exists(path));
+}
+
 TEST(ControlHandle, SaveWritesDxfAndBindsTheDocument) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("plinwark-control-save-" + std::to_string(::getpid()));

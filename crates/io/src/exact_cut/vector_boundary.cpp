@@ -1,39 +1,40 @@
 #include "plinwark_io/exact_cut/vector_boundary.hpp"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
+#include "plinwark_io/exact_cut/record.hpp"
+#include "plinwark_io/file_ext.hpp"
+#include "plinwark_io/material_workspace/source4.hpp"
+#include "plinwark_io/native_2d_association.hpp"
+#include "plinwark_io/part_material_record.hpp"
 #include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::exact_cut::vector_boundary {
 
-namespace {
-
-using plinwark_support::unicode::eq_ignore_ascii_case;
-
-bool starts_with_ignoring_case(std::string_view name, std::string_view prefix) {
-    return name.size() >= prefix.size() && eq_ignore_ascii_case(name.substr(0, prefix.size()), prefix);
-}
-
-// The tests in their order: part materials, material workspaces, the
-// exact-cut history, 2D association records, identified 2D associations.
-bool claims(std::string_view name) {
-    return starts_with_ignoring_case(name, "TARKO_PHYSICAL_MATERIALS_") ||
-           starts_with_ignoring_case(name, "TARKO_MATERIAL_WORKSPACE_") ||
-           eq_ignore_ascii_case(name, "TARKO_EXACT_CUT_PROFILES_V1") ||
-           starts_with_ignoring_case(name, "TARKO_NATIVE_2D_ASSOCIATIONS_") ||
-           starts_with_ignoring_case(name, "TARKO_IDENTIFIED_2D_");
-}
-
-}  // namespace
-
 std::expected<void, IoError> require_clear(const plinwark_doc::Drawing& drawing) {
-    const auto& entries = drawing.foreign->dictionary;
-    if (std::any_of(entries.begin(), entries.end(), [](const auto& e) { return claims(e.first); })) {
+    if (part_material_record::claims(drawing) || material_workspace::record::claims(drawing) ||
+        record::has_history(drawing) || native_2d_association::record::claims(drawing) ||
+        native_2d_association::identified::claims(drawing))
         return std::unexpected(IoError::message_of(std::string(REFUSAL)));
-    }
     return {};
+}
+
+std::expected<void, IoError> require_export_clear(const plinwark_doc::Drawing& drawing, std::string_view path) {
+    const std::string e = ext(path);
+    if (e.empty() || e == "dxf" || e == "dwg" || e == "dwt" || e == "tarkocad") return require_clear(drawing);
+    return {};
+}
+
+std::expected<plinwark_doc::Drawing, IoError> vector_only_copy(const plinwark_doc::Drawing& drawing) {
+    if (auto read = record::read_history_with_usage(drawing); !read) return std::unexpected(read.error());
+    plinwark_doc::Drawing copy = drawing;
+    if (record::has_history(copy)) {
+        auto& dict = copy.foreign.make_mut().dictionary;
+        std::erase_if(dict, [](const auto& e) {
+            return plinwark_support::unicode::eq_ignore_ascii_case(e.first, record::RECORD_NAME);
+        });
+    }
+    return copy;
 }
 
 }  // namespace plinwark_io::exact_cut::vector_boundary

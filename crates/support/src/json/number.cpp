@@ -90,3 +90,80 @@ std::size_t format_i64(std::int64_t v, char* out) {
 }
 
 }  // namespace plinwark_support::json
+
+namespace plinwark_support::json {
+
+std::size_t format_f64_ecma(double v, char* out) {
+    if (!std::isfinite(v)) {
+        std::memcpy(out, "null", 4);
+        return 4;
+    }
+    if (v == 0.0) {
+        *out = '0';
+        return 1;
+    }
+    char* p = out;
+    if (v < 0) {
+        *p++ = '-';
+        v = -v;
+    }
+    // Shortest round-trip digits d[.ddd]e[+-]x, taken apart into the digit
+    // string and the exponent of its first digit.
+    char sci[F64_TEXT_MAX];
+    const char* e = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+    char digits[24];
+    digits[0] = sci[0];
+    const char* q = sci + 1;
+    std::size_t nd = 1;
+    if (*q == '.') {
+        ++q;
+        while (*q != 'e') digits[nd++] = *q++;
+    }
+    ++q;
+    const bool neg_exp = *q == '-';
+    ++q;
+    int exp = 0;
+    for (; q < e; ++q) exp = exp * 10 + (*q - '0');
+    if (neg_exp) exp = -exp;
+
+    if (exp >= 0 && exp <= 20) {
+        const auto int_digits = static_cast<std::size_t>(exp) + 1;
+        if (nd <= int_digits) {
+            std::memcpy(p, digits, nd);
+            std::memset(p + nd, '0', int_digits - nd);
+            p += int_digits;
+        } else {
+            std::memcpy(p, digits, int_digits);
+            p += int_digits;
+            *p++ = '.';
+            std::memcpy(p, digits + int_digits, nd - int_digits);
+            p += nd - int_digits;
+        }
+    } else if (exp < 0 && exp >= -6) {
+        const auto zeros = static_cast<std::size_t>(-exp - 1);
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', zeros);
+        p += zeros;
+        std::memcpy(p, digits, nd);
+        p += nd;
+    } else {
+        *p++ = digits[0];
+        if (nd > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, nd - 1);
+            p += nd - 1;
+        }
+        *p++ = 'e';
+        *p++ = exp < 0 ? '-' : '+';
+        p = std::to_chars(p, p + 8, exp < 0 ? -exp : exp).ptr;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string format_f64_ecma(double v) {
+    char buf[F64_TEXT_MAX];
+    return std::string(buf, format_f64_ecma(v, buf));
+}
+
+}  // namespace plinwark_support::json

@@ -6,7 +6,8 @@
 namespace plinwark_ui {
 
 // Installs the renderer as the DXF writer's source of dimension geometry
-// and of layout sheets. Idempotent.
+// and of layout sheets, and as the renderer of framed PNG and 1:1 template
+// exports. Idempotent.
 void install_dxf_writer_sources();
 
 }  // namespace plinwark_ui

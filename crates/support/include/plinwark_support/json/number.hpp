@@ -22,6 +22,15 @@ inline constexpr std::size_t F64_TEXT_MAX = 32;
 std::size_t format_f64(double v, char* out);
 std::string format_f64(double v);
 
+// The ECMAScript form of v, as JSON.stringify writes a number and RFC 8785
+// requires: the shortest round-trip digits, positional while the decimal
+// exponent of the first digit lies in -6 to 20 (1e-6 is "0.000001", 1e20 is
+// "100000000000000000000"), otherwise scientific with a signed exponent
+// ("1e-7", "1e+21"); an integral value has no fraction ("1", "2.5"),
+// negative zero is "0", and a value that is not finite is "null".
+std::size_t format_f64_ecma(double v, char* out);
+std::string format_f64_ecma(double v);
+
 std::size_t format_u64(std::uint64_t v, char* out);
 std::size_t format_i64(std::int64_t v, char* out);
 

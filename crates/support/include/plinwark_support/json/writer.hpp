@@ -88,8 +88,9 @@ private:
 // ---------------------------------------------------------------- text
 
 enum class Layout : std::uint8_t {
-    Compact,  // no white space at all
-    Pretty,   // two-space indent, one member or element a line, ": "
+    Compact,    // no white space at all
+    Pretty,     // two-space indent, one member or element a line, ": "
+    Canonical,  // compact, every number in ECMAScript form (canonical.hpp)
 };
 
 // Which bytes of a string need an escape: 0 none, else the letter after
@@ -113,7 +114,8 @@ inline constexpr std::array<char, 256> ESCAPE_TABLE = [] {
 template <class Sink>
 class TextWriter {
 public:
-    explicit TextWriter(Sink& sink, Layout layout = Layout::Compact) : sink_(sink), pretty_(layout == Layout::Pretty) {}
+    explicit TextWriter(Sink& sink, Layout layout = Layout::Compact)
+        : sink_(sink), pretty_(layout == Layout::Pretty), ecma_(layout == Layout::Canonical) {}
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
     ~TextWriter() { flush(); }
@@ -151,10 +153,12 @@ public:
     void null() { scalar("null", 4); }
     void boolean(bool v) { v ? scalar("true", 4) : scalar("false", 5); }
     void u64(std::uint64_t v) {
+        if (ecma_) return f64(static_cast<double>(v));
         char b[24];
         scalar(b, format_u64(v, b));
     }
     void i64(std::int64_t v) {
+        if (ecma_) return f64(static_cast<double>(v));
         char b[24];
         scalar(b, format_i64(v, b));
     }
@@ -162,7 +166,7 @@ public:
         if (failed_) return;
         before_value();
         reserve(F64_TEXT_MAX);
-        len_ += format_f64(v, buf_ + len_);
+        len_ += ecma_ ? format_f64_ecma(v, buf_ + len_) : format_f64(v, buf_ + len_);
     }
     void string(std::string_view s) {
         if (failed_) return;
@@ -291,6 +295,7 @@ private:
 
     Sink& sink_;
     bool pretty_;
+    bool ecma_;
     bool failed_ = false;
     Error error_;
     std::vector<Level> stack_;
