@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "plinwark_doc/drawing.hpp"
+#include "plinwark_engine/cmd/clipboard.hpp"
 #include "plinwark_engine/doc_state.hpp"
 #include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/error.hpp"
@@ -286,6 +287,12 @@ public:
     void set_last_scale(double factor) { last_scale_ = factor; }
     [[nodiscard]] double last_rotation() const { return last_rotation_; }
     void set_last_rotation(double angle) { last_rotation_ = angle; }
+    // The engine clipboard (cmd/clipboard.hpp): absent and empty, with the
+    // base (0, 0), in a new session.
+    std::optional<cmd::clipboard::Clip> clip;
+    std::vector<plinwark_doc::Entity> clip_entities;
+    Vec2 clip_base{};
+
     // True while a Lisp routine runs (the interpreter sets it).
     [[nodiscard]] bool lisp_running() const { return lisp_running_; }
     void set_lisp_running(bool on) { lisp_running_ = on; }

@@ -158,8 +158,9 @@ std::vector<CommandSpec> select_specs() {
 
 std::vector<CommandSpec> specs() {
     std::vector<CommandSpec> rows = undo_specs();
-    std::vector<CommandSpec> more = select_specs();
-    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    for (auto part : {clip_specs(), select_specs()}) {
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
     return rows;
 }
 
