@@ -512,6 +512,13 @@ private:
     // that the quick acceptance of an edit looks only at the chunks it
     // changed.
     std::unordered_map<std::uint64_t, gates::PhotoMemo> photo_memos_;
+    // The drawing the full persistence check accepted last, by document uid;
+    // replaced on every acceptance, never cleared.
+    struct LastAccepted {
+        std::uint64_t uid = 0;
+        plinwark_support::WeakShared<plinwark_doc::Drawing> drawing;
+    };
+    std::optional<LastAccepted> last_accepted_;
     bool single_selection_ = false;
     plinwark_geom::Vec2 cursor_;
     Tracker tracker_;
