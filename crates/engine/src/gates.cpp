@@ -366,11 +366,11 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
                         reason)));
     };
 
-    // A drawing admitted before could skip the photo and mesh checks, but
-    // telling "the very drawing admitted last time" needs a reference that
-    // does not keep the drawing alive, which the shared handle does not
-    // offer; every full check therefore runs them.
-    const bool already_accepted = false;
+    // The very drawing the full check accepted last time for this document
+    // skips the photo and mesh checks. The weak reference keeps its identity
+    // reserved, so a later drawing can never pass for it.
+    const bool already_accepted =
+        last_accepted_ && last_accepted_->uid == doc->uid && last_accepted_->drawing.refers_to(doc->drawing);
 
     if (auto r = doc->observe_identified_roots(records, *before); !r) return refuse(r.error().message());
     auto prepared = doc->prepare_identified_frontier(records, doc->drawing);
@@ -384,14 +384,14 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
         if (auto m = mesh_persistence::check(*before, *doc->drawing, command, already_accepted); !m)
             return refuse(m.error().message());
     } else {
-        // Putting the edited block back into its host is the block editor's
-        // work; until it is available the working drawing is checked on its
-        // own, against the host drawing as the drawing before.
-        if (auto env = gates::check_persistence_envelope(*doc->drawing); !env) return refuse(env.error());
-        if (auto p = photo_persistence::check_with_admission(*host, *doc->drawing, command, false); !p)
+        // The edited block is checked where it will be saved: put back into
+        // its host drawing.
+        auto composed = doc->block_edit->compose(*doc->drawing, doc->block_edit->name);
+        if (!composed) return refuse(composed.error().message());
+        if (auto env = gates::check_persistence_envelope(*composed); !env) return refuse(env.error());
+        if (auto p = photo_persistence::check_with_admission(*host, *composed, command, false); !p)
             return refuse(p.error().message());
-        if (auto m = mesh_persistence::check(*host, *doc->drawing, command, false); !m)
-            return refuse(m.error().message());
+        if (auto m = mesh_persistence::check(*host, *composed, command, false); !m) return refuse(m.error().message());
     }
 
     if (auto r = doc->observe_mesh_frontiers(); !r) return refuse(r.error().message());
@@ -429,6 +429,7 @@ std::expected<void, EngineError> Session::refuse_unpersistable_mixed(bool by_uid
             }
         }
     }
+    last_accepted_ = LastAccepted{doc->uid, plinwark_support::WeakShared<pd::Drawing>(doc->drawing)};
     return {};
 }
 

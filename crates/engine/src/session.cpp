@@ -177,11 +177,6 @@ json::Value Session::summary() {
     return out;
 }
 
-std::expected<void, EngineError> Session::require_capture_delivery_idle() const {
-    if (capture_gate_closed()) return std::unexpected(capture_refusal());
-    return {};
-}
-
 // ---------------------------------------------------------------- selection
 
 std::vector<Handle> Session::selection() const {

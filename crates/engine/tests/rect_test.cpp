@@ -185,9 +185,9 @@ TEST(RectJson, WebLinkedDrawingRefusesThicknessBeforeAdding) {
 // thickness is refused whole rather than added without it.
 TEST(RectJson, ThicknessWaitsForTheCaptureGate) {
     pe::Session s = drawing_session();
-    s.capture_runtime_mut().operation = true;
+    s.capture_runtime_mut().operation = plinwark_engine::CaptureOperation{};
     auto r = s.execute("rectang", parse(R"({"p1":[0,0],"p2":[2,1],"thickness":3})"));
-    s.capture_runtime_mut().operation = false;
+    s.capture_runtime_mut().operation.reset();
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().get<pe::EngineError::NotAvailable>(), nullptr);
     EXPECT_EQ(count(s), 0U);

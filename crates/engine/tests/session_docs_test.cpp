@@ -241,7 +241,7 @@ TEST(SessionDocuments, WhileAScanIsBeingAddedNothingChanges) {
     pd::Handle h = add_line(s, {0.0, 0.0}, {1.0, 0.0});
     auto* doc = s.state_mut().value();
     pe::push_undo(*doc, pe::Snapshot{"Line", {}, doc->drawing});
-    s.capture_runtime_mut().reservation = true;
+    s.capture_runtime_mut().reservation = pe::CaptureReservation{};
     plinwark_support::Shared<pd::Drawing> before = s.active_doc()->drawing;
 
     EXPECT_EQ(s.new_drawing(true), 0U);

@@ -122,7 +122,7 @@ TEST_F(JsonOperationTest, OperationDuringAnInteractiveCommandHasItsOwnStep) {
 }
 
 TEST_F(JsonOperationTest, CaptureDeliveryHoldsEverythingButViewing) {
-    session.capture_runtime_mut().operation = true;
+    session.capture_runtime_mut().operation = plinwark_engine::CaptureOperation{};
     const std::string refusal =
         "command `capture.delivery` is not available right now: Adding scan\xE2\x80\xA6 Please wait before editing, "
         "saving or closing.";

@@ -108,7 +108,7 @@ TEST(SessionUndo, AScanBeingAddedRefusesBothDirections) {
     command(s, "Line", [](pe::Session& t) { add_line(t, {0.0, 0.0}, {1.0, 1.0}); });
     command(s, "Line", [](pe::Session& t) { add_line(t, {0.0, 0.0}, {1.0, 2.0}); });
     ASSERT_TRUE(s.undo().has_value());
-    s.capture_runtime_mut().operation = true;
+    s.capture_runtime_mut().operation = pe::CaptureOperation{};
     EXPECT_NE(s.undo().error().get<pe::EngineError::NotAvailable>(), nullptr);
     EXPECT_NE(s.redo().error().get<pe::EngineError::NotAvailable>(), nullptr);
     EXPECT_EQ(s.active_doc()->undo.size(), 1U);

@@ -591,13 +591,13 @@ TEST(SysvarsSet, DocumentStores) {
     EXPECT_EQ(refusal(set(s, "CANNOSCALE", Value(5))), "invalid value for CANNOSCALE");
 
     // While a scan is being added the drawing may not change.
-    s.capture_runtime_mut().operation = true;
+    s.capture_runtime_mut().operation = plinwark_engine::CaptureOperation{};
     auto r = set(s, "FOO", Value(1));
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().get<EngineError::NotAvailable>(), nullptr);
     EXPECT_FALSE(set(s, "HPSCALE", Value(2)));
     EXPECT_TRUE(set(s, "PICKBOX", Value(4)));  // settings are not drawing data
-    s.capture_runtime_mut().operation = false;
+    s.capture_runtime_mut().operation.reset();
 }
 
 }  // namespace

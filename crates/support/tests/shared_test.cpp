@@ -194,5 +194,76 @@ TEST_F(SharedTest, LastOwnerOnAnotherThreadFreesTheValue) {
     EXPECT_EQ(Tracked::live, 0);
 }
 
+TEST_F(SharedTest, WeakReferenceUpgradesOnlyWhileTheValueLives) {
+    WeakShared<Tracked> weak;
+    EXPECT_FALSE(weak.upgrade().has_value());
+    EXPECT_TRUE(weak.expired());
+    {
+        auto owner = make_shared_value<Tracked>(7);
+        weak = WeakShared<Tracked>(owner);
+        EXPECT_FALSE(weak.expired());
+        EXPECT_TRUE(weak.refers_to(owner));
+        auto up = weak.upgrade();
+        ASSERT_TRUE(up.has_value());
+        EXPECT_EQ((*up)->value, 7);
+        EXPECT_TRUE(ptr_eq(*up, owner));
+        EXPECT_EQ(owner.use_count(), 2u);
+    }
+    // The value is gone with its last owner although the weak reference stays.
+    EXPECT_EQ(Tracked::live, 0);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(weak.upgrade().has_value());
+}
+
+TEST_F(SharedTest, WeakReferenceReservesTheIdentity) {
+    auto first = make_shared_value<Tracked>(1);
+    WeakShared<Tracked> weak(first);
+    first = make_shared_value<Tracked>(2);
+    // Later values never take the dead value's place, so none compares equal.
+    std::vector<Shared<Tracked>> later;
+    for (int i = 0; i < 64; ++i) later.push_back(make_shared_value<Tracked>(i));
+    for (const auto& v : later) EXPECT_FALSE(weak.refers_to(v));
+    EXPECT_FALSE(weak.refers_to(first));
+    EXPECT_FALSE(WeakShared<Tracked>().refers_to(first));
+}
+
+TEST_F(SharedTest, MakeMutCopiesWhileWeakReferencesExist) {
+    auto owner = make_shared_value<Tracked>(3);
+    const Tracked* before = owner.get();
+    {
+        WeakShared<Tracked> weak(owner);
+        WeakShared<Tracked> again = weak;
+        EXPECT_FALSE(owner.is_unique());
+        owner.make_mut().value = 4;
+        EXPECT_NE(owner.get(), before);
+        EXPECT_EQ(Tracked::copies, 1);
+        // The weak references keep naming the old value, which is gone now.
+        EXPECT_TRUE(weak.expired());
+        EXPECT_FALSE(again.refers_to(owner));
+    }
+    EXPECT_TRUE(owner.is_unique());
+    const Tracked* after = owner.get();
+    owner.make_mut().value = 5;
+    EXPECT_EQ(owner.get(), after);
+    EXPECT_EQ(Tracked::copies, 1);
+}
+
+TEST_F(SharedTest, WeakUpgradesRaceWithTheLastOwner) {
+    constexpr int ROUNDS = 200;
+    for (int r = 0; r < ROUNDS; ++r) {
+        auto owner = make_shared_value<Tracked>(9);
+        WeakShared<Tracked> weak(owner);
+        std::thread t([w = weak] {
+            for (int i = 0; i < 100; ++i) {
+                if (auto up = w.upgrade(); up && (*up)->value != 9) std::abort();
+            }
+        });
+        owner = make_shared_value<Tracked>(1);
+        t.join();
+        EXPECT_FALSE(weak.upgrade().has_value());
+    }
+    EXPECT_EQ(Tracked::live, 0);
+}
+
 }  // namespace
 }  // namespace plinwark_support

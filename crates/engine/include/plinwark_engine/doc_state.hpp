@@ -19,6 +19,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct BlockEdit {
 
     BlockEdit();
     BlockEdit(const BlockEdit& other);
+
+    // The outer drawing with the working drawing's block written in under
+    // `target` (blockedit.cpp), or why that cannot be.
+    [[nodiscard]] std::expected<plinwark_doc::Drawing, EngineError> compose(const plinwark_doc::Drawing& working,
+                                                                            std::string_view target) const;
     BlockEdit(BlockEdit&&) noexcept;
     BlockEdit& operator=(const BlockEdit& other);
     BlockEdit& operator=(BlockEdit&&) noexcept;
@@ -140,6 +146,23 @@ struct DocState {
     // Keeps `space` valid after the drawing was replaced (undo, redo), given
     // the layouts of the drawing that was current before.
     void follow_layout(const std::vector<plinwark_doc::tables::Layout>& previous_layouts);
+
+    // ---- block editor (blockedit.cpp); a refusal changes nothing
+    // Opens an editor on a block, or the whole drawing as "<Current
+    // Drawing>"; with `create` a missing block is made empty first.
+    std::expected<void, EngineError> open_block_editor(const record_access::RecordAccess& records,
+                                                       std::string_view name, bool create);
+    // Saves the edited block (under `as` when given) into the outer document
+    // as one undo step "Block Editor"; the editor stays open.
+    std::expected<void, EngineError> save_block_editor(const record_access::RecordAccess& records,
+                                                       std::optional<std::string_view> as = std::nullopt);
+    // Closes the editor, saving first when `save` is set and there are
+    // unsaved changes.
+    std::expected<void, EngineError> close_block_editor(const record_access::RecordAccess& records, bool save);
+    // Installs an editor: the editor's own empty history and views.
+    void enter_block_editor(BlockEdit editor);
+    // The drawing that stands for the whole document now.
+    [[nodiscard]] plinwark_support::Shared<plinwark_doc::Drawing> recovery_drawing() const;
 
     // ---- identity frontiers (ids.cpp)
     // Every drawing the document holds: current, saved, undo steps, redo

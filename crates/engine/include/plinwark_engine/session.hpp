@@ -17,6 +17,7 @@
 // prompts and the prompt queries in session_input.cpp; the saveability gates
 // in gates.cpp.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -63,14 +64,48 @@ using plinwark_doc::Handle;
 struct SketchRole;
 struct SketchElement;
 
-// The captured-scan delivery in progress. Only the three parts the capture
-// gate observes are kept until deliveries are wired up: a delivery running,
-// a reservation pending, and a failed delivery that left the runtime marked
-// interrupted. Any of them closes the gate.
+namespace mesh::capture_delivery {
+class Runtime;
+struct Source;
+struct AgentContext;
+struct Settlement;
+struct SettlementFailure;
+enum class Admission : std::uint8_t;
+}  // namespace mesh::capture_delivery
+
+// The captured-scan delivery operation in progress: the document it works on
+// (uid, revision, drawing instance) and its operation number.
+struct CaptureOperation {
+    std::uint64_t uid = 0;
+    std::uint64_t revision = 0;
+    plinwark_support::Shared<plinwark_doc::Drawing> drawing;
+    std::uint64_t number = 0;
+};
+
+// A reserved delivery: the delivery record as encoded, the reserved
+// document's drawing instance, the gate number, and the document's revision
+// and uid then.
+struct CaptureReservation {
+    std::string record;
+    plinwark_support::Shared<plinwark_doc::Drawing> drawing;
+    std::uint64_t gate = 0;
+    std::uint64_t revision = 0;
+    std::uint64_t uid = 0;
+};
+
+// What the capture gate observes of the delivery runtime: an operation, a
+// reservation, and the flag a failed runtime call leaves until what it left
+// is ended. Any of them closes the gate, each for a bounded time only
+// (session_capture.cpp): the times count from when the session first saw
+// them.
 struct CaptureRuntime {
-    bool operation = false;
-    bool reservation = false;
+    using Instant = std::chrono::steady_clock::time_point;
+    std::optional<CaptureOperation> operation;
+    std::optional<CaptureReservation> reservation;
     bool interrupted = false;
+    std::optional<Instant> operation_since;
+    std::optional<Instant> reservation_since;
+    std::optional<Instant> interrupted_since;
 
     [[nodiscard]] bool idle() const { return !operation && !reservation && !interrupted; }
 };
@@ -221,15 +256,43 @@ public:
     // "prompt", "running", "selection" and "settings".
     [[nodiscard]] plinwark_support::json::Value summary();
 
-    // ---- capture-delivery gate (session.cpp)
+    // ---- capture-delivery gate (session_capture.cpp)
 
     // True while a captured scan is being added: no drawing may change.
+    // Consulting the gate through a changeable session first ends a
+    // reservation or delivery that outlived its bound.
     [[nodiscard]] bool capture_gate_closed() const { return !capture_.idle(); }
+    [[nodiscard]] bool capture_gate_closed();
     // Fails with the not-available error of "capture.delivery" while a scan
     // is being added.
     std::expected<void, EngineError> require_capture_delivery_idle() const;
+    std::expected<void, EngineError> require_capture_delivery_idle();
+    // As above, and refuses while any tool, script, Lisp routine, Block
+    // Editor or reference edit is in progress.
+    std::expected<void, EngineError> require_capture_delivery_source_idle();
+    // Reserves the delivery against the active document's exact state; the
+    // gate number.
+    std::expected<std::uint64_t, EngineError> reserve_capture_delivery(const mesh::capture_delivery::Source& source);
+    // Begins the reserved delivery when nothing changed since reserving; the
+    // operation number.
+    std::expected<std::uint64_t, EngineError> begin_reserved_capture_delivery(
+        std::uint64_t gate, const mesh::capture_delivery::Source& source,
+        const mesh::capture_delivery::AgentContext& context);
+    // Settles the running delivery against the document it began on.
+    std::expected<mesh::capture_delivery::Admission, mesh::capture_delivery::SettlementFailure>
+    settle_capture_delivery(mesh::capture_delivery::Settlement settlement,
+                            const mesh::capture_delivery::AgentContext& context);
+    // Stops what is reserved or running; the scan is kept.
+    std::expected<void, EngineError> interrupt_capture_delivery(const mesh::capture_delivery::AgentContext& context);
     [[nodiscard]] const CaptureRuntime& capture_runtime() const { return capture_; }
     [[nodiscard]] CaptureRuntime& capture_runtime_mut() { return capture_; }
+    // Replaces the delivery runtime (a session starts with the one of this
+    // build, which has no capture agent) and the monotonic clock the bounds
+    // are measured with.
+    void set_capture_delivery_runtime(std::unique_ptr<mesh::capture_delivery::Runtime> runtime);
+    void set_capture_clock(std::function<std::chrono::steady_clock::time_point()> clock) {
+        capture_clock_ = std::move(clock);
+    }
 
     // ---- selection (session.cpp)
 
@@ -523,6 +586,13 @@ private:
     // that the quick acceptance of an edit looks only at the chunks it
     // changed.
     std::unordered_map<std::uint64_t, gates::PhotoMemo> photo_memos_;
+    // The drawing the full persistence check accepted last, by document uid;
+    // replaced on every acceptance, never cleared.
+    struct LastAccepted {
+        std::uint64_t uid = 0;
+        plinwark_support::WeakShared<plinwark_doc::Drawing> drawing;
+    };
+    std::optional<LastAccepted> last_accepted_;
     bool single_selection_ = false;
     plinwark_geom::Vec2 cursor_;
     Tracker tracker_;
@@ -547,6 +617,15 @@ private:
     double canvas_width_ = DEFAULT_CANVAS_WIDTH;
     double canvas_height_ = DEFAULT_CANVAS_HEIGHT;
     CaptureRuntime capture_;
+    std::shared_ptr<mesh::capture_delivery::Runtime> capture_delivery_;
+    std::function<std::chrono::steady_clock::time_point()> capture_clock_ = [] {
+        return std::chrono::steady_clock::now();
+    };
+    // Ends what outlived its bound and answers whether the gate is closed.
+    bool release_stale_capture();
+    // After a runtime call failed by unwinding: ends what is left through the
+    // runtime's interrupt and clears the flag once nothing is pending.
+    void recover_capture(std::string_view what);
 };
 
 }  // namespace plinwark_engine
