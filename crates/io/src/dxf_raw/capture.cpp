@@ -236,7 +236,10 @@ void read(const Sources& src, Drawing& drawing) {
     std::size_t entity_count = 0;
     each_store(drawing, [&entity_count](const auto& store) { entity_count += store.len(); });
     cap.entity_kinds.reserve(entity_count);
+    // Whether an entity has extended data, which step 12 looks through.
+    bool entity_xdata = false;
     each_entity(drawing, [&](const Entity& e) {
+        entity_xdata = entity_xdata || !e.common.xdata().empty();
         const bool unknown = e.kind.id() == KindId::Unknown;
         cap.entity_kinds.add(e.handle.value, unknown);
         if (unknown) unknowns.emplace_back(hex(e.handle.value), &e);
@@ -311,6 +314,7 @@ void read(const Sources& src, Drawing& drawing) {
     if (src.entities) src.entities(entity_record);
 
     // 9. Extended data into the entities.
+    entity_xdata = entity_xdata || !captured.empty();
     if (!captured.empty()) {
         put_xdata(captured, drawing.model);
         for (auto& l : drawing.layouts) put_xdata(captured, l.entities);
@@ -376,9 +380,13 @@ void read(const Sources& src, Drawing& drawing) {
     };
     for (const auto& [h, e] : f.entities) extra_targets(e);
     for (const auto& [id, e] : f.records) extra_targets(e);
-    each_entity(drawing, [&](const Entity& e) {
-        for (const auto& t : e.common.xdata()) target(t);
-    });
+    // (A pass over every entity of a large drawing costs, so it is made only
+    // when some entity has extended data.)
+    if (entity_xdata) {
+        each_entity(drawing, [&](const Entity& e) {
+            for (const auto& t : e.common.xdata()) target(t);
+        });
+    }
     for (const auto& [h, e] : unknowns) {
         for (const auto& t : e->kind.get_if<KindId::Unknown>()->tags) target(t);
     }
