@@ -16,10 +16,12 @@
 // file size; run it on its own, in a fresh process, for the first-touch
 // figure:
 //
-//     dxf_read_bench --benchmark_filter=MixFresh
+//     dxf_read_bench --benchmark_filter=MixFresh/0
 //
-// The reader's entities are read on the workers of the thread pool, so the
-// benchmarks of the whole reader measure wall-clock time.
+// The reader reads the entity records of a large file on several threads,
+// so the benchmarks of the whole reader measure wall-clock time. The mix
+// benchmarks take the number of threads as their argument: 0 for the
+// reader's own choice, 1 for the calling thread alone.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -34,10 +36,13 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
 #include "plinwark_io/dxf_read.hpp"
+#include "plinwark_io/dxf_read_detail.hpp"
 
 namespace {
 
@@ -370,6 +375,15 @@ std::uint64_t status_bytes(std::string_view field) {
     }
     return 0;
 }
+// The CPU time of every thread of this process so far, in seconds.
+double process_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 // Lowers the peak to the present figure.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -425,13 +439,21 @@ void BM_DxfDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_DxfDrawing)->Arg(4)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The reader's settings with the number of threads of the argument.
+plinwark_io::dxf::detail::ReadOptions threads_of(const benchmark::State& state) {
+    plinwark_io::dxf::detail::ReadOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    return options;
+}
+
 // The mix read into a drawing, repeatedly (with a warm allocator the later
 // reads reuse the memory of the earlier ones).
 void BM_DxfMix(benchmark::State& state) {
     const std::string& file = mix_file();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    const auto options = threads_of(state);
     for (auto _ : state) {
-        auto drawing = plinwark_io::dxf::read(bytes);
+        auto drawing = plinwark_io::dxf::detail::read_with(bytes, options);
         if (!drawing) {
             state.SkipWithError(drawing.error().message().c_str());
             break;
@@ -443,31 +465,36 @@ void BM_DxfMix(benchmark::State& state) {
     }
     report(state, file.size());
 }
-BENCHMARK(BM_DxfMix)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfMix)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The mix read once, in a process that has read nothing before. Peak memory
 // counts from just before the read, with the file's bytes already resident:
 // "peak_MB" is the whole read, "drawing_MB" what the finished drawing keeps,
-// "working_MB" the difference (tags, work lists and heap left over).
+// "working_MB" the difference (tags, work lists and heap left over);
+// "cpu_s" is the CPU time of the read over all threads.
 void BM_DxfMixFresh(benchmark::State& state) {
     const std::string& file = mix_file();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     double peak = 0.0;
     double kept = 0.0;
     double start = 0.0;
+    double cpu = 0.0;
     std::uint64_t entities = 0;
+    const auto options = threads_of(state);
     for (auto _ : state) {
         state.PauseTiming();
         reset_peak();
         const std::uint64_t before = status_bytes("VmRSS:");
         start = static_cast<double>(before);
+        cpu = process_cpu_seconds();
         state.ResumeTiming();
-        auto drawing = plinwark_io::dxf::read(bytes);
+        auto drawing = plinwark_io::dxf::detail::read_with(bytes, options);
         if (!drawing) {
             state.SkipWithError(drawing.error().message().c_str());
             break;
         }
         state.PauseTiming();
+        cpu = process_cpu_seconds() - cpu;
         peak = static_cast<double>(status_bytes("VmHWM:"));
         kept = static_cast<double>(status_bytes("VmRSS:") - before);
         entities = drawing->model.len();
@@ -480,9 +507,10 @@ void BM_DxfMixFresh(benchmark::State& state) {
     state.counters["drawing_MB"] = kept / 1e6;
     state.counters["working_MB"] = (peak - start - kept) / 1e6;
     state.counters["entities"] = static_cast<double>(entities);
+    state.counters["cpu_s"] = cpu;
     report(state, file.size());
 }
-BENCHMARK(BM_DxfMixFresh)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfMixFresh)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include "codepage_internal.hpp"
 #include "huge_pages.hpp"
 #include "plinwark_dxf/codepage.hpp"
-#include "text.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "text.hpp"
 
 namespace plinwark_dxf {
 namespace {
@@ -460,6 +460,8 @@ Value TagReader::value() {
     }
     return ascii_value(kind_of_code(code_), raw_);
 }
+
+Value TagReader::decode_value(std::int32_t code, std::string_view raw) { return ascii_value(kind_of_code(code), raw); }
 
 std::expected<std::optional<Tag>, DxfError> TagReader::next() {
     auto code = next_code();

@@ -211,24 +211,51 @@ bool place_space_block(std::string_view name, std::vector<plinwark_doc::entity::
     return true;
 }
 
-void SectionEntities::push(plinwark_support::Shared<plinwark_doc::entity::Entity> entity,
-                           std::optional<std::string_view> owner, bool paper_space) {
+std::uint32_t SectionEntities::owner_number(std::string_view owner) {
     std::uint32_t number = NO_OWNER;
-    if (owner) {
-        if (last_owner_ != NO_OWNER && owners_[last_owner_ - 1] == *owner) {
-            number = last_owner_;
-        } else if (const auto it = owner_numbers_.find(*owner); it != owner_numbers_.end()) {
-            number = it->second;
-        } else {
-            owners_.emplace_back(*owner);
-            number = static_cast<std::uint32_t>(owners_.size());
-            owner_numbers_.emplace(owners_.back(), number);
-        }
-        last_owner_ = number;
+    if (last_owner_ != NO_OWNER && owners_[last_owner_ - 1] == owner) {
+        number = last_owner_;
+    } else if (const auto it = owner_numbers_.find(owner); it != owner_numbers_.end()) {
+        number = it->second;
+    } else {
+        owners_.emplace_back(owner);
+        number = static_cast<std::uint32_t>(owners_.size());
+        owner_numbers_.emplace(owners_.back(), number);
     }
+    last_owner_ = number;
+    return number;
+}
+
+void SectionEntities::push_waiting(Waiting&& w) {
     if (blocks_.empty() || blocks_.back().size() == BLOCK) blocks_.emplace_back().reserve(BLOCK);
     ++size_;
-    blocks_.back().push_back(Waiting{std::move(entity), number, paper_space});
+    blocks_.back().push_back(std::move(w));
+}
+
+void SectionEntities::push(plinwark_support::Shared<plinwark_doc::entity::Entity> entity,
+                           std::optional<std::string_view> owner, bool paper_space) {
+    const std::uint32_t number = owner ? owner_number(*owner) : NO_OWNER;
+    push_waiting(Waiting{std::move(entity), number, paper_space});
+}
+
+void SectionEntities::append(SectionEntities&& other) {
+    if (empty()) {
+        *this = std::move(other);
+        return;
+    }
+    // The other list's owner numbers become this list's: each text is
+    // looked up once, not once per entity.
+    std::vector<std::uint32_t> numbers;
+    numbers.reserve(other.owners_.size());
+    for (const std::string& owner : other.owners_) numbers.push_back(owner_number(owner));
+    for (std::vector<Waiting>& block : other.blocks_) {
+        for (Waiting& w : block) {
+            if (w.owner != NO_OWNER) w.owner = numbers[w.owner - 1];
+            push_waiting(std::move(w));
+        }
+        std::vector<Waiting>().swap(block);
+    }
+    other = SectionEntities{};
 }
 
 void place_entities(SectionEntities entities, plinwark_doc::Drawing& drawing, const LayoutMap& map,

@@ -142,13 +142,7 @@ public:
               bool paper_space);
 
     // Moves the other list's entities to the end, in order.
-    void append(SectionEntities&& other) {
-        if (empty()) {
-            *this = std::move(other);
-            return;
-        }
-        other.drain([this](SectionEntity& e) { push_back(std::move(e)); });
-    }
+    void append(SectionEntities&& other);
 
     // Hands every entity to `f` in order, giving each block back once its
     // entities are passed; the list is empty afterwards.
@@ -177,6 +171,9 @@ private:
     };
 
     [[nodiscard]] const Waiting& at(std::size_t i) const { return blocks_[i / BLOCK][i % BLOCK]; }
+    // The number of an owner text, given it if it has none yet.
+    std::uint32_t owner_number(std::string_view owner);
+    void push_waiting(Waiting&& w);
     [[nodiscard]] std::optional<std::string> owner_text(std::uint32_t owner) const {
         if (owner == NO_OWNER) return std::nullopt;
         return owners_[owner - 1];

@@ -1,15 +1,20 @@
 #include "plinwark_io/dxf_read.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,6 +35,7 @@
 #include "plinwark_doc/tables.hpp"
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_dxf/tag.hpp"
+#include "plinwark_io/dxf_read_detail.hpp"
 #include "plinwark_io/exact_cut/vector_boundary.hpp"
 #include "plinwark_support/unicode.hpp"
 
@@ -139,10 +145,6 @@ bool is_marker(const Tag& tag, std::string_view text) {
     return tag.str() == text;
 }
 
-// Records of an ENTITIES section handed to the entity walk at a time. The
-// walk keeps runs whole, so a piece may run past this to the end of a run.
-constexpr std::size_t RECORDS_AT_A_TIME = 256;
-
 // The entities of an ENTITIES section, read in the first pass by a deferred
 // walk: the handle seed and the plot style names are known only once every
 // tag has been read, and are given when the section's turn comes.
@@ -151,54 +153,323 @@ struct PendingEntities {
     dxf_stream::EntityWalk walk{skipped};
 };
 
-// Hands the tags of an ENTITIES section to a walk record by record: the
-// tags of a few records at a time become entities and are let go, so that
-// the section's tags are never all held at once.
+// Whether a group of an entity record is one that the capture of what the
+// drawing does not hold looks for: a 102 group (reactors, extension
+// dictionary), extended data, a material, a shadow mode or a colour-book
+// colour.
+bool is_extra_group(std::int32_t code) noexcept {
+    return code == 102 || code == 1001 || code == 347 || code == 284 || code == 430;
+}
+
+// The handle of a group 5 or 105, when its text is one.
+std::optional<std::uint64_t> handle_value(const Tag& tag) {
+    const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
+    const auto h = str != nullptr ? Handle::parse_hex(str->text) : Handle::parse_hex(tag.str());
+    if (!h) return std::nullopt;
+    return h->value;
+}
+
+// Raises `largest` to `h`.
+void raise(std::optional<std::uint64_t>& largest, std::optional<std::uint64_t> h) {
+    if (h && (!largest || *h > *largest)) largest = h;
+}
+
+// A run of records of an ENTITIES section (a piece), read into entities as
+// one: its groups other than the records' names, in file order, and where
+// each record starts among them. A piece never starts inside a run of
+// records that make one entity, so that reading the pieces one after
+// another gives what reading every record in turn gives.
+struct Piece {
+    // A group whose value is still its line of an ASCII file.
+    struct RawGroup {
+        std::int32_t code = 0;
+        std::string_view line;
+    };
+    // The lists a piece is gathered in. They are used again for later
+    // pieces: memory touched for the first time costs more than reading
+    // the values put into it.
+    struct Lists {
+        // The groups as written (ASCII, read by another thread) or decoded.
+        std::vector<RawGroup> raw;
+        std::vector<Tag> tags;
+        // Each record's name and the position of its first group after the
+        // name.
+        std::vector<std::pair<std::string, std::size_t>> starts;
+
+        [[nodiscard]] std::size_t size() const noexcept { return raw.empty() ? tags.size() : raw.size(); }
+    };
+    // What a thread that reads pieces keeps from one to the next.
+    struct Scratch {
+        std::vector<Tag> tags;
+        std::vector<SectionView> records;
+    };
+
+    Lists lists;
+    // What reading the piece found: the largest handle of its groups 5 and
+    // 105 and whether it has a group of is_extra_group.
+    std::optional<std::uint64_t> largest_handle;
+    bool extras = false;
+    // The entities of a piece read apart from the section's walk.
+    std::uint64_t skipped = 0;
+    std::unique_ptr<dxf_stream::EntityWalk> walk;
+    // What stopped the reading of the piece on another thread.
+    std::exception_ptr failure;
+
+    // Decodes the groups and reads the records into `into`. The lists are
+    // left empty, their room kept.
+    void read(dxf_stream::EntityWalk& into, Scratch& scratch) {
+        std::vector<Tag>* tags = &lists.tags;
+        if (!lists.raw.empty()) {
+            tags = &scratch.tags;
+            tags->clear();
+            tags->reserve(lists.raw.size());
+            for (const RawGroup& g : lists.raw) {
+                tags->push_back(Tag{g.code, plinwark_dxf::TagReader::decode_value(g.code, g.line)});
+            }
+            lists.raw.clear();
+        }
+        for (const Tag& tag : *tags) {
+            if (tag.code == 5 || tag.code == 105) {
+                raise(largest_handle, handle_value(tag));
+            } else if (is_extra_group(tag.code)) {
+                extras = true;
+            }
+        }
+        std::vector<std::pair<std::string, std::size_t>>& starts = lists.starts;
+        std::vector<SectionView>& records = scratch.records;
+        records.clear();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const std::size_t begin = starts[k].second;
+            const std::size_t end = k + 1 < starts.size() ? starts[k + 1].second : tags->size();
+            records.emplace_back(std::move(starts[k].first), std::span<const Tag>(*tags).subspan(begin, end - begin));
+        }
+        into.feed(records);
+        records.clear();
+        tags->clear();
+        starts.clear();
+    }
+};
+
+// Threads that read pieces while the thread that reads the file goes on.
+// Pieces are handed out in the order they are given; the reading thread
+// waits for them in that order too, and reads a piece itself when no other
+// thread has taken it yet.
+class PieceThreads {
+public:
+    explicit PieceThreads(unsigned count) {
+        threads_.reserve(count);
+        for (unsigned k = 0; k < count; ++k) threads_.emplace_back([this] { run(); });
+    }
+    PieceThreads(const PieceThreads&) = delete;
+    PieceThreads& operator=(const PieceThreads&) = delete;
+    ~PieceThreads() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    [[nodiscard]] unsigned count() const noexcept { return static_cast<unsigned>(threads_.size()); }
+
+    // Lists for the next piece: those of a piece read already, when there
+    // are any.
+    [[nodiscard]] Piece::Lists lists() {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty()) return {};
+        Piece::Lists out = std::move(spare_.back());
+        spare_.pop_back();
+        return out;
+    }
+
+    // Hands a piece to the threads; its walk must be set.
+    void give(Piece& piece) {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(&piece);
+        }
+        work_.notify_one();
+    }
+
+    // Whether the piece has been read.
+    [[nodiscard]] bool is_read(const Piece& piece) {
+        const std::lock_guard lock(mutex_);
+        return std::find(reading_.begin(), reading_.end(), &piece) == reading_.end() &&
+               std::find(queue_.begin(), queue_.end(), &piece) == queue_.end();
+    }
+
+    // Waits until the piece has been read, reading it on this thread when no
+    // other thread has taken it. With `read` false a piece not taken yet is
+    // dropped unread.
+    void finish(Piece& piece, bool read = true) {
+        std::unique_lock lock(mutex_);
+        if (const auto it = std::find(queue_.begin(), queue_.end(), &piece); it != queue_.end()) {
+            queue_.erase(it);
+            lock.unlock();
+            if (read) read_piece(piece, own_scratch_);
+            return;
+        }
+        done_.wait(lock, [&] { return std::find(reading_.begin(), reading_.end(), &piece) == reading_.end(); });
+    }
+
+private:
+    void read_piece(Piece& piece, Piece::Scratch& scratch) {
+        try {
+            piece.read(*piece.walk, scratch);
+        } catch (...) {
+            piece.failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(piece.lists));
+    }
+
+    void run() {
+        Piece::Scratch scratch;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            Piece* piece = queue_.front();
+            queue_.pop_front();
+            reading_.push_back(piece);
+            lock.unlock();
+            read_piece(*piece, scratch);
+            lock.lock();
+            std::erase(reading_, piece);
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<Piece*> queue_;
+    std::vector<Piece*> reading_;
+    // The lists of pieces read, for later pieces.
+    std::vector<Piece::Lists> spare_;
+    bool stop_ = false;
+    // What the thread that reads the file uses when it reads a piece.
+    Piece::Scratch own_scratch_;
+    std::vector<std::thread> threads_;
+};
+
+// Hands the groups of an ENTITIES section to a walk record by record: the
+// groups of a few records at a time (a piece) become entities and are let
+// go, so that the section's groups are never all held at once. With threads
+// the pieces are read on them, each into a deferred walk of its own, and
+// the walks are joined to the section's walk in file order; the values of
+// an ASCII file are then decoded there too.
 class RecordFeed {
 public:
-    explicit RecordFeed(dxf_stream::EntityWalk& walk) : walk_(&walk) {}
+    RecordFeed(dxf_stream::EntityWalk& walk, std::optional<std::uint64_t>& largest_handle, bool& extras,
+               std::size_t records_per_piece, PieceThreads* threads)
+        : walk_(&walk),
+          largest_handle_(&largest_handle),
+          extras_(&extras),
+          records_per_piece_(records_per_piece),
+          threads_(threads),
+          raw_values_(threads != nullptr),
+          max_out_(threads != nullptr ? 4 * (threads->count() + 1) : 0) {}
+    RecordFeed(const RecordFeed&) = delete;
+    RecordFeed& operator=(const RecordFeed&) = delete;
+    // Pieces still out when the read stops early are dropped.
+    ~RecordFeed() {
+        for (const std::unique_ptr<Piece>& piece : out_) threads_->finish(*piece, false);
+    }
 
     void add(Tag&& tag) {
         if (tag.code == 0) {
             // Record names are text; other values go through their text.
             auto* text = std::get_if<plinwark_dxf::Value::Str>(&tag.value.data);
             std::string name = text != nullptr ? std::move(text->text) : tag.str();
-            if (starts_.size() >= RECORDS_AT_A_TIME && !dxf_stream::EntityWalk::continues_run(name)) flush();
-            starts_.emplace_back(std::move(name), tags_.size());
+            if (piece_.lists.starts.size() >= records_per_piece_ && !dxf_stream::EntityWalk::continues_run(name)) {
+                end_piece();
+            }
+            piece_.lists.starts.emplace_back(std::move(name), piece_.lists.size());
             return;
         }
         // Tags before the first record belong to none.
-        if (!starts_.empty()) tags_.push_back(std::move(tag));
+        if (!piece_.lists.starts.empty()) piece_.lists.tags.push_back(std::move(tag));
     }
 
     // Whether a group other than a record's name goes to a record, and is
     // best read with add_group.
-    [[nodiscard]] bool has_record() const noexcept { return !starts_.empty(); }
+    [[nodiscard]] bool has_record() const noexcept { return !piece_.lists.starts.empty(); }
     // A group other than a record's name, of a record: its value is read
-    // straight into the list.
-    const Tag& add_group(std::int32_t code, plinwark_dxf::TagReader& reader) {
-        return tags_.emplace_back(Tag{code, reader.value()});
+    // straight into the piece, or its line kept for the thread that reads
+    // the piece to decode.
+    void add_group(std::int32_t code, plinwark_dxf::TagReader& reader) {
+        if (raw_values_) {
+            if (const auto line = reader.raw_value()) {
+                piece_.lists.raw.push_back(Piece::RawGroup{code, *line});
+                return;
+            }
+            // A binary file gives no lines: its values are decoded as they
+            // are read, and a piece holds one form alone.
+            for (const Piece::RawGroup& g : piece_.lists.raw) {
+                piece_.lists.tags.push_back(Tag{g.code, plinwark_dxf::TagReader::decode_value(g.code, g.line)});
+            }
+            piece_.lists.raw.clear();
+            raw_values_ = false;
+        }
+        piece_.lists.tags.push_back(Tag{code, reader.value()});
     }
 
-    // Walks the records held.
+    // Reads every record held and joins their entities to the walk.
     void flush() {
-        records_.clear();
-        for (std::size_t k = 0; k < starts_.size(); ++k) {
-            const std::size_t begin = starts_[k].second;
-            const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1].second : tags_.size();
-            records_.emplace_back(std::move(starts_[k].first), std::span<const Tag>(tags_).subspan(begin, end - begin));
-        }
-        walk_->feed(records_);
-        tags_.clear();
-        starts_.clear();
+        end_piece();
+        while (!out_.empty()) join_front();
     }
 
 private:
+    // Reads the records held, or hands them to the threads.
+    void end_piece() {
+        if (piece_.lists.starts.empty()) return;
+        if (threads_ == nullptr) {
+            piece_.read(*walk_, scratch_);
+            take_findings(piece_);
+            piece_.largest_handle.reset();
+            piece_.extras = false;
+            return;
+        }
+        auto& piece = out_.emplace_back(std::make_unique<Piece>());
+        piece->lists = std::exchange(piece_.lists, threads_->lists());
+        piece->walk = std::make_unique<dxf_stream::EntityWalk>(piece->skipped);
+        threads_->give(*piece);
+        // Pieces read already are joined at once, and the pieces out are
+        // bounded, which bounds the memory their groups take.
+        while (!out_.empty() && (out_.size() > max_out_ || threads_->is_read(*out_.front()))) join_front();
+    }
+
+    // Waits for the first piece out and joins its walk.
+    void join_front() {
+        Piece& piece = *out_.front();
+        threads_->finish(piece);
+        if (piece.failure) std::rethrow_exception(piece.failure);
+        walk_->append(std::move(*piece.walk));
+        take_findings(piece);
+        out_.pop_front();
+    }
+
+    void take_findings(const Piece& piece) {
+        raise(*largest_handle_, piece.largest_handle);
+        *extras_ = *extras_ || piece.extras;
+    }
+
     dxf_stream::EntityWalk* walk_;
-    std::vector<Tag> tags_;
-    // Each record's name and the position of its first tag after the name.
-    std::vector<std::pair<std::string, std::size_t>> starts_;
-    std::vector<SectionView> records_;
+    std::optional<std::uint64_t>* largest_handle_;
+    bool* extras_;
+    std::size_t records_per_piece_;
+    PieceThreads* threads_;
+    bool raw_values_;
+    // The piece being gathered; read on this thread, it is used again.
+    Piece piece_;
+    Piece::Scratch scratch_;
+    // The pieces handed to the threads and not joined yet, in file order.
+    std::deque<std::unique_ptr<Piece>> out_;
+    // The most pieces out at once.
+    std::size_t max_out_;
 };
 
 // A section of the file, found by the first pass over its tags: its name
@@ -248,13 +519,23 @@ std::optional<std::string> early_end_note(const Outline& found) {
     return std::nullopt;
 }
 
+// The threads that read the records of ENTITIES, the calling one included.
+unsigned read_threads(const detail::ReadOptions& options, std::size_t file_bytes) {
+    if (file_bytes < options.parallel_from_bytes) return 1;
+    const unsigned wanted = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
+    return std::clamp(wanted, 1U, detail::MAX_READ_THREADS);
+}
+
 // The first pass: reads every tag of the file, as the tag layer checks it,
 // and finds the sections as the tag layer splits a whole list into them (a
 // code-0 "SECTION" tag starts one, named by the code-2 tag right after it,
 // whose content begins after that tag whether or not it was a name).
 // Values are decoded only where they are needed: markers, names, handles and
 // the OBJECTS sections.
-std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& reader) {
+// The records of an ENTITIES section are read into entities on `threads`
+// threads (the calling one included) when that is more than one.
+std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& reader, unsigned threads,
+                                                       std::size_t records_per_piece) {
     enum class At : std::uint8_t { Outside, Name, Content };
     Outline out;
     At at = At::Outside;
@@ -264,26 +545,21 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
     // Whether the content being read is of an OBJECTS section, the last one
     // found.
     bool in_objects = false;
+    // The threads that read pieces of ENTITIES besides this one, started
+    // with the first such section; they outlive the feeds that use them.
+    std::optional<PieceThreads> others;
     // The records of the ENTITIES section being read go to its walk.
     std::optional<RecordFeed> feed;
     // Raises the largest handle to that of a group 5 or 105.
-    const auto note_handle = [&out](const Tag& tag) {
-        const auto* str = tag.value.get_if<plinwark_dxf::Value::Str>();
-        const auto h = str != nullptr ? Handle::parse_hex(str->text) : Handle::parse_hex(tag.str());
-        if (h && (!out.largest_handle || h->value > *out.largest_handle)) out.largest_handle = h->value;
-    };
+    const auto note_handle = [&out](const Tag& tag) { raise(out.largest_handle, handle_value(tag)); };
     for (;;) {
         const auto code = reader.next_code();
         if (!code) return std::unexpected(code.error());
         if (!*code) break;
         // The bulk of a file: the groups inside the records of ENTITIES.
+        // Their handles and extra groups are noted as their piece is read.
         if (feed && **code != 0 && feed->has_record()) {
-            const Tag& tag = feed->add_group(**code, reader);
-            if (tag.code == 5 || tag.code == 105) {
-                note_handle(tag);
-            } else if (tag.code == 102 || tag.code == 1001 || tag.code == 347 || tag.code == 284 || tag.code == 430) {
-                out.entity_extras = true;
-            }
+            feed->add_group(**code, reader);
             continue;
         }
         const bool needed = **code == 0 || at == At::Name || in_objects || feed ||
@@ -314,7 +590,9 @@ std::expected<Outline, plinwark_dxf::DxfError> outline(plinwark_dxf::TagReader& 
                 in_objects = place.name == "OBJECTS";
                 if (place.name == ENTITIES) {
                     place.entities = std::make_unique<PendingEntities>();
-                    feed.emplace(place.entities->walk);
+                    if (threads > 1 && !others) others.emplace(threads - 1);
+                    feed.emplace(place.entities->walk, out.largest_handle, out.entity_extras, records_per_piece,
+                                 others ? &*others : nullptr);
                 }
                 at = At::Content;
                 break;
@@ -474,16 +752,22 @@ void capture(plinwark_dxf::TagReader& reader, const Outline& found, Drawing& dra
 }  // namespace
 
 std::expected<plinwark_doc::Drawing, IoError> read(std::span<const std::uint8_t> bytes) {
+    return detail::read_with(bytes, detail::ReadOptions{});
+}
+
+std::expected<plinwark_doc::Drawing, IoError> detail::read_with(std::span<const std::uint8_t> bytes,
+                                                                const ReadOptions& options) {
     // The first pass checks every tag and finds the sections and what the
     // reading of every section needs beforehand; it reads the entities of
     // the ENTITIES sections as it goes, a few records' tags at a time. The
     // second reads each other section from its start, so that only one
     // section's tags are held at a time.
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    plinwark_dxf::TagReader reader(text, MAX_GROUP_CODES);
+    plinwark_dxf::TagReader reader(text, options.max_group_codes);
 
     // 1. Tokenise: the sections, the stray records and the largest handle.
-    auto found = outline(reader);
+    auto found =
+        outline(reader, read_threads(options, bytes.size()), std::max<std::size_t>(options.records_per_piece, 1));
     if (!found) return std::unexpected(IoError::message_of(found.error().message()));
     if (found->sections.empty()) return std::unexpected(IoError::message_of("no sections found"));
     std::vector<SectionView> objects;

@@ -239,6 +239,34 @@ void EntityWalk::feed(std::span<const SectionView> records) {
     if (!deferred_) run_completions();
 }
 
+void EntityWalk::append(EntityWalk&& later) {
+    // A deferred walk carries nothing from one record to the next but what
+    // it output and the positions it noted, so the later walk's positions
+    // only move by the entities before them.
+    const std::size_t offset = out_.size();
+    for (const std::size_t i : later.seeded_) seeded_.push_back(offset + i);
+    for (StyleRef& ref : later.styles_) {
+        styles_.push_back(StyleRef{offset + ref.begin, offset + ref.end, std::move(ref.key)});
+    }
+    for (Completion& c : later.completions_) {
+        c.at += offset;
+        completions_.push_back(std::move(c));
+    }
+    Notes& notes = later.notes_;
+    for (std::string& name : notes.inserted_blocks) notes_.inserted_blocks.push_back(std::move(name));
+    for (std::string& name : notes.superseded_blocks) notes_.superseded_blocks.push_back(std::move(name));
+    for (auto& [at, key] : notes.pending_tables) notes_.pending_tables.emplace_back(offset + at, std::move(key));
+    for (auto& [at, p] : notes.pending_mleaders) notes_.pending_mleaders.emplace_back(offset + at, std::move(p));
+    for (auto& [at, key] : notes.images) notes_.images.emplace_back(offset + at, std::move(key));
+    out_.append(std::move(later.out_));
+    skipped_ = later.skipped_ > MAX_U64 - skipped_ ? MAX_U64 : skipped_ + later.skipped_;
+    later.seeded_ = {};
+    later.styles_ = {};
+    later.completions_ = {};
+    later.notes_ = {};
+    later.skipped_ = 0;
+}
+
 void EntityWalk::complete(std::string_view type, std::span<const Tag> tags, std::size_t at) {
     namespace ent = plinwark_doc::entity;
     using plinwark_support::unicode::ascii_upper;

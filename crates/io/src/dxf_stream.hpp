@@ -88,6 +88,11 @@ public:
 
     // Reads the next records in file order.
     void feed(std::span<const SectionView> records);
+    // Takes over what another deferred walk read of the records right after
+    // this one's, as if this walk had read them itself: its entities, notes
+    // and count of skipped records (added to this walk's). Walks that read
+    // the pieces of a section apart are joined so, in file order.
+    void append(EntityWalk&& later);
     // Gives the entities of a deferred walk their seeded handles, moving the
     // seed on as the walk would have, and their plot style names; `handseed`
     // and `rx` must outlive the walk. Nothing for an immediate walk.

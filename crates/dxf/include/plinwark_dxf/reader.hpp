@@ -69,6 +69,18 @@ public:
     // The next whole group.
     [[nodiscard]] std::expected<std::optional<Tag>, DxfError> next();
 
+    // The value line of the group that next_code() gave last, as written,
+    // when the file is ASCII and the value is not decoded yet (a group-0
+    // value is decoded as it is read); none otherwise. decode_value() of it
+    // gives what value() gives, and may run on another thread, as long as
+    // the reader lives.
+    [[nodiscard]] std::optional<std::string_view> raw_value() const noexcept {
+        if (binary_ || value_ready_) return std::nullopt;
+        return raw_;
+    }
+    // The value of a group of an ASCII file from its code and value line.
+    [[nodiscard]] static Value decode_value(std::int32_t code, std::string_view raw);
+
     // The groups read so far.
     [[nodiscard]] std::uint64_t count() const noexcept { return count_; }
     // About how many groups the input holds, for sizing a list of them.

@@ -31,19 +31,86 @@ bool excluded_root_entry(std::string_view name) {
 }
 
 template <class F>
-void each_entity(const Drawing& d, F&& f) {
-    for (const auto& e : d.model) f(*e);
-    for (const auto& l : d.layouts) {
-        for (const auto& e : l.entities) f(*e);
-    }
-    for (const auto& [name, b] : d.blocks) {
-        for (const auto& e : b->entities) f(*e);
-    }
+void each_store(const Drawing& d, F&& f) {
+    f(d.model);
+    for (const auto& l : d.layouts) f(l.entities);
+    for (const auto& [name, b] : d.blocks) f(b->entities);
 }
+
+template <class F>
+void each_entity(const Drawing& d, F&& f) {
+    each_store(d, [&f](const auto& store) {
+        for (const auto& e : store) f(*e);
+    });
+}
+
+// The handles of the drawing's entities, each with whether its entity is of
+// the unknown kind (the first entity holding a handle decides). Handle texts
+// in normal form are looked up: only the upper-case hexadecimal form of a
+// value can name an entity. A drawing holds hundreds of thousands of
+// entities, so the handles are kept as numbers, sorted on the first lookup.
+class EntityKinds {
+public:
+    void reserve(std::size_t n) { entries_.reserve(n); }
+    void add(std::uint64_t handle, bool unknown) { entries_.push_back(Entry{handle, unknown}); }
+
+    // Whether an entity holds the handle of this text, and if so whether it
+    // is of the unknown kind.
+    [[nodiscard]] std::optional<bool> find(std::string_view text) const {
+        const auto value = canonical(text);
+        if (!value) return std::nullopt;
+        settle();
+        const auto it = std::lower_bound(entries_.begin(), entries_.end(), *value,
+                                         [](const Entry& e, std::uint64_t v) { return e.handle < v; });
+        if (it == entries_.end() || it->handle != *value) return std::nullopt;
+        return it->unknown;
+    }
+    [[nodiscard]] bool contains(std::string_view text) const { return find(text).has_value(); }
+
+private:
+    struct Entry {
+        std::uint64_t handle = 0;
+        bool unknown = false;
+    };
+
+    // The value of text in the form hex() gives: upper-case hexadecimal
+    // digits without leading zeros ("0" for zero), at most sixteen.
+    static std::optional<std::uint64_t> canonical(std::string_view text) {
+        if (text.empty() || text.size() > 16 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+        std::uint64_t v = 0;
+        for (const char c : text) {
+            unsigned d = 0;
+            if (c >= '0' && c <= '9') {
+                d = static_cast<unsigned>(c - '0');
+            } else if (c >= 'A' && c <= 'F') {
+                d = static_cast<unsigned>(c - 'A' + 10);
+            } else {
+                return std::nullopt;
+            }
+            v = (v << 4) | d;
+        }
+        return v;
+    }
+
+    // Sorts by handle once, keeping the first entry of each handle.
+    void settle() const {
+        if (sorted_) return;
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.handle < b.handle; });
+        const auto last = std::unique(entries_.begin(), entries_.end(),
+                                      [](const Entry& a, const Entry& b) { return a.handle == b.handle; });
+        entries_.erase(last, entries_.end());
+        entries_.shrink_to_fit();
+        sorted_ = true;
+    }
+
+    mutable std::vector<Entry> entries_;
+    mutable bool sorted_ = false;
+};
 
 // The working indexes of one capture.
 struct Capture {
-    std::unordered_map<std::string, bool> entity_kinds;
+    EntityKinds entity_kinds;
     Identities ids;
     std::unordered_map<std::string, std::string> xdict_of;
     std::vector<Record> objects;
@@ -113,8 +180,7 @@ struct Capture {
                 }
                 break;
             }
-            const auto kind = entity_kinds.find(*h.owner);
-            result = kind != entity_kinds.end() && kind->second;
+            result = entity_kinds.find(*h.owner).value_or(false);
             break;
         }
         for (const std::size_t p : chain) memo[p] = result ? 1 : 0;
@@ -167,9 +233,15 @@ void read(const Sources& src, Drawing& drawing) {
 
     // 2. Entity handles, and whether each is of the unknown kind.
     std::vector<std::pair<std::string, const Entity*>> unknowns;
+    std::size_t entity_count = 0;
+    each_store(drawing, [&entity_count](const auto& store) { entity_count += store.len(); });
+    cap.entity_kinds.reserve(entity_count);
+    // Whether an entity has extended data, which step 12 looks through.
+    bool entity_xdata = false;
     each_entity(drawing, [&](const Entity& e) {
+        entity_xdata = entity_xdata || !e.common.xdata().empty();
         const bool unknown = e.kind.id() == KindId::Unknown;
-        cap.entity_kinds.try_emplace(hex(e.handle.value), unknown);
+        cap.entity_kinds.add(e.handle.value, unknown);
         if (unknown) unknowns.emplace_back(hex(e.handle.value), &e);
     });
 
@@ -230,8 +302,8 @@ void read(const Sources& src, Drawing& drawing) {
         const Head h = head(tags);
         if (!h.handle) return;
         const auto kind = cap.entity_kinds.find(*h.handle);
-        if (kind == cap.entity_kinds.end()) return;
-        ForeignExtra e = extra(type, tags, true, kind->second, cap.kept_handles);
+        if (!kind) return;
+        ForeignExtra e = extra(type, tags, true, *kind, cap.kept_handles);
         const auto v = valid_handle(*h.handle);
         if (!v) return;
         if (!e.xdata.empty()) captured.try_emplace(*v, std::move(e.xdata));
@@ -242,6 +314,7 @@ void read(const Sources& src, Drawing& drawing) {
     if (src.entities) src.entities(entity_record);
 
     // 9. Extended data into the entities.
+    entity_xdata = entity_xdata || !captured.empty();
     if (!captured.empty()) {
         put_xdata(captured, drawing.model);
         for (auto& l : drawing.layouts) put_xdata(captured, l.entities);
@@ -307,9 +380,13 @@ void read(const Sources& src, Drawing& drawing) {
     };
     for (const auto& [h, e] : f.entities) extra_targets(e);
     for (const auto& [id, e] : f.records) extra_targets(e);
-    each_entity(drawing, [&](const Entity& e) {
-        for (const auto& t : e.common.xdata()) target(t);
-    });
+    // (A pass over every entity of a large drawing costs, so it is made only
+    // when some entity has extended data.)
+    if (entity_xdata) {
+        each_entity(drawing, [&](const Entity& e) {
+            for (const auto& t : e.common.xdata()) target(t);
+        });
+    }
     for (const auto& [h, e] : unknowns) {
         for (const auto& t : e->kind.get_if<KindId::Unknown>()->tags) target(t);
     }
