@@ -30,17 +30,6 @@ bool excluded_root_entry(std::string_view name) {
            k == "ACAD_MLEADERSTYLE" || k == "ACAD_PLOTSTYLENAME";
 }
 
-template <class F>
-void each_entity(const Drawing& d, F&& f) {
-    for (const auto& e : d.model) f(*e);
-    for (const auto& l : d.layouts) {
-        for (const auto& e : l.entities) f(*e);
-    }
-    for (const auto& [name, b] : d.blocks) {
-        for (const auto& e : b->entities) f(*e);
-    }
-}
-
 // The working indexes of one capture.
 struct Capture {
     std::unordered_map<std::string, bool> entity_kinds;
