@@ -36,8 +36,8 @@ endfunction()
 # plinwark_unity_skip(<file>...)
 #
 # Files of the calling directory compiled on their own even in a unity build:
-# the codec files whose template expansion alone takes most of a job's
-# memory budget.
+# those whose cost is their own template expansion (record codecs, Boost's
+# trees), which a batch does not share while it adds up their memory.
 function(plinwark_unity_skip)
   set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                               PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
