@@ -13,7 +13,7 @@
 # a test file's helpers and tests inside a namespace named after the file.
 # Which files share a batch follows the sorted file list, so a new file can
 # move the batch boundaries: build with the option on before merging.
-option(PLINWARK_UNITY_BUILD "Compile sources in batches as one translation unit each (faster clean builds)" OFF)
+option(PLINWARK_UNITY_BUILD "Compile sources in batches as one translation unit each (faster clean builds)" ON)
 set(PLINWARK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
 # plinwark_unity(<target>...)
