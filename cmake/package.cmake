@@ -10,6 +10,7 @@ function(plinwark_package name)
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${P_DEPS} PRIVATE ${P_PRIVATE_DEPS})
   plinwark_warnings(${name})
+  plinwark_unity(${name})
 
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests AND PLINWARK_BUILD_TESTS)
@@ -22,6 +23,7 @@ function(plinwark_package name)
     # test keep the build type's optimisation.
     target_compile_options(${name}_tests PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
     plinwark_warnings(${name}_tests)
+    plinwark_unity(${name}_tests)
     add_test(NAME ${name}_tests COMMAND ${name}_tests
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace bspline_curve_test {
+
 namespace {
 
 using namespace brevane_core;
@@ -158,3 +161,5 @@ TEST(NurbsCurve, QuarterCircle) {
 }
 
 }  // namespace
+
+}  // namespace bspline_curve_test

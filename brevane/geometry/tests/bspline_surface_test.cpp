@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace bspline_surface_test {
+
 namespace {
 
 using namespace brevane_core;
@@ -124,3 +127,5 @@ TEST(BsplineSurface, IncludesCurvesLyingOnIt) {
 }
 
 }  // namespace
+
+}  // namespace bspline_surface_test

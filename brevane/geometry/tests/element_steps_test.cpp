@@ -3,6 +3,9 @@
 #include "brevane_geometry/bspline_conversion.hpp"
 #include "brevane_geometry/nurbs/bspline_surface.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace element_steps_test {
+
 namespace {
 
 using namespace brevane_core;
@@ -61,3 +64,5 @@ TEST(GeometrySteps, HomotopyAndRevolveRows) {
 }
 
 }  // namespace
+
+}  // namespace element_steps_test

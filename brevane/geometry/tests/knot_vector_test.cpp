@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace knot_vector_test {
+
 namespace {
 
 using namespace brevane_geometry::nurbs;
@@ -71,3 +74,5 @@ TEST(KnotVector, Concat) {
 }
 
 }  // namespace
+
+}  // namespace knot_vector_test

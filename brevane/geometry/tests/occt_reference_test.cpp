@@ -14,6 +14,9 @@
 #include "brevane_geometry/nurbs/bspline_surface.hpp"
 #include "brevane_traits/algo/curve.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace occt_reference_test {
+
 namespace {
 
 using namespace brevane_core;
@@ -217,3 +220,5 @@ TEST(OcctReference, CurvesAndSurfaces) {
 }
 
 }  // namespace
+
+}  // namespace occt_reference_test

@@ -7,6 +7,9 @@
 
 #include "brevane_geometry/hashes.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace records_test {
+
 namespace {
 
 using namespace brevane_core;
@@ -126,3 +129,5 @@ TEST(GeometryHashes, StreamsAndDigests) {
 }
 
 }  // namespace
+
+}  // namespace records_test

@@ -7,6 +7,9 @@
 
 #include "brevane_geometry/bspline_conversion.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace specifieds_test {
+
 namespace {
 
 using namespace brevane_core;
@@ -150,3 +153,5 @@ TEST(Conversion, CircleSphereTorusAndRevolution) {
 }
 
 }  // namespace
+
+}  // namespace specifieds_test

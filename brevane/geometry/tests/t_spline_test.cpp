@@ -8,6 +8,9 @@
 
 #include "brevane_geometry/nurbs/bspline_surface.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace t_spline_test {
+
 namespace {
 
 using namespace brevane_core;
@@ -200,3 +203,5 @@ TEST(Tmesh, UninferableMeshIsAFault) {
 }
 
 }  // namespace
+
+}  // namespace t_spline_test

@@ -8,6 +8,9 @@
 #include "brevane_geometry/decorators/conversions.hpp"
 #include "support.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace conversions_test {
+
 namespace {
 
 using namespace modeling_test;
@@ -93,3 +96,5 @@ TEST(Conversion, CurvesOnRevolutionsOfBsplineProfiles) {
 }
 
 }  // namespace
+
+}  // namespace conversions_test

@@ -5,6 +5,9 @@
 
 #include "support.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace decorators_test {
+
 namespace {
 
 using namespace modeling_test;
@@ -214,3 +217,5 @@ TEST(Revolution, PolesAndAngles) {
 }
 
 }  // namespace
+
+}  // namespace decorators_test

@@ -9,6 +9,9 @@
 
 #include "support.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace geometry_test {
+
 namespace {
 
 using namespace modeling_test;
@@ -333,3 +336,5 @@ TEST(Curve, NearestParameterByVariant) {
 }
 
 }  // namespace
+
+}  // namespace geometry_test

@@ -10,6 +10,9 @@
 
 #include "plinwark_doc/drawing.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace anno_draw_test {
+
 namespace {
 
 using plinwark_doc::AnnoDraw;
@@ -377,3 +380,5 @@ TEST(SetAnnotative, OnAddsOnlyToAnEmptyListOfAnAnnotativeKind) {
 }
 
 }  // namespace
+
+}  // namespace anno_draw_test

@@ -9,6 +9,9 @@
 #include "plinwark_doc/entity/json_records.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace anno_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -86,3 +89,5 @@ TEST(AnnoScaleJson, FormAndReader) {
 }
 
 }  // namespace
+
+}  // namespace anno_test

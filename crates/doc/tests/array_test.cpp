@@ -17,6 +17,9 @@
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/shared.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace array_test {
+
 namespace json = plinwark_support::json;
 namespace ent = plinwark_doc::entity;
 using plinwark_doc::Drawing;
@@ -488,3 +491,5 @@ TEST(ArraySync, DrawingLookupOfAnArrayReference) {
     d.blocks.at("*U1").make_mut().entities.push(reference("Part", 3));
     EXPECT_FALSE(plinwark_doc::array::array_params(d, reference("*U1")));
 }
+
+}  // namespace array_test

@@ -11,6 +11,9 @@
 #include "plinwark_doc/tables/table_style_json.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace cellstyle_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -327,3 +330,5 @@ TEST(TableStyleJson, ReadsCellStyleEdgeCases) {
 }
 
 }  // namespace
+
+}  // namespace cellstyle_test

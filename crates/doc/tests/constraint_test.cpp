@@ -7,6 +7,9 @@
 #include <vector>
 #include "constraint_codec.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace constraint_test {
+
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::constraint;
 using plinwark_doc::entity::Handle;
@@ -280,3 +283,5 @@ TEST(Constraint, KindDisplayNames) {
         EXPECT_TRUE(found) << name;
     }
 }
+
+}  // namespace constraint_test

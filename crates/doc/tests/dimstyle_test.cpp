@@ -11,6 +11,9 @@
 #include "dimstyle_codec.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dimstyle_test {
+
 namespace json = plinwark_support::json;
 using plinwark_color::Color;
 using plinwark_doc::entity::Dimension;
@@ -363,3 +366,5 @@ TEST(DimStyle, FollowTextLeavesOtherDimensionsAlone) {
         EXPECT_EQ(d.defpt, before.defpt);
     }
 }
+
+}  // namespace dimstyle_test

@@ -7,6 +7,9 @@
 
 #include "plinwark_doc/drawing.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dimvars_test {
+
 namespace {
 
 using plinwark_doc::DIM_VAR_FIELDS;
@@ -179,3 +182,5 @@ TEST(SyncDimVars, RoundTripsWithOverrides) {
 }
 
 }  // namespace
+
+}  // namespace dimvars_test

@@ -9,6 +9,9 @@
 #include "plinwark_doc/drawing_json.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace drawing_limits_test {
+
 namespace json = plinwark_support::json;
 using plinwark_doc::Drawing;
 
@@ -38,3 +41,5 @@ TEST(DrawingLimits, ProjectBoundsRefuseOversizeStringsAndTexts) {
 }
 
 }  // namespace
+
+}  // namespace drawing_limits_test

@@ -5,6 +5,9 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/drawing_json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace drawing_test {
+
 namespace json = plinwark_support::json;
 using plinwark_doc::DocError;
 using plinwark_doc::Drawing;
@@ -260,3 +263,5 @@ TEST(DrawingJson, ReadingMendsHandleSeedAndRefusesRepeatedHandles) {
     d.blocks.emplace("B", make_shared_value<plinwark_doc::tables::Block>(std::move(block)));
     EXPECT_EQ(read_error(json::to_text(d)), "duplicate or zero entity handle in native project");
 }
+
+}  // namespace drawing_test

@@ -13,6 +13,9 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/json_records.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace entity_annotation_json_test {
+
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::entity;
 using namespace entity_json_fixture;
@@ -169,3 +172,5 @@ TEST(EntityJson, MultilineRecords) {
     EXPECT_EQ(read_ok<MLineCaps>(R"({"angle":0.5})"), (MLineCaps{false, false, false, 0.5}));
     EXPECT_EQ(read_ok<MLineElement>("{}"), MLineElement{});
 }
+
+}  // namespace entity_annotation_json_test

@@ -17,6 +17,9 @@
 #include "plinwark_doc/store.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace entity_footprint_test {
+
 using namespace plinwark_doc::entity;
 
 TEST(Name, ComparesAndConvertsLikeItsText) {
@@ -170,3 +173,5 @@ TEST(Entity, JsonRoundTripKeepsNamesExtrasAndBoxes) {
     ASSERT_TRUE(plain.has_value());
     EXPECT_TRUE(plain->common.extra.is_default());
 }
+
+}  // namespace entity_footprint_test

@@ -13,6 +13,9 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/json_records.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace entity_json_test {
+
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::entity;
 using namespace entity_json_fixture;
@@ -251,3 +254,5 @@ TEST(EntityJson, MemberOrderInTextAndTree) {
     const json::Value nan = json::to_value(EntityKind{Circle{{std::nan(""), 0, 0}, 1.0}});
     EXPECT_TRUE(nan.find("center")->find("x")->is_null());
 }
+
+}  // namespace entity_json_test

@@ -10,6 +10,9 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/json_records.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace entity_kind_reading_test {
+
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::entity;
 using namespace entity_json_fixture;
@@ -580,3 +583,5 @@ TEST(EntityKindReading, NestingAndTruncation) {
     EXPECT_EQ(read_error<Entity>(R"({"handle":1,"kind":{"type":"line","a":)"), "EOF while parsing a value");
     EXPECT_EQ(read_error<Entity>(R"({"handle":1,"kind":["line",)"), "EOF while parsing a value");
 }
+
+}  // namespace entity_kind_reading_test

@@ -18,6 +18,9 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/json_records.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace entity_kind_writing_test {
+
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::entity;
 using namespace entity_json_fixture;
@@ -271,3 +274,5 @@ TEST(EntityKindWriting, BoundedSinksStopPast64MiB) {
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().text(), "native project exceeds 64 MiB");
 }
+
+}  // namespace entity_kind_writing_test

@@ -13,6 +13,9 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/json_records.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace entity_records_json_test {
+
 namespace json = plinwark_support::json;
 using namespace plinwark_doc::entity;
 using namespace entity_json_fixture;
@@ -160,3 +163,5 @@ TEST(EntityJson, BlockReferenceHatchAndTableCellRecords) {
     EXPECT_EQ(kind_error(R"({"type":"hatch","pattern":"P","solid":false,"loops":[],"patternLines":[[0,[0,0]]]})"),
               "invalid length 2, expected struct PatternLine with 4 elements");
 }
+
+}  // namespace entity_records_json_test

@@ -10,6 +10,9 @@
 
 #include "plinwark_doc/entity.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace entity_test {
+
 using namespace plinwark_doc::entity;
 
 namespace {
@@ -377,3 +380,5 @@ TEST(Records, DefaultsOfRecordsWithDefaults) {
     EXPECT_EQ(b.spacing, 0.5);
     EXPECT_EQ(standard(), "Standard");
 }
+
+}  // namespace entity_test

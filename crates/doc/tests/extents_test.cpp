@@ -11,6 +11,9 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/extents.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace extents_test {
+
 using namespace plinwark_doc;
 using namespace plinwark_doc::entity;
 using plinwark_doc::extents::BoundsCache;
@@ -482,3 +485,5 @@ TEST(Extents, AnnotativeTextHiddenAtCurrentScale) {
 }
 
 }  // namespace
+
+}  // namespace extents_test

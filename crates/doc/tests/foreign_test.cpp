@@ -10,6 +10,9 @@
 #include "foreign_codec.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace foreign_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -266,3 +269,5 @@ TEST(Foreign, DropReplacedHistoryGroups) {
 }
 
 }  // namespace
+
+}  // namespace foreign_test

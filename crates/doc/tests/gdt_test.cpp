@@ -12,6 +12,9 @@
 #include "plinwark_doc/entity/gdt.hpp"
 #include "plinwark_doc/entity/gdt_layout.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace gdt_test {
+
 using namespace plinwark_doc::entity;
 using plinwark_doc::header::Header;
 using plinwark_doc::header::HVal;
@@ -764,3 +767,5 @@ TEST(GdtLayout, TextSize) {
     EXPECT_DOUBLE_EQ(bh, 0.18);
     EXPECT_EQ(bg, INF);
 }
+
+}  // namespace gdt_test

@@ -11,6 +11,9 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/grips.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace grips_test {
+
 using namespace plinwark_doc::entity;
 
 namespace {
@@ -246,3 +249,5 @@ TEST(Grips, BrokenTableAddsItsParts) {
     ASSERT_GE(got.size(), 2u) << show(got);
     EXPECT_EQ(got.front(), (Vec2{0.0, 10.0}));
 }
+
+}  // namespace grips_test

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace handle_refs_test {
+
 namespace {
 
 using plinwark_doc::Drawing;
@@ -520,3 +523,5 @@ TEST(HandleRefs, RefusalTexts) {
 }
 
 }  // namespace
+
+}  // namespace handle_refs_test

@@ -14,6 +14,9 @@
 #include "header_codec.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace header_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -396,3 +399,5 @@ TEST(Header, CopiesAreIndependentAndCompareByValue) {
 }
 
 }  // namespace
+
+}  // namespace header_test

@@ -8,6 +8,9 @@
 
 #include "plinwark_doc/entity/helix.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace helix_test {
+
 using namespace plinwark_doc::entity;
 
 namespace {
@@ -292,3 +295,5 @@ TEST(Region, RenestDegenerateLoops) {
     (void)area(r);
     (void)segments(r);
 }
+
+}  // namespace helix_test

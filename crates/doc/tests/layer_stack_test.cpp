@@ -9,6 +9,9 @@
 
 #include "plinwark_doc/drawing.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace layer_stack_test {
+
 namespace {
 
 using plinwark_doc::Drawing;
@@ -115,3 +118,5 @@ TEST(LayerStack, EmptyAndSingleStores) {
 }
 
 }  // namespace
+
+}  // namespace layer_stack_test

@@ -8,6 +8,9 @@
 #include "plinwark_doc/library.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace library_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -186,3 +189,5 @@ TEST(StandardPatterns, PatternLineJsonWritesEmptyDashes) {
 }
 
 }  // namespace
+
+}  // namespace library_test

@@ -8,6 +8,9 @@
 #include <vector>
 #include "mesh_codec.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace mesh_test {
+
 namespace json = plinwark_support::json;
 namespace mesh = plinwark_doc::mesh;
 using mesh::MeshBody;
@@ -387,3 +390,5 @@ TEST(MeshModel, EqualityByValue) {
     m2.next_id = 2;
     EXPECT_NE(m1, m2);
 }
+
+}  // namespace mesh_test

@@ -12,6 +12,9 @@
 #include "plinwark_doc/entity/mline.hpp"
 #include "plinwark_doc/header.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace mline_test {
+
 using namespace plinwark_doc::entity;
 using plinwark_doc::header::Header;
 using plinwark_doc::header::HVal;
@@ -695,3 +698,5 @@ TEST(MLineGeometry, UnrepairedStyleGivesOnlyFiniteGeometry) {
 }
 
 }  // namespace
+
+}  // namespace mline_test

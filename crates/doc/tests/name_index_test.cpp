@@ -6,6 +6,9 @@
 
 #include "plinwark_doc/name_index.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace name_index_test {
+
 namespace {
 
 using plinwark_doc::name_index;
@@ -32,3 +35,5 @@ TEST(NameIndex, FirstOfNamesEqualIgnoringAsciiCaseWins) {
 }
 
 }  // namespace
+
+}  // namespace name_index_test

@@ -7,6 +7,9 @@
 #include "plinwark_support/json.hpp"
 #include "plotstyle_codec.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace plotstyle_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -416,3 +419,5 @@ TEST(PlotStyleTable, LookupPrefersTheDrawingsOwnTables) {
 }
 
 }  // namespace
+
+}  // namespace plotstyle_test

@@ -14,6 +14,9 @@
 #include "plinwark_doc/entity/helix.hpp"
 #include "plinwark_doc/entity/prim.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace prim_test {
+
 using namespace plinwark_doc::entity;
 namespace geom = plinwark_geom;
 
@@ -391,3 +394,5 @@ TEST(Prims, DegenerateMultilines) {
     const std::vector<Prim> got = mline_prims(dot);
     expect_lines(got, {{{1.0, 1.5}, {1.0, 0.5}}});
 }
+
+}  // namespace prim_test

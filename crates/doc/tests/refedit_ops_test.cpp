@@ -6,6 +6,9 @@
 
 #include "plinwark_doc/drawing.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace refedit_ops_test {
+
 namespace {
 
 using plinwark_doc::Drawing;
@@ -131,3 +134,5 @@ TEST(EndRefeditDiscard, ReadsOnlyThePassedRecord) {
 }
 
 }  // namespace
+
+}  // namespace refedit_ops_test

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace refedit_test {
+
 namespace {
 
 using plinwark_doc::entity::Common;
@@ -72,3 +75,5 @@ TEST(RefEdit, CopiesAreIndependent) {
 }
 
 }  // namespace
+
+}  // namespace refedit_test

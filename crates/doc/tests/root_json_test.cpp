@@ -26,6 +26,9 @@
 #include "plinwark_doc/tables/table_style_json.hpp"
 #include "plinwark_doc/tables_json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace root_json_test {
+
 namespace json = plinwark_support::json;
 using plinwark_doc::Drawing;
 
@@ -563,3 +566,5 @@ TEST(RootJson, OutsideReadersTakeTheWrittenTexts) {
     }
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace root_json_test

@@ -15,6 +15,9 @@
 #include "plinwark_doc/store_json.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace store_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -674,3 +677,5 @@ TEST(StoreJson, AtMost200000Entities) {
 }
 
 }  // namespace
+
+}  // namespace store_test

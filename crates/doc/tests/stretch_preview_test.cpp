@@ -2,6 +2,9 @@
 
 #include "plinwark_doc/stretch_preview.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace stretch_preview_test {
+
 using plinwark_doc::Drawing;
 using plinwark_doc::Space;
 using plinwark_doc::stretch_preview;
@@ -39,3 +42,5 @@ TEST(StretchPreview, MovesWholeStretchesTheRestAndLeavesTheDrawing) {
     std::vector<Handle> many(600, a);
     EXPECT_EQ(stretch_preview(d, many, {a}, Bounds2{}, Vec2{}, Vec2{}, stretch).size(), 500u);
 }
+
+}  // namespace stretch_preview_test

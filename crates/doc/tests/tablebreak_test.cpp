@@ -10,6 +10,9 @@
 #include "plinwark_doc/tables/tablebreak.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace tablebreak_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -256,3 +259,5 @@ TEST(TableBreakJson, ReadsDefaultsAndRefusesUnknownDirections) {
 }
 
 }  // namespace
+
+}  // namespace tablebreak_test

@@ -8,6 +8,9 @@
 #include "plinwark_support/json.hpp"
 #include "tables_codec.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace tables_test {
+
 namespace json = plinwark_support::json;
 namespace tables = plinwark_doc::tables;
 using plinwark_color::Color;
@@ -464,3 +467,5 @@ TEST(SmallTables, Groups) {
     };
     for (const auto& c : cases) expect_refused<Group>(c.text, c.message);
 }
+
+}  // namespace tables_test

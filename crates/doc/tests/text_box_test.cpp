@@ -11,6 +11,9 @@
 
 #include "plinwark_doc/entity/text_box.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace text_box_test {
+
 using namespace plinwark_doc::entity;
 using plinwark_geom::Bounds2;
 using plinwark_geom::Vec2;
@@ -155,3 +158,5 @@ TEST(TextBox, MultilineTextSizeAndAttachment) {
 }
 
 }  // namespace
+
+}  // namespace text_box_test

@@ -12,6 +12,9 @@
 #include "plinwark_doc/entity.hpp"
 #include "plinwark_doc/entity/transform.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace transform_test {
+
 using namespace plinwark_doc::entity;
 using plinwark_geom::Mat3;
 
@@ -625,3 +628,5 @@ TEST(Transform, SyncAttribsRebuildsFromDefinitions) {
     sync_attribs(text, defs, Vec2{});
     EXPECT_TRUE(text == EntityKind{sample_text()});
 }
+
+}  // namespace transform_test

@@ -14,6 +14,9 @@
 #include "plinwark_dxf/error.hpp"
 #include "plinwark_dxf/version.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace tag_test {
+
 namespace {
 
 using plinwark_dxf::DxfError;
@@ -296,3 +299,5 @@ TEST(DxfErrorTest, Messages) {
 }
 
 }  // namespace
+
+}  // namespace tag_test

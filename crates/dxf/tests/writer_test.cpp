@@ -20,6 +20,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace writer_test {
+
 namespace {
 
 using plinwark_dxf::BINARY_SENTINEL;
@@ -289,3 +292,5 @@ TEST(RoundTrip, EzdxfReadsWhatWeWrite) {
 }
 
 }  // namespace
+
+}  // namespace writer_test

@@ -17,6 +17,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_engine/cmd/draw2/arcs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace arcs_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -310,3 +313,5 @@ TEST(DrawTwoTable, NeedsADrawing) {
 }
 
 }  // namespace
+
+}  // namespace arcs_test

@@ -10,6 +10,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_support/unicode.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace center_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -218,3 +221,5 @@ TEST(CenterTyped, MarksUntilEnterAndOneCenterLine) {
 }
 
 }  // namespace
+
+}  // namespace center_test

@@ -14,6 +14,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace circle_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -223,3 +226,5 @@ TEST(ArcTyped, InteractiveArcIsTheThreePointSequence) {
 }
 
 }  // namespace
+
+}  // namespace circle_test

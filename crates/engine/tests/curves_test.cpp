@@ -19,6 +19,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace curves_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -421,3 +424,5 @@ TEST(Curves, PickAtUsesTheViewAperture) {
 }
 
 }  // namespace
+
+}  // namespace curves_test

@@ -13,6 +13,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_support/shared.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace divide_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -278,3 +281,5 @@ TEST(DivideTyped, MeasureFromThePickedEndWithBlocks) {
 }
 
 }  // namespace
+
+}  // namespace divide_test

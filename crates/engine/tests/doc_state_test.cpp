@@ -7,6 +7,9 @@
 #include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/persistence.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace doc_state_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -300,3 +303,5 @@ TEST(DocState, EditContextCopiesThreeMembers) {
 }
 
 }  // namespace
+
+}  // namespace doc_state_test

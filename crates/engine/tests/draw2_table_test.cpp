@@ -14,6 +14,9 @@
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace draw2_table_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -146,3 +149,5 @@ TEST(DrawTwoShared, AddedOtherAndDirection) {
 }
 
 }  // namespace
+
+}  // namespace draw2_table_test

@@ -17,6 +17,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace draw_e2e_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -234,3 +237,5 @@ TEST_F(DrawE2E, WithoutADrawingTheCommandsAreUnavailable) {
 }
 
 }  // namespace
+
+}  // namespace draw_e2e_test

@@ -10,6 +10,9 @@
 
 #include "draw2_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace ellipse2_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -112,3 +115,5 @@ TEST(EllipseVariantTyped, RunTheBasicEllipseMachine) {
 }
 
 }  // namespace
+
+}  // namespace ellipse2_test

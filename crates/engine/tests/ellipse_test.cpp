@@ -17,6 +17,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace ellipse_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -161,3 +164,5 @@ TEST(EllipseTyped, ArcByAnglesAndParameters) {
 }
 
 }  // namespace
+
+}  // namespace ellipse_test

@@ -2,6 +2,9 @@
 
 #include "plinwark_engine/error.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace error_test {
+
 namespace pe = plinwark_engine;
 
 TEST(EngineError, DisplaysEachVariant) {
@@ -22,3 +25,5 @@ TEST(EngineError, DisplaysEachVariant) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.e.message(), c.text);
 }
+
+}  // namespace error_test

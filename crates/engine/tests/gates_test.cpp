@@ -13,6 +13,9 @@
 #include "plinwark_engine/session.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace gates_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -385,3 +388,5 @@ TEST(GatesInSession, NonFiniteOperationLeavesNoUndoStep) {
 }
 
 }  // namespace
+
+}  // namespace gates_test

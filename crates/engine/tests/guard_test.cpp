@@ -11,6 +11,9 @@
 #include "guard.hpp"
 #include "plinwark_engine/session.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace guard_test {
+
 namespace pe = plinwark_engine;
 namespace ent = plinwark_doc::entity;
 
@@ -283,3 +286,5 @@ TEST(Guarded, CreateWrapsTheMachineOrReportsTheFactoryFailure) {
         EXPECT_EQ(r.error(), c.want);
     }
 }
+
+}  // namespace guard_test

@@ -5,6 +5,9 @@
 #include "plinwark_engine/doc_state.hpp"
 #include "plinwark_engine/environment.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace heavy_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -151,3 +154,5 @@ TEST(Heavy, CacheForgetsReleasedBodies) {
 }
 
 }  // namespace
+
+}  // namespace heavy_test

@@ -16,6 +16,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_doc/entity/helix.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace helix_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -206,3 +209,5 @@ TEST(HelixTyped, PreviewCircleThenFlatHelix) {
 }
 
 }  // namespace
+
+}  // namespace helix_test

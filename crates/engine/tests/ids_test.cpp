@@ -7,6 +7,9 @@
 #include "plinwark_engine/doc_state.hpp"
 #include "plinwark_engine/environment.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace ids_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -310,3 +313,5 @@ TEST(CommittedFrontierDefault, IdentifiedDrawingWithoutReaderIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace ids_test

@@ -14,6 +14,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace line_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -542,3 +545,5 @@ TEST(RayM, PreviewPointsFromTheBaseTowardsTheCursor) {
 }
 
 }  // namespace
+
+}  // namespace line_test

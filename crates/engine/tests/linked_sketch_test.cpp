@@ -19,6 +19,9 @@
 #include "plinwark_engine/sketch.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace linked_sketch_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -291,3 +294,5 @@ TEST(SketchElements, OrdinaryAndMaterialDrawings) {
 }
 
 }  // namespace
+
+}  // namespace linked_sketch_test

@@ -8,6 +8,9 @@
 #include "cmd/modify/modify.hpp"
 #include "modify_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace modify_corner_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -291,3 +294,5 @@ TEST_F(ModifyTest, ExplodeBlockReferences) {
 }
 
 }  // namespace
+
+}  // namespace modify_corner_test

@@ -12,6 +12,9 @@
 #include "cmd/trimextend.hpp"
 #include "modify_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace modify_cut_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -351,3 +354,5 @@ TEST_F(ModifyTest, TrimmedCirclesEndAtTheReferenceCrossings) {
 }
 
 }  // namespace
+
+}  // namespace modify_cut_test

@@ -11,6 +11,9 @@
 #include "plinwark_engine/record_access.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace modify_identified_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -154,3 +157,5 @@ TEST_F(IdentifiedTest, EraseRetiresWholeObjects) {
 }
 
 }  // namespace
+
+}  // namespace modify_identified_test

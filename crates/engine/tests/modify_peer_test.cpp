@@ -18,6 +18,9 @@
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace modify_peer_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -162,3 +165,5 @@ TEST(OffsetPeer, StraightPolylinesOffsetAsTheReferenceLibraryOffsetsThem) {
 }
 
 }  // namespace
+
+}  // namespace modify_peer_test

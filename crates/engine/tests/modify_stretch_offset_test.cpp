@@ -8,6 +8,9 @@
 #include "cmd/modify/modify.hpp"
 #include "modify_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace modify_stretch_offset_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -224,3 +227,5 @@ TEST_F(ModifyTest, OffsetLayerEraseAndSettings) {
 }
 
 }  // namespace
+
+}  // namespace modify_stretch_offset_test

@@ -10,6 +10,9 @@
 #include "modify_fixture.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace modify_transform_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -206,3 +209,5 @@ TEST_F(ModifyTest, SelectThenActions) {
 }
 
 }  // namespace
+
+}  // namespace modify_transform_test

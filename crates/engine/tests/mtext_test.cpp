@@ -13,6 +13,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace mtext_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -198,3 +201,5 @@ TEST(MTextTyped, SubPromptRefusalsAndColumns) {
 }
 
 }  // namespace
+
+}  // namespace mtext_test

@@ -16,6 +16,9 @@
 #include "plinwark_render/dim_render.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace osnap_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -434,3 +437,5 @@ TEST(Tracker, SevenPointsAtMostAndTemporaryPointsStay) {
 }
 
 }  // namespace
+
+}  // namespace osnap_test

@@ -15,6 +15,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace params_test {
+
 namespace {
 
 namespace cmd = plinwark_engine::cmd;
@@ -257,3 +260,5 @@ TEST(Bad, OwnedAndBorrowedDetailsGiveTheSameError) {
 }
 
 }  // namespace
+
+}  // namespace params_test

@@ -17,6 +17,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace pline_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -207,3 +210,5 @@ TEST(PlineHelpers, UniformWidthRuleAndTangents) {
 }
 
 }  // namespace
+
+}  // namespace pline_test

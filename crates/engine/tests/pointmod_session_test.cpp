@@ -12,6 +12,9 @@
 #include "plinwark_engine/snap/snap_cursor.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace pointmod_session_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -189,3 +192,5 @@ TEST(SnapCursor, WithoutADocumentTheCursorIsTheAnswer) {
 }
 
 }  // namespace
+
+}  // namespace pointmod_session_test

@@ -7,6 +7,9 @@
 
 #include "draw2_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace poly3d_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -83,3 +86,5 @@ TEST(Poly3dTyped, TheLiveEntityFollowsThePoints) {
 }
 
 }  // namespace
+
+}  // namespace poly3d_test

@@ -14,6 +14,9 @@
 #include "plinwark_support/json.hpp"
 #include "prompt_codec.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace prompt_test {
+
 namespace pe = plinwark_engine;
 namespace json = plinwark_support::json;
 using pe::Accept;
@@ -262,3 +265,5 @@ TEST(Input, EqualityComparesVariantAndPayload) {
     EXPECT_FALSE(nan_pick == nan_pick);
     EXPECT_EQ(Input::point(-0.0, 0), Input::point(0.0, 0));
 }
+
+}  // namespace prompt_test

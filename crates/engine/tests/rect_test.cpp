@@ -14,6 +14,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_engine/cmd/draw2/rect.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace rect_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -280,3 +283,5 @@ TEST(RectTyped, PreviewFollowsTheCursor) {
 }
 
 }  // namespace
+
+}  // namespace rect_test

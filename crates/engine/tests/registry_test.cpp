@@ -20,6 +20,9 @@
 #include "session_fixture.hpp"
 #include "sysvars.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace registry_test {
+
 namespace {
 
 namespace cmd = plinwark_engine::cmd;
@@ -417,3 +420,5 @@ TEST(BesideTheRegistry, RefeditSelectsAReference) {
 }
 
 }  // namespace
+
+}  // namespace registry_test

@@ -12,6 +12,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_engine/cmd/draw2/revcloud.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace revcloud_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -217,3 +220,5 @@ TEST(RevcloudTyped, RectangleObjectAndCancel) {
 }
 
 }  // namespace
+
+}  // namespace revcloud_test

@@ -16,6 +16,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace select_run_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -352,3 +355,5 @@ TEST_F(SelectRunTest, FailuresPassThroughAndKeepTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace select_run_test

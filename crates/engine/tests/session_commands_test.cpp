@@ -10,6 +10,9 @@
 #include "commands_fixture.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace session_commands_test {
+
 namespace {
 
 using namespace commands_fixture;
@@ -381,3 +384,5 @@ TEST_F(CommandLineTest, RegistryLookup) {
 }
 
 }  // namespace
+
+}  // namespace session_commands_test

@@ -13,6 +13,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace session_docs_test {
+
 namespace pe = plinwark_engine;
 namespace pd = plinwark_doc;
 namespace json = plinwark_support::json;
@@ -548,3 +551,5 @@ TEST(SessionDocuments, ChangingDocumentsEndsTheRunningCommand) {
     ASSERT_TRUE(s.close(0).value());
     EXPECT_EQ(s.running(), nullptr);
 }
+
+}  // namespace session_docs_test

@@ -8,6 +8,9 @@
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/log.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace session_echo_test {
+
 namespace pe = plinwark_engine;
 namespace plog = plinwark_support::log;
 
@@ -142,3 +145,5 @@ TEST_F(SessionEchoLog, EchoWorksWithoutALogger) {
     s.echo("no logger");
     EXPECT_EQ(s.history().back(), "no logger");
 }
+
+}  // namespace session_echo_test

@@ -10,6 +10,9 @@
 #include "plinwark_engine/session.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace session_input_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -442,3 +445,5 @@ TEST_F(InputTest, EnterAtTheIdleCommandLineRepeats) {
 }
 
 }  // namespace
+
+}  // namespace session_input_test

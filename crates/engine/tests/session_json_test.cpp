@@ -8,6 +8,9 @@
 
 #include "commands_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace session_json_test {
+
 namespace {
 
 using namespace commands_fixture;
@@ -140,3 +143,5 @@ TEST_F(JsonOperationTest, CaptureDeliveryHoldsEverythingButViewing) {
 }
 
 }  // namespace
+
+}  // namespace session_json_test

@@ -12,6 +12,9 @@
 #include "plinwark_support/shared.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace session_undo_test {
+
 namespace pe = plinwark_engine;
 namespace pd = plinwark_doc;
 using pe::testing::add_line;
@@ -141,3 +144,5 @@ TEST(SessionUndo, UndoingALayoutRenameKeepsTheTabUnderItsOldName) {
     EXPECT_EQ(s.undo().value().value_or(""), "Layout");
     EXPECT_FALSE(s.layout_space().has_value());
 }
+
+}  // namespace session_undo_test

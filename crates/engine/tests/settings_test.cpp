@@ -8,6 +8,9 @@
 #include "plinwark_engine/settings.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace settings_test {
+
 namespace pe = plinwark_engine;
 namespace json = plinwark_support::json;
 
@@ -107,3 +110,5 @@ TEST(DraftingSettings, TheDrawingsSpacingWinsAndBadValuesFallBackToAHalf) {
         EXPECT_EQ(s.settings().snapunit, (plinwark_geom::Vec2{9.0, 9.0}));
     }
 }
+
+}  // namespace settings_test

@@ -13,6 +13,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace shapes_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -163,3 +166,5 @@ TEST(PointAndDonut, Machines) {
 }
 
 }  // namespace
+
+}  // namespace shapes_test

@@ -12,6 +12,9 @@
 #include "plinwark_engine/snap/select.hpp"
 #include "snap/iso.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace snap_select_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -412,3 +415,5 @@ TEST(IsoGrid, GridLines) {
 }
 
 }  // namespace
+
+}  // namespace snap_select_test

@@ -12,6 +12,9 @@
 #include "plinwark_engine/select.hpp"
 #include "plinwark_engine/spatial.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace spatial_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -220,3 +223,5 @@ TEST(SpatialIndex, IndexAndScanGiveTheSameCandidates) {
 }
 
 }  // namespace
+
+}  // namespace spatial_test

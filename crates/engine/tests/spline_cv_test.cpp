@@ -12,6 +12,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_engine/cmd/draw2/spline_cv.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace spline_cv_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -183,3 +186,5 @@ TEST(SplineCvTyped, TheTwentyThousandFirstPointIsIgnored) {
 }
 
 }  // namespace
+
+}  // namespace spline_cv_test

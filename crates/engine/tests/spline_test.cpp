@@ -12,6 +12,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace spline_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -165,3 +168,5 @@ TEST(SplineTyped, PointsOptionsAndConversion) {
 }
 
 }  // namespace
+
+}  // namespace spline_test

@@ -11,6 +11,9 @@
 
 #include "draw2_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace tancircle_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -195,3 +198,5 @@ TEST(TanCircleTyped, CircleThatDoesNotExist) {
 }
 
 }  // namespace
+
+}  // namespace tancircle_test

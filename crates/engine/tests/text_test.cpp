@@ -15,6 +15,9 @@
 #include "plinwark_support/json.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace text_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -156,3 +159,5 @@ TEST(TextTyped, OptionsPickedValuesAndRefusals) {
 }
 
 }  // namespace
+
+}  // namespace text_test

@@ -19,6 +19,9 @@
 #include "plinwark_engine/snap/tracking.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace tracking_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -519,3 +522,5 @@ TEST_F(CursorTracking, PolarRaysFromTheLastSegment) {
 }
 
 }  // namespace
+
+}  // namespace tracking_test

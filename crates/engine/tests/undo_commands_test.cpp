@@ -7,6 +7,9 @@
 #include "plinwark_engine/cmd/spec.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace undo_commands_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -142,3 +145,5 @@ TEST_F(UndoTest, AFailedRunRestoresTheHistoryWithTheDrawing) {
 }
 
 }  // namespace
+
+}  // namespace undo_commands_test

@@ -5,6 +5,9 @@
 #include "plinwark_engine/doc_state.hpp"
 #include "plinwark_engine/environment.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace undoctl_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -146,3 +149,5 @@ TEST(UndoCtl, StepLimit) {
 }
 
 }  // namespace
+
+}  // namespace undoctl_test

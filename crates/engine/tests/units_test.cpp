@@ -9,6 +9,9 @@
 #include "plinwark_doc/header.hpp"
 #include "plinwark_engine/units.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace units_test {
+
 namespace units = plinwark_engine::units;
 using plinwark_doc::header::Header;
 using plinwark_doc::header::HVal;
@@ -346,3 +349,5 @@ TEST(Units, DirectionAppliesBaseAndDirection) {
     };
     for (const auto& c : cases) expect_near(c.text, c.s.direction(c.text), c.radians);
 }
+
+}  // namespace units_test

@@ -9,6 +9,9 @@
 
 #include "draw2_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace wipeout_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -157,3 +160,5 @@ TEST(WipeoutTyped, PointsPolylineAndFrames) {
 }
 
 }  // namespace
+
+}  // namespace wipeout_test

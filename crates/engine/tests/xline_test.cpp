@@ -11,6 +11,9 @@
 #include "draw2_fixture.hpp"
 #include "plinwark_engine/cmd/draw2/xline.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace xline_test {
+
 namespace {
 
 using namespace draw2_fixture;
@@ -174,3 +177,5 @@ TEST(XlineTyped, BisectKeepsVertexAndStart) {
 }
 
 }  // namespace
+
+}  // namespace xline_test

@@ -6,6 +6,9 @@
 #include "plinwark_fonts/mtext.hpp"
 #include "plinwark_fonts/place.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace mtext_layout_test {
+
 namespace pf = plinwark_fonts;
 namespace mt = plinwark_fonts::mtext;
 using pf::Vec2;
@@ -174,3 +177,5 @@ TEST(MTextLayout, PiecesByColour) {
 }
 
 }  // namespace
+
+}  // namespace mtext_layout_test

@@ -9,6 +9,9 @@
 #include "plinwark_fonts/stroke.hpp"
 #include "plinwark_fonts/ttf.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace place_test {
+
 namespace pf = plinwark_fonts;
 namespace ttf = plinwark_fonts::ttf;
 using pf::HAlign;
@@ -183,3 +186,5 @@ TEST(Place, TrueTypeGlyphAxesFollowThePlacement) {
 }
 
 }  // namespace
+
+}  // namespace place_test

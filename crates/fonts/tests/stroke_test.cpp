@@ -9,6 +9,9 @@
 #include "plinwark_fonts/place.hpp"
 #include "plinwark_fonts/ttf.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace stroke_test {
+
 namespace pf = plinwark_fonts;
 using pf::Vec2;
 
@@ -158,3 +161,5 @@ TEST(StrokeShaping, LineWidthMatchesShapes) {
 }
 
 }  // namespace
+
+}  // namespace stroke_test

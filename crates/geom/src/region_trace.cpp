@@ -23,12 +23,12 @@ constexpr double PI = 3.141592653589793;
 
 // Key that orders doubles by the IEEE total order when compared as signed
 // integers.
-std::int64_t total_key(double v) {
+std::int64_t trace_total_key(double v) {
     auto b = std::bit_cast<std::int64_t>(v);
     return b ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(b >> 63) >> 1);
 }
 
-bool total_less(double a, double b) { return total_key(a) < total_key(b); }
+bool trace_total_less(double a, double b) { return trace_total_key(a) < trace_total_key(b); }
 
 std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t s = a + b;
@@ -147,7 +147,7 @@ std::optional<NodeLoop> outer_face(const Graph& graph, Vec2 p) {
         }
     }
     std::stable_sort(crossings.begin(), crossings.end(),
-                     [](const Crossing& a, const Crossing& b) { return total_less(a.x, b.x); });
+                     [](const Crossing& a, const Crossing& b) { return trace_total_less(a.x, b.x); });
 
     const std::uint64_t twice = add_saturating(graph.nodes.size(), graph.nodes.size());
     const std::uint64_t limit = twice < 17 ? 16 : twice;
@@ -189,7 +189,7 @@ std::optional<Loop> outside(const Graph& graph, NodeId start, std::uint64_t limi
             if (k >= n) continue;
             double angle = direction(graph.nodes[k] - graph.nodes[start]);
             if (angle > PI) angle -= TWO_PI;
-            if (!best || !total_less(angle, *best)) {
+            if (!best || !trace_total_less(angle, *best)) {
                 best = angle;
                 pick = k;
             }
@@ -336,7 +336,7 @@ std::optional<Vec2> interior_point(std::span<const Vec2> points) {
             const Vec2 b = points[(k + 1) % n];
             if ((y < b.y) != (y < a.y)) xs.push_back((y - a.y) * (b.x - a.x) / (b.y - a.y) + a.x);
         }
-        std::sort(xs.begin(), xs.end(), total_less);
+        std::sort(xs.begin(), xs.end(), trace_total_less);
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
             const double width = xs[i + 1] - xs[i];
             if (!std::isfinite(width)) continue;

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace curve_test {
+
 namespace {
 
 using namespace plinwark_geom::curve;
@@ -569,3 +572,5 @@ TEST(PointInPolygon, EvenOddWithHalfOpenEdges) {
 }
 
 }  // namespace
+
+}  // namespace curve_test

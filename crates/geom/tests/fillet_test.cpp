@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace fillet_test {
+
 namespace {
 
 using namespace plinwark_geom::fillet;
@@ -378,3 +381,5 @@ TEST(TangentCircles, DegenerateInputGivesNothing) {
 }
 
 }  // namespace
+
+}  // namespace fillet_test

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace intersect_test {
+
 namespace {
 
 using namespace plinwark_geom::intersect;
@@ -286,3 +289,5 @@ TEST(CommonTangents, PointCircleGivesTangentsFromThePoint) {
 }
 
 }  // namespace
+
+}  // namespace intersect_test

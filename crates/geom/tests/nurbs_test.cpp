@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace nurbs_test {
+
 namespace {
 
 using plinwark_geom::Vec2;
@@ -746,3 +749,5 @@ TEST(NurbsEllipseParamAtLength, CirclesAndEllipses) {
 }
 
 }  // namespace
+
+}  // namespace nurbs_test

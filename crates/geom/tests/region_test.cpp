@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace region_test {
+
 namespace {
 
 using namespace plinwark_geom::region;
@@ -350,3 +353,5 @@ TEST(RegionComponents, NumbersInOrderOfSmallestNode) {
 }
 
 }  // namespace
+
+}  // namespace region_test

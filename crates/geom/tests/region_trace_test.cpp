@@ -9,6 +9,9 @@
 
 #include "plinwark_geom/region.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace region_trace_test {
+
 namespace {
 
 using namespace plinwark_geom::region;
@@ -263,3 +266,5 @@ TEST(RegionInteriorPoint, WidestSpan) {
 }
 
 }  // namespace
+
+}  // namespace region_trace_test

@@ -11,6 +11,9 @@
 #include "plinwark_geom/mat.hpp"
 #include "plinwark_geom/spline.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace spline_fit_test {
+
 namespace {
 
 using plinwark_geom::Mat3;
@@ -368,3 +371,5 @@ TEST(SplineTransform, MapsPointsAndTangents) {
 }
 
 }  // namespace
+
+}  // namespace spline_fit_test

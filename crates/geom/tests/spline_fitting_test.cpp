@@ -12,6 +12,9 @@
 #include "plinwark_geom/spline.hpp"
 #include "plinwark_geom/spline_fit.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace spline_fitting_test {
+
 namespace {
 
 using plinwark_geom::Vec2;
@@ -574,3 +577,5 @@ TEST(SplineFitFallbacks, NonFiniteInputGivesASpline) {
 }
 
 }  // namespace
+
+}  // namespace spline_fitting_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace spline_test {
+
 namespace {
 
 using plinwark_geom::Vec2;
@@ -345,3 +348,5 @@ TEST(SplineSolve, PivotTiesAndNaN) {
 }
 
 }  // namespace
+
+}  // namespace spline_test

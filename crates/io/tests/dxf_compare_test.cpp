@@ -40,6 +40,9 @@
 #include "plinwark_support/fs.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_compare_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1081,3 +1084,5 @@ TEST(DxfCompareData, SummariesArePresent) {
 }
 
 }  // namespace
+
+}  // namespace dxf_compare_test

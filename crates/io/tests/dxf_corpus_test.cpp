@@ -20,6 +20,9 @@
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_support/unicode.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_corpus_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,3 +140,5 @@ TEST(DxfCorpus, EveryFileOpens) {
 }
 
 }  // namespace
+
+}  // namespace dxf_corpus_test

@@ -12,6 +12,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_entities_test {
+
 namespace {
 
 using io_test::i;
@@ -465,3 +468,5 @@ TEST(RealFile, Spline) {
 }
 
 }  // namespace
+
+}  // namespace dxf_entities_test

@@ -16,6 +16,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_entity_test {
+
 namespace {
 
 using io_test::i;
@@ -314,3 +317,5 @@ TEST(EntityRealFile, SelectedRecords) {
 }
 
 }  // namespace
+
+}  // namespace dxf_entity_test

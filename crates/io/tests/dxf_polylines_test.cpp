@@ -15,6 +15,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_polylines_test {
+
 namespace {
 
 using io_test::i;
@@ -419,3 +422,5 @@ TEST(PolylineRealFile, PolyfaceKeepsOnlyFacesWithThreeCorners) {
 }
 
 }  // namespace
+
+}  // namespace dxf_polylines_test

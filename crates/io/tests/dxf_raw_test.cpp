@@ -21,6 +21,9 @@
 #include "plinwark_support/json.hpp"
 #include "tag_builders.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_raw_test {
+
 namespace {
 
 namespace raw = plinwark_io::dxf_raw;
@@ -540,3 +543,5 @@ TEST(DxfRawRoundTrip, CorpusFilesLeaveOutNothingPreserved) {
 }
 
 }  // namespace
+
+}  // namespace dxf_raw_test

@@ -14,6 +14,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_stream_test {
+
 namespace {
 
 using io_test::i;
@@ -361,3 +364,5 @@ TEST(Stream, ExampleFileEntities) {
 }
 
 }  // namespace
+
+}  // namespace dxf_stream_test

@@ -15,6 +15,9 @@
 #include "corpus.hpp"
 #include "tag_builders.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_tables_test {
+
 namespace {
 
 using namespace plinwark_io::dxf_tables;
@@ -685,3 +688,5 @@ TEST(DxfTables, RealFiles) {
 }
 
 }  // namespace
+
+}  // namespace dxf_tables_test

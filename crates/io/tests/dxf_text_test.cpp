@@ -10,6 +10,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_text_test {
+
 namespace {
 
 using io_test::i;
@@ -230,3 +233,5 @@ TEST(TextFrom, RealFileAlignedText) {
 }
 
 }  // namespace
+
+}  // namespace dxf_text_test

@@ -18,6 +18,9 @@
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_write_test {
+
 namespace {
 
 namespace dw = plinwark_io::dxf_write;
@@ -645,3 +648,5 @@ TEST(DxfWriteTables, AnnotativeStylesCarryTheAnnotativeData) {
 }
 
 }  // namespace
+
+}  // namespace dxf_write_test

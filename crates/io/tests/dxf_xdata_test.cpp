@@ -14,6 +14,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_xdata_test {
+
 namespace {
 
 using io_test::i;
@@ -574,3 +577,5 @@ TEST(DxfXdata, ReadsListsFromAnOutsideFile) {
 }
 
 }  // namespace
+
+}  // namespace dxf_xdata_test

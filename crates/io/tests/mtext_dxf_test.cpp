@@ -10,6 +10,9 @@
 #include "plinwark_dxf/reader.hpp"
 #include "plinwark_support/fs.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace mtext_dxf_test {
+
 namespace {
 
 using io_test::i;
@@ -286,3 +289,5 @@ TEST(MTextFrom, RealFiles) {
 }
 
 }  // namespace
+
+}  // namespace mtext_dxf_test

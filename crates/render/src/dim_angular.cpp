@@ -16,20 +16,9 @@ namespace {
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double PI = 3.141592653589793;
 
-Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-Vec2 sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-Vec2 mul(Vec2 a, double k) { return {a.x * k, a.y * k}; }
-double dist(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 double angle_of(Vec2 v) { return norm_angle(std::atan2(v.y, v.x)); }
-Vec2 xy(plinwark_geom::Vec3 p) { return {p.x, p.y}; }
 Vec2 on_circle(Vec2 c, double r, double a) { return {c.x + r * std::cos(a), c.y + r * std::sin(a)}; }
-
-double half_extent(double w, double h, double ta, Vec2 u) {
-    const double c = std::cos(ta);
-    const double s = std::sin(ta);
-    return (w * std::fabs(c * u.x + s * u.y) + h * std::fabs(c * u.y - s * u.x)) / 2.0;
-}
 
 // The clockwise (cw) or counter-clockwise tangent at p of the circle about c.
 Vec2 tangent(Vec2 p, Vec2 c, bool cw) {

@@ -15,10 +15,6 @@ namespace {
 // Breaks beyond this many are ignored.
 constexpr std::size_t MAX_BREAKS = 1000;
 
-Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-Vec2 sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-Vec2 mul(Vec2 a, double k) { return {a.x * k, a.y * k}; }
-
 void inspection_frame(DimGeometry& g, const plinwark_doc::entity::Inspection& in, const DimSizes& z) {
     const TextSize size = measure_text(g.text, z);
     const double w = size.w;

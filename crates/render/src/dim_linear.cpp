@@ -17,9 +17,6 @@ using plinwark_doc::tables::DimStyle;
 
 constexpr double HALF_MAX = 8.988465674311579e307;
 
-Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-Vec2 sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-Vec2 mul(Vec2 a, double k) { return {a.x * k, a.y * k}; }
 double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 Vec2 xy(plinwark_geom::Vec3 p) { return {p.x, p.y}; }
 bool finite(plinwark_geom::Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -30,13 +27,6 @@ double mid1(double a, double b) {
     return a / 2.0 + b / 2.0;
 }
 Vec2 midpoint(Vec2 a, Vec2 b) { return {mid1(a.x, b.x), mid1(a.y, b.y)}; }
-
-// Half extent along u of a w by h box turned by ta.
-double half_extent(double w, double h, double ta, Vec2 u) {
-    const double c = std::cos(ta);
-    const double s = std::sin(ta);
-    return (w * std::fabs(c * u.x + s * u.y) + h * std::fabs(c * u.y - s * u.x)) / 2.0;
-}
 
 }  // namespace
 

@@ -13,22 +13,11 @@ namespace {
 
 constexpr double HALF_MAX = 8.988465674311579e307;
 
-Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-Vec2 sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-Vec2 mul(Vec2 a, double k) { return {a.x * k, a.y * k}; }
 double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-double dist(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
-Vec2 xy(plinwark_geom::Vec3 p) { return {p.x, p.y}; }
 
 double mid1(double a, double b) {
     if (std::fabs(a) <= HALF_MAX && std::fabs(b) <= HALF_MAX) return (a + b) / 2.0;
     return a / 2.0 + b / 2.0;
-}
-
-double half_extent(double w, double h, double ta, Vec2 u) {
-    const double c = std::cos(ta);
-    const double s = std::sin(ta);
-    return (w * std::fabs(c * u.x + s * u.y) + h * std::fabs(c * u.y - s * u.x)) / 2.0;
 }
 
 // Three arrow sizes out from the circle, for a leader without a user-placed text.

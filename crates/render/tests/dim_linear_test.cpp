@@ -6,6 +6,9 @@
 
 #include "plinwark_render/dim.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dim_linear_test {
+
 namespace {
 
 using namespace plinwark_render::dim;
@@ -191,3 +194,5 @@ TEST(LinearDim, DegenerateInputDrawsNoNaN) {
 }
 
 }  // namespace
+
+}  // namespace dim_linear_test

@@ -6,6 +6,9 @@
 
 #include "plinwark_render/dim.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dim_radial_test {
+
 namespace {
 
 using namespace plinwark_render::dim;
@@ -184,3 +187,5 @@ TEST(RadialDim, NonFinitePointsDrawNothing) {
 }
 
 }  // namespace
+
+}  // namespace dim_radial_test

@@ -7,6 +7,9 @@
 
 #include "plinwark_render/dim.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dim_test {
+
 namespace {
 
 using namespace plinwark_render::dim;
@@ -214,3 +217,5 @@ TEST(DimGeometry, MeasureText) {
 }
 
 }  // namespace
+
+}  // namespace dim_test

@@ -8,6 +8,9 @@
 #include "plinwark_render/space.hpp"
 #include "test_drawings.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace leader_test {
+
 using namespace plinwark_render;
 using namespace plinwark_render::testing;
 namespace ent = plinwark_doc::entity;
@@ -205,3 +208,5 @@ TEST(MLeader, BlockContentLandingNeedsDoglegAndLeaders) {
         EXPECT_EQ(landing, c.landing_lines) << c.dogleg << " " << c.leaders;
     }
 }
+
+}  // namespace leader_test

@@ -9,6 +9,9 @@
 #include "plinwark_render/space.hpp"
 #include "test_drawings.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace plot_test {
+
 using namespace plinwark_render;
 using namespace plinwark_render::testing;
 namespace ps = plinwark_doc::plotstyle;
@@ -216,3 +219,5 @@ TEST(PlotStyle, StyledBuildRecordsPens) {
     ASSERT_EQ(l.pen_styles.size(), 1u);
     EXPECT_EQ(l.pen_styles[0], (PenStyle{2, 0, 0}));
 }
+
+}  // namespace plot_test

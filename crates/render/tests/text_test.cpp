@@ -8,6 +8,9 @@
 #include "plinwark_render/text_entity.hpp"
 #include "test_drawings.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace text_test {
+
 using namespace plinwark_render;
 using namespace plinwark_render::testing;
 namespace ent = plinwark_doc::entity;
@@ -171,3 +174,5 @@ TEST(TextEntity, PlotBuildsKeepGlyphsAsText) {
     ASSERT_EQ(l.layer_ids.size(), l.items.size());
     EXPECT_EQ(l.layer_ids[0], 0u);
 }
+
+}  // namespace text_test

@@ -7,6 +7,9 @@
 
 #include "plinwark_render/units.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace units_test {
+
 namespace {
 
 using namespace plinwark_render::units;
@@ -183,3 +186,5 @@ TEST(Units, FormatAngle) {
 }
 
 }  // namespace
+
+}  // namespace units_test

@@ -12,6 +12,9 @@
 #include "plinwark_solid/stack.hpp"
 #include "support.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace knife_test {
+
 using namespace plinwark_solid;
 using solid_test::circle;
 using solid_test::outcome;
@@ -543,3 +546,5 @@ TEST(SolidSwedge, ResizedCutMovesTheFreeEnd) {
     body.feature = feature::Primitive{primitive::Box{1, 1, 1}, {}};
     EXPECT_EQ(outcome(native::swedge::resized_cut(body, 20)), "Select an existing retained swedge");
 }
+
+}  // namespace knife_test

@@ -12,6 +12,9 @@
 #include "plinwark_solid/profile.hpp"
 #include "support.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace rules_test {
+
 using namespace plinwark_solid;
 using solid_test::circle;
 using solid_test::outcome;
@@ -486,3 +489,5 @@ TEST(SolidHolePresets, Lookup) {
     EXPECT_FALSE(hole_presets::preset("Pivot-6"));
     EXPECT_FALSE(hole_presets::preset("pivot-8"));
 }
+
+}  // namespace rules_test

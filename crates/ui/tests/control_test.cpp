@@ -15,6 +15,9 @@
 #include "plinwark_ui/cad_app.hpp"
 #include "plinwark_ui/control.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace control_test {
+
 namespace {
 
 using namespace plinwark_ui;
@@ -473,3 +476,5 @@ TEST(ControlHandle, InspectReportsTheSessionAndTheCommandLine) {
 }
 
 }  // namespace
+
+}  // namespace control_test

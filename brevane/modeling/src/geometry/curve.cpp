@@ -11,6 +11,7 @@
 #include "brevane_core/format.hpp"
 #include "brevane_geometry/hashes.hpp"
 #include "brevane_modeling/geometry/surface.hpp"
+#include "geometry/overloaded.hpp"
 
 namespace brevane_modeling::geometry {
 
@@ -18,13 +19,6 @@ namespace nurbs = brevane_geometry::nurbs;
 namespace specifieds = brevane_geometry::specifieds;
 namespace algo = brevane_traits::algo::curve;
 using brevane_traits::traits::curve::Bound;
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 namespace {
 

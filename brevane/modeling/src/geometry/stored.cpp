@@ -14,6 +14,7 @@
 #include "brevane_geometry/records.hpp"
 #include "brevane_modeling/geometry/curve.hpp"
 #include "brevane_modeling/geometry/surface.hpp"
+#include "geometry/overloaded.hpp"
 
 namespace brevane_modeling::geometry {
 
@@ -24,13 +25,6 @@ namespace records = brevane_geometry::records;
 namespace sj = plinwark_support::json;
 using brevane_core::fault;
 using brevane_geometry::t_spline::Tmesh;
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "brevane_geometry/bspline_conversion.hpp"
 #include "brevane_geometry/hashes.hpp"
 #include "brevane_traits/algo/surface.hpp"
+#include "geometry/overloaded.hpp"
 
 namespace brevane_modeling::geometry {
 
@@ -17,18 +18,11 @@ namespace decorators = brevane_geometry::decorators;
 using brevane_geometry::t_spline::Tmesh;
 using brevane_traits::traits::curve::Bound;
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-brevane_traits::traits::curve::ParameterRange closed(double a, double b) {
+brevane_traits::traits::curve::ParameterRange closed_range(double a, double b) {
     return {Bound::included(a), Bound::included(b)};
 }
 
@@ -120,16 +114,16 @@ Result<brevane_core::derivatives::SurfaceDerivatives<Vector3>> Surface::derivati
 SurfaceRange Surface::parameter_range() const {
     auto knots = [](const auto& s) {
         const auto [ur, vr] = s.parameter_range();
-        return SurfaceRange{closed(ur.first, ur.second), closed(vr.first, vr.second)};
+        return SurfaceRange{closed_range(ur.first, ur.second), closed_range(vr.first, vr.second)};
     };
     return std::visit(Overloaded{
                           [](const specifieds::Plane&) {
-                              return SurfaceRange{closed(0, 1), closed(0, 1)};
+                              return SurfaceRange{closed_range(0, 1), closed_range(0, 1)};
                           },
                           [&](const nurbs::BsplineSurface<3>& s) { return knots(s); },
                           [&](const nurbs::NurbsSurface& s) { return knots(s); },
                           [](const Tmesh&) {
-                              return SurfaceRange{closed(0, 1), closed(0, 1)};
+                              return SurfaceRange{closed_range(0, 1), closed_range(0, 1)};
                           },
                           [](const auto& s) -> SurfaceRange { return s.parameter_range(); },
                       },

@@ -17,7 +17,7 @@ namespace {
 namespace unicode = plinwark_support::unicode;
 namespace geom = plinwark_geom;
 
-constexpr double PI = std::numbers::pi;
+constexpr double MLINE_PI = std::numbers::pi;
 // Directions shorter than this count as zero.
 constexpr double ZERO_DIRECTION = 1e-9;
 // Lengths and radii at or below this count as zero.
@@ -29,9 +29,9 @@ constexpr double MIN_END_SINE = 1e-6;
 constexpr double MIN_MITER_COSINE = 0.05;
 
 bool is_zero(Vec2 d) { return d.x == 0.0 && d.y == 0.0; }
-Vec2 xy(const Vec3& p) { return {p.x, p.y}; }
+Vec2 mline_xy(const Vec3& p) { return {p.x, p.y}; }
 Vec2 left_normal(Vec2 d) { return {-d.y, d.x}; }
-Segment line(Vec2 a, Vec2 b) { return Segment{geom::Line{a, b}}; }
+Segment mline_segment(Vec2 a, Vec2 b) { return Segment{geom::Line{a, b}}; }
 
 // Largest first; equal values keep their order, except that +0 comes before
 // -0 (the IEEE total order on the finite values a repaired style keeps).
@@ -104,8 +104,8 @@ MLineStyle MLineStyle::sanitized() && {
     std::stable_sort(s.elements.begin(), s.elements.end(),
                      [](const MLineElement& a, const MLineElement& b) { return offset_before(a.offset, b.offset); });
     for (MLineCaps* caps : {&s.startCaps, &s.endCaps}) {
-        caps->angle =
-            std::isfinite(caps->angle) ? std::clamp(caps->angle, MLINE_MIN_CAP_ANGLE, MLINE_MAX_CAP_ANGLE) : PI / 2.0;
+        caps->angle = std::isfinite(caps->angle) ? std::clamp(caps->angle, MLINE_MIN_CAP_ANGLE, MLINE_MAX_CAP_ANGLE)
+                                                 : MLINE_PI / 2.0;
     }
     return s;
 }
@@ -152,7 +152,7 @@ std::vector<Vec2> MLine::directions() const {
     std::vector<Vec2> dirs;
     dirs.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const Vec2 d = xy(vertices[(i + 1) % n].p) - xy(vertices[i].p);
+        const Vec2 d = mline_xy(vertices[(i + 1) % n].p) - mline_xy(vertices[i].p);
         const double len = d.len();
         const Vec2 unit = len > ZERO_DIRECTION ? d / len : Vec2{};
         // A non-finite vertex, or a span that overflows, has no direction.
@@ -175,7 +175,7 @@ std::vector<Vec2> MLine::miters() const {
         return out;
     }
     const Vec2 start = end_miter(first_nonzero(dirs, 0, true), def.startCaps.angle);
-    const Vec2 end = end_miter(first_nonzero(dirs, m - 1, false), PI - def.endCaps.angle);
+    const Vec2 end = end_miter(first_nonzero(dirs, m - 1, false), MLINE_PI - def.endCaps.angle);
     out.push_back(start);
     for (std::size_t v = 1; v + 1 < n; ++v) {
         // An open path does not wrap round: a vertex with only zero-length
@@ -228,7 +228,7 @@ MLineGeometry MLine::geometry() const {
     const std::vector<double> offset = offsets();
     const std::size_t count = offset.size();
     // The point of element k at vertex v.
-    auto at = [&](std::size_t v, std::size_t k) { return xy(vertices[v].p) + miter[v] * offset[k]; };
+    auto at = [&](std::size_t v, std::size_t k) { return mline_xy(vertices[v].p) + miter[v] * offset[k]; };
 
     // Element lines, segment by segment, each less its cuts. Offsets of an
     // unrepaired style may be non-finite or overflow; such an element line
@@ -280,7 +280,7 @@ MLineGeometry MLine::geometry() const {
     auto across = [&](std::size_t v) {
         const Vec2 a = at(v, first);
         const Vec2 b = at(v, last);
-        if (a.is_finite() && b.is_finite()) g.caps.push_back(line(a, b));
+        if (a.is_finite() && b.is_finite()) g.caps.push_back(mline_segment(a, b));
     };
 
     auto cap = [&](std::size_t v, const MLineCaps& caps, bool at_start) {
@@ -343,7 +343,7 @@ std::vector<Segment> MLine::segments() const {
     MLineGeometry g = geometry();
     std::vector<Segment> out;
     out.reserve(g.lines.size() + g.caps.size());
-    for (const MLinePiece& piece : g.lines) out.push_back(line(piece.start, piece.end));
+    for (const MLinePiece& piece : g.lines) out.push_back(mline_segment(piece.start, piece.end));
     for (Segment& s : g.caps) out.push_back(std::move(s));
     return out;
 }

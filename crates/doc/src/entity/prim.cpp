@@ -18,10 +18,10 @@ using plinwark_geom::Segment;
 using plinwark_geom::curve::norm;
 namespace geom = plinwark_geom;
 
-Vec2 xy(const Vec3& p) { return {p.x, p.y}; }
-Vec2 xy(Vec2 p) { return p; }
+Vec2 prim_xy(const Vec3& p) { return {p.x, p.y}; }
+Vec2 prim_xy(Vec2 p) { return p; }
 
-Segment line(Vec2 a, Vec2 b) { return Segment{geom::Line{a, b}}; }
+Segment prim_segment(Vec2 a, Vec2 b) { return Segment{geom::Line{a, b}}; }
 
 void push_segments(std::vector<Prim>& out, const std::vector<Segment>& segments) {
     for (const Segment& s : segments) out.emplace_back(s);
@@ -30,7 +30,8 @@ void push_segments(std::vector<Prim>& out, const std::vector<Segment>& segments)
 // A line for each pair of consecutive points.
 template <class Points>
 void push_chain(std::vector<Prim>& out, const Points& points) {
-    for (std::size_t i = 1; i < points.size(); ++i) out.emplace_back(line(xy(points[i - 1]), xy(points[i])));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        out.emplace_back(prim_segment(prim_xy(points[i - 1]), prim_xy(points[i])));
 }
 
 // --- Multiline: element lines with their cuts, then caps and joints.
@@ -44,12 +45,12 @@ void push_loops(std::vector<Prim>& out, const std::vector<HatchLoop>& loops) {
 }
 
 prim::Infinite infinite(const RayLine& rl, bool is_ray) {
-    const Vec2 d = xy(rl.dir);
+    const Vec2 d = prim_xy(rl.dir);
     const double len = std::hypot(d.x, d.y);
-    return prim::Infinite{xy(rl.base), len > 1e-9 ? d / len : Vec2{}, is_ray};
+    return prim::Infinite{prim_xy(rl.base), len > 1e-9 ? d / len : Vec2{}, is_ray};
 }
 
-prim::Point point(const Vec3& p) { return prim::Point{xy(p)}; }
+prim::Point point(const Vec3& p) { return prim::Point{prim_xy(p)}; }
 
 }  // namespace
 
@@ -58,7 +59,7 @@ std::vector<Prim> prims(const EntityKind& kind) {
     switch (kind.id()) {
         case KindId::Line: {
             const auto& l = *kind.get_if<KindId::Line>();
-            out.emplace_back(line(xy(l.a), xy(l.b)));
+            out.emplace_back(prim_segment(prim_xy(l.a), prim_xy(l.b)));
             break;
         }
         case KindId::Point:
@@ -66,18 +67,18 @@ std::vector<Prim> prims(const EntityKind& kind) {
             break;
         case KindId::Circle: {
             const auto& c = *kind.get_if<KindId::Circle>();
-            out.emplace_back(prim::Circle{xy(c.center), std::fabs(c.radius)});
+            out.emplace_back(prim::Circle{prim_xy(c.center), std::fabs(c.radius)});
             break;
         }
         case KindId::Arc: {
             const auto& a = *kind.get_if<KindId::Arc>();
-            out.emplace_back(
-                Segment{ArcSegment{geom::Arc{xy(a.center), std::fabs(a.radius), norm(a.start), norm(a.end)}, true}});
+            out.emplace_back(Segment{
+                ArcSegment{geom::Arc{prim_xy(a.center), std::fabs(a.radius), norm(a.start), norm(a.end)}, true}});
             break;
         }
         case KindId::Ellipse: {
             const auto& e = *kind.get_if<KindId::Ellipse>();
-            out.emplace_back(prim::Ellipse{xy(e.center), xy(e.major), e.ratio, e.start, e.end});
+            out.emplace_back(prim::Ellipse{prim_xy(e.center), prim_xy(e.major), e.ratio, e.start, e.end});
             break;
         }
         case KindId::LwPolyline: {
@@ -88,7 +89,8 @@ std::vector<Prim> prims(const EntityKind& kind) {
         case KindId::Polyline3d: {
             const auto& pl = *kind.get_if<KindId::Polyline3d>();
             push_chain(out, pl.points);
-            if (pl.closed && !pl.points.empty()) out.emplace_back(line(xy(pl.points.back()), xy(pl.points.front())));
+            if (pl.closed && !pl.points.empty())
+                out.emplace_back(prim_segment(prim_xy(pl.points.back()), prim_xy(pl.points.front())));
             break;
         }
         case KindId::Spline:
@@ -138,12 +140,12 @@ std::vector<Prim> prims(const EntityKind& kind) {
             const auto& c = kind.id() == KindId::Solid ? kind.get_if<KindId::Solid>()->corners
                                                        : kind.get_if<KindId::Trace>()->corners;
             // Stored in the order that runs the outline through 1, 2, 4, 3.
-            out.emplace_back(prim::Polygon{{xy(c[0]), xy(c[1]), xy(c[3]), xy(c[2])}});
+            out.emplace_back(prim::Polygon{{prim_xy(c[0]), prim_xy(c[1]), prim_xy(c[3]), prim_xy(c[2])}});
             break;
         }
         case KindId::Face3d: {
             const auto& c = kind.get_if<KindId::Face3d>()->corners;
-            for (std::size_t i = 0; i < 4; ++i) out.emplace_back(line(xy(c[i]), xy(c[(i + 1) % 4])));
+            for (std::size_t i = 0; i < 4; ++i) out.emplace_back(prim_segment(prim_xy(c[i]), prim_xy(c[(i + 1) % 4])));
             break;
         }
         case KindId::Region:
@@ -158,7 +160,7 @@ std::vector<Prim> prims(const EntityKind& kind) {
             const Vec2 lo{std::min(x0, x1), std::min(y0, y1)};
             const Vec2 hi{std::max(x0, x1), std::max(y0, y1)};
             const Vec2 corners[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-            for (std::size_t i = 0; i < 4; ++i) out.emplace_back(line(corners[i], corners[(i + 1) % 4]));
+            for (std::size_t i = 0; i < 4; ++i) out.emplace_back(prim_segment(corners[i], corners[(i + 1) % 4]));
             break;
         }
         case KindId::Image:
@@ -167,7 +169,7 @@ std::vector<Prim> prims(const EntityKind& kind) {
         case KindId::Wipeout: {
             const auto& b = kind.get_if<KindId::Wipeout>()->boundary;
             push_chain(out, b);
-            if (!b.empty()) out.emplace_back(line(b.back(), b.front()));
+            if (!b.empty()) out.emplace_back(prim_segment(b.back(), b.front()));
             break;
         }
         case KindId::Table:

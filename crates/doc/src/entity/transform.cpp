@@ -49,7 +49,7 @@ struct Xf {
     }
 };
 
-Vec2 xy(const Vec3& p) { return {p.x, p.y}; }
+Vec2 transform_xy(const Vec3& p) { return {p.x, p.y}; }
 
 // Direction of `p` seen from `c`, normalised.
 double angle_from(Vec2 c, Vec2 p) { return norm(std::atan2(p.y - c.y, p.x - c.x)); }
@@ -70,12 +70,12 @@ void loops(std::vector<HatchLoop>& list, const Xf& x) {
 }
 
 void arc(Arc& a, const Xf& x) {
-    const Vec2 c = xy(a.center);
+    const Vec2 c = transform_xy(a.center);
     const Vec2 p0 = x.point(c + Vec2{std::cos(a.start), std::sin(a.start)} * a.radius);
     const Vec2 p1 = x.point(c + Vec2{std::cos(a.end), std::sin(a.end)} * a.radius);
     x.move(a.center);
     a.radius *= x.s;
-    const Vec2 nc = xy(a.center);
+    const Vec2 nc = transform_xy(a.center);
     double start = angle_from(nc, p0);
     double end = angle_from(nc, p1);
     // A mirrored arc runs the other way round: its ends swap roles.
@@ -85,8 +85,8 @@ void arc(Arc& a, const Xf& x) {
 }
 
 void ellipse(Ellipse& e, const Xf& x) {
-    const Vec2 c = xy(e.center);
-    const Vec2 major = xy(e.major);
+    const Vec2 c = transform_xy(e.center);
+    const Vec2 major = transform_xy(e.major);
     x.move(e.center);
     x.turn(e.major);
 
@@ -100,7 +100,8 @@ void ellipse(Ellipse& e, const Xf& x) {
     auto at = [&](double t) { return c + major * std::cos(t) + minor * std::sin(t); };
     const Vec2 p0 = x.point(at(e.start));
     const Vec2 p1 = x.point(at(e.end));
-    const plinwark_geom::Ellipse moved{xy(e.center), xy(e.major), e.ratio, 0.0, plinwark_geom::curve::TAU};
+    const plinwark_geom::Ellipse moved{transform_xy(e.center), transform_xy(e.major), e.ratio, 0.0,
+                                       plinwark_geom::curve::TAU};
     double start = moved.param_of(p0);
     double end = moved.param_of(p1);
     if (x.mirror) std::swap(start, end);
@@ -109,18 +110,19 @@ void ellipse(Ellipse& e, const Xf& x) {
 }
 
 void helix(Helix& h, const Xf& x) {
-    const Vec2 start = x.point(xy(h.center) + Vec2{std::cos(h.startAngle), std::sin(h.startAngle)} * h.baseRadius);
+    const Vec2 start =
+        x.point(transform_xy(h.center) + Vec2{std::cos(h.startAngle), std::sin(h.startAngle)} * h.baseRadius);
     x.move(h.center);
     h.baseRadius *= x.s;
     h.topRadius *= x.s;
     h.height *= x.s;
-    h.startAngle = angle_from(xy(h.center), start);
+    h.startAngle = angle_from(transform_xy(h.center), start);
     if (x.mirror) h.ccw = !h.ccw;
 }
 
 void ray(RayLine& rl, const Xf& x) {
     x.move(rl.base);
-    const Vec2 d = x.m.apply_vector(xy(rl.dir));
+    const Vec2 d = x.m.apply_vector(transform_xy(rl.dir));
     const double len = std::hypot(d.x, d.y);
     rl.dir = len > 1e-9 ? Vec3{d.x / len, d.y / len, 0.0} : Vec3{};
 }
@@ -384,7 +386,7 @@ Mat3 insert_transform(const Insert& insert, Vec2 base) {
     const double rho = insert.rotation;
     const Vec2 col1 = Vec2{std::cos(rho), std::sin(rho)} * insert.scale.x;
     const Vec2 col2 = Vec2{-std::sin(rho), std::cos(rho)} * insert.scale.y;
-    const Vec2 t = xy(insert.insert) - col1 * base.x - col2 * base.y;
+    const Vec2 t = transform_xy(insert.insert) - col1 * base.x - col2 * base.y;
     return Mat3{col1.x, col1.y, col2.x, col2.y, t.x, t.y};
 }
 

@@ -613,7 +613,7 @@ std::optional<Gathered> gather_in(const Drawing& drawing, const Space& space, co
     sink.mode = mode;
     sink.box = {{cursor.x - aperture, cursor.y - aperture}, {cursor.x + aperture, cursor.y + aperture}};
     const Bounds2 query = valid(sink.box) ? grow(sink.box, aperture) : sink.box;
-    const auto found = select::candidates(drawing, space, index, query, true, false);
+    const auto found = plinwark_engine::select::candidates(drawing, space, index, query, true, false);
     if (!found) return std::nullopt;
     std::size_t processed = 0;
     for (const auto& c : *found) {

@@ -37,13 +37,6 @@ void each_store(const Drawing& d, F&& f) {
     for (const auto& [name, b] : d.blocks) f(b->entities);
 }
 
-template <class F>
-void each_entity(const Drawing& d, F&& f) {
-    each_store(d, [&f](const auto& store) {
-        for (const auto& e : store) f(*e);
-    });
-}
-
 // The handles of the drawing's entities, each with whether its entity is of
 // the unknown kind (the first entity holding a handle decides). Handle texts
 // in normal form are looked up: only the upper-case hexadecimal form of a

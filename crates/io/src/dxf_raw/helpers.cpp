@@ -13,12 +13,6 @@ namespace {
 namespace unicode = plinwark_support::unicode;
 using plinwark_dxf::Value;
 
-Tag text_tag(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str{std::move(text)}}}; }
-
-bool fits_16(std::int32_t code) {
-    return code >= std::numeric_limits<std::int16_t>::min() && code <= std::numeric_limits<std::int16_t>::max();
-}
-
 }  // namespace
 
 ExtraRef entity_extra(const std::map<std::uint64_t, ForeignExtra>& entities, const OwnXdata& own,

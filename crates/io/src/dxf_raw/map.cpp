@@ -204,12 +204,6 @@ std::string record_name(std::span<const Tag> tags) {
     return {};
 }
 
-namespace {
-
-bool is_dictionary(std::string_view type) { return type == "DICTIONARY" || type == "ACDBDICTIONARYWDFLT"; }
-
-}  // namespace
-
 Identities identities(std::span<const Record> tables, std::span<const Record> blocks, std::span<const Record> objects) {
     Identities out;
     const auto assign = [&out](const std::optional<std::string>& h, Identity id) {

@@ -22,25 +22,6 @@ constexpr std::uint64_t MAX_U64 = std::numeric_limits<std::uint64_t>::max();
 
 std::uint64_t inc(std::uint64_t v) { return v == MAX_U64 ? v : v + 1; }
 
-Tag text_tag(std::int32_t code, std::string text) { return Tag{code, Value{Value::Str{std::move(text)}}}; }
-
-bool fits_16(std::int32_t code) {
-    return code >= std::numeric_limits<std::int16_t>::min() && code <= std::numeric_limits<std::int16_t>::max();
-}
-
-template <class F>
-void each_entity(const Drawing& d, F&& f) {
-    for (const auto& e : d.model) f(*e);
-    for (const auto& l : d.layouts) {
-        for (const auto& e : l.entities) f(*e);
-    }
-    for (const auto& [name, b] : d.blocks) {
-        for (const auto& e : b->entities) f(*e);
-    }
-}
-
-bool is_dictionary(std::string_view kind) { return kind == "DICTIONARY" || kind == "ACDBDICTIONARYWDFLT"; }
-
 std::span<const Tag> body_of(std::span<const Tag> tags, const Rec& r) {
     return tags.subspan(r.start + 1, r.end - r.start - 1);
 }

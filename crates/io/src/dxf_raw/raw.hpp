@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -262,6 +263,29 @@ MergeReport finish(std::vector<Tag>& tags, const plinwark_doc::Drawing& drawing)
 std::uint64_t data_store(std::vector<Tag>& tags, const plinwark_doc::Drawing& drawing, bool later_than_2010);
 
 // Internals shared by the merge files.
+// Small helpers the merge's files share.
+inline Tag text_tag(std::int32_t code, std::string text) {
+    return Tag{code, plinwark_dxf::Value{plinwark_dxf::Value::Str{std::move(text)}}};
+}
+
+inline bool fits_16(std::int32_t code) {
+    return code >= std::numeric_limits<std::int16_t>::min() && code <= std::numeric_limits<std::int16_t>::max();
+}
+
+inline bool is_dictionary(std::string_view kind) { return kind == "DICTIONARY" || kind == "ACDBDICTIONARYWDFLT"; }
+
+// Calls f with every entity of the drawing: model space, layouts, blocks.
+template <class F>
+void each_entity(const plinwark_doc::Drawing& d, F&& f) {
+    for (const auto& e : d.model) f(*e);
+    for (const auto& l : d.layouts) {
+        for (const auto& e : l.entities) f(*e);
+    }
+    for (const auto& [name, b] : d.blocks) {
+        for (const auto& e : b->entities) f(*e);
+    }
+}
+
 namespace detail {
 using Planned = std::vector<std::pair<std::string, std::vector<Tag>>>;
 using Insertions = std::map<std::size_t, Planned>;

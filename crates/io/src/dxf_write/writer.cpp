@@ -39,7 +39,7 @@ using ent::KindId;
 using plinwark_doc::Drawing;
 
 constexpr std::uint64_t MAX_U64 = std::numeric_limits<std::uint64_t>::max();
-constexpr double DEGREES = 57.29577951308232;
+constexpr double WRITER_DEGREES = 57.29577951308232;
 // Handles the writer leaves free above the drawing's own before it starts
 // inventing handles.
 constexpr std::uint64_t HANDLE_GAP = 4096;
@@ -738,7 +738,7 @@ void style_table(W& w, const Drawing& d, Ctx& ctx, const std::vector<StylePatch>
         w.i(70, s.vertical ? 4 : 0);
         w.f(40, fin(s.height));
         w.f(41, fin(s.widthFactor));
-        w.f(50, fin(s.oblique * DEGREES));
+        w.f(50, fin(s.oblique * WRITER_DEGREES));
         w.i(71, (s.backwards ? 2 : 0) + (s.upsideDown ? 4 : 0));
         w.f(42, 0.2);
         const bool stroke = s.font == "Plinwark Stroke";
@@ -799,7 +799,7 @@ void view_table(W& w, const Drawing& d) {
         w.f(42, 50.0);
         w.f(43, 0.0);
         w.f(44, 0.0);
-        w.f(50, v.twist * DEGREES);
+        w.f(50, v.twist * WRITER_DEGREES);
         w.i(71, 0);
         w.i(281, 0);
         w.i(72, 0);

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "cmd/draw.hpp"
+#include "cmd/draw/common.hpp"
 #include "cmd/params.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/snap/deferred.hpp"
@@ -31,13 +32,13 @@ using snap::DeferredSnap;
 using snap::resolve_deferred;
 
 // Two points closer than this are the same point of a chain.
-constexpr double SAME_POINT = 1e-12;
+constexpr double LINE_SAME_POINT = 1e-12;
 // A ray needs its through point farther than this from its base.
 constexpr double MIN_RAY_LENGTH = 1e-9;
 
 constexpr std::string_view NEED_POINT = "Point or option keyword required.";
 
-ent::EntityKind line_kind(Vec2 a, Vec2 b) { return ent::EntityKind{ent::Line{{a.x, a.y, 0.0}, {b.x, b.y, 0.0}}}; }
+ent::EntityKind two_point_line(Vec2 a, Vec2 b) { return ent::EntityKind{ent::Line{{a.x, a.y, 0.0}, {b.x, b.y, 0.0}}}; }
 
 ent::EntityKind ray_kind(Vec2 base, Vec2 dir) {
     return ent::EntityKind::make<ent::KindId::Ray>(ent::RayLine{{base.x, base.y, 0.0}, {dir.x, dir.y, 0.0}});
@@ -96,10 +97,6 @@ std::pair<Vec2, Vec2> tangent_by_entry(const DeferredCircle& circle, TypedEntry 
     return {start, start + along * entry.length};
 }
 
-Prompt point_prompt(std::string message) {
-    return Prompt::make(std::move(message), Accept{.point = true, .enter = true});
-}
-
 }  // namespace
 
 json::Value added(Handle handle) {
@@ -120,7 +117,7 @@ std::expected<json::Value, EngineError> run_line(Session& session, const json::V
 
     json::Value handles = json::Value::array();
     auto add = [&](Vec2 a, Vec2 b) -> std::expected<void, EngineError> {
-        auto h = session.add_entity(line_kind(a, b));
+        auto h = session.add_entity(two_point_line(a, b));
         if (!h) return std::unexpected(std::move(h).error());
         handles.push(json::Value(h->hex()));
         return {};
@@ -129,7 +126,7 @@ std::expected<json::Value, EngineError> run_line(Session& session, const json::V
         if (auto ok = add(points[i - 1], points[i]); !ok) return std::unexpected(std::move(ok).error());
     }
     const bool closed = bool_or(params, "closed", false);
-    if (closed && points.size() > 2 && (points.back() - points.front()).len() > SAME_POINT) {
+    if (closed && points.size() > 2 && (points.back() - points.front()).len() > LINE_SAME_POINT) {
         if (auto ok = add(points.back(), points.front()); !ok) return std::unexpected(std::move(ok).error());
     }
 
@@ -171,8 +168,8 @@ std::expected<Step, EngineError> LineM::point(Session& session, Vec2 p) {
         return Step::Continue;
     }
     const Vec2 last = points_.back();
-    if ((p - last).len() <= SAME_POINT) return Step::Continue;
-    auto h = session.add_entity(line_kind(last, p));
+    if ((p - last).len() <= LINE_SAME_POINT) return Step::Continue;
+    auto h = session.add_entity(two_point_line(last, p));
     if (!h) return std::unexpected(std::move(h).error());
     handles_.push_back(*h);
     points_.push_back(p);
@@ -186,7 +183,7 @@ std::expected<Step, EngineError> LineM::resolve_first(Session& session, const sn
         return std::unexpected(EngineError::message(fmt::format("No {} line through that point; pick another point.",
                                                                 is_tangent(pending) ? "tangent" : "perpendicular")));
     }
-    auto h = session.add_entity(line_kind(ends->first, ends->second));
+    auto h = session.add_entity(two_point_line(ends->first, ends->second));
     if (!h) return std::unexpected(std::move(h).error());
     handles_.push_back(*h);
     points_ = {ends->first, ends->second};
@@ -201,7 +198,7 @@ std::expected<Step, EngineError> LineM::input(Session& session, Input in) {
         if (in.is<Input::Point>() && circle != nullptr) {
             if (const std::optional<TypedEntry> entry = take_direct_entry(session)) {
                 const auto [start, end] = tangent_by_entry(*circle, *entry);
-                auto h = session.add_entity(line_kind(start, end));
+                auto h = session.add_entity(two_point_line(start, end));
                 if (!h) return std::unexpected(std::move(h).error());
                 handles_.push_back(*h);
                 points_ = {start, end};
@@ -248,8 +245,8 @@ std::expected<Step, EngineError> LineM::input(Session& session, Input in) {
         }
         if (k->text == "Close") {
             // A chain of one point has nothing to close: no zero-length line.
-            if (!points_.empty() && (points_.back() - points_.front()).len() > SAME_POINT) {
-                auto h = session.add_entity(line_kind(points_.back(), points_.front()));
+            if (!points_.empty() && (points_.back() - points_.front()).len() > LINE_SAME_POINT) {
+                auto h = session.add_entity(two_point_line(points_.back(), points_.front()));
                 if (!h) return std::unexpected(std::move(h).error());
                 handles_.push_back(*h);
             }
@@ -265,10 +262,10 @@ std::vector<ent::EntityKind> LineM::preview(Session& /*session*/, Vec2 cursor) c
     if (first_) {
         const auto ends = resolve_deferred(*first_, Input::point(cursor));
         if (!ends) return {};
-        return {line_kind(ends->first, ends->second)};
+        return {two_point_line(ends->first, ends->second)};
     }
     if (points_.empty()) return {};
-    return {line_kind(points_.back(), cursor)};
+    return {two_point_line(points_.back(), cursor)};
 }
 
 // ---- RayM
@@ -300,7 +297,7 @@ std::expected<Step, EngineError> RayM::input(Session& session, Input in) {
 std::vector<ent::EntityKind> RayM::preview(Session& /*session*/, Vec2 cursor) const {
     if (!base_) return {};
     const auto [dir, len] = direction(*base_, cursor);
-    if (!(len > SAME_POINT)) return {};
+    if (!(len > LINE_SAME_POINT)) return {};
     return {ray_kind(*base_, dir)};
 }
 

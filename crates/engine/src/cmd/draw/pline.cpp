@@ -26,8 +26,8 @@ namespace json = plinwark_support::json;
 namespace ent = plinwark_doc::entity;
 using pline_opts::PlineAsk;
 
-constexpr double TAU = 2.0 * std::numbers::pi;
-constexpr std::string_view NEED_POINT = "Point or option keyword required.";
+constexpr double PLINE_TAU = 2.0 * std::numbers::pi;
+constexpr std::string_view PLINE_NEED_POINT = "Point or option keyword required.";
 constexpr std::string_view INVALID_ARC = "Invalid arc for these values.";
 constexpr std::string_view TOO_FEW_PEN = "Place at least two open or three closed Pen points before finishing";
 
@@ -40,7 +40,7 @@ bool web_linked(const Session& session) {
 
 // A typed included angle in the drawing's angle units, negated when angles
 // run clockwise.
-std::optional<double> typed_angle(const Session& session, std::string_view text) {
+std::optional<double> pline_typed_angle(const Session& session, std::string_view text) {
     const units::AngleSettings settings = session.angle_settings();
     const auto parsed = units::parse_units(text, settings.units);
     if (!parsed || !std::isfinite(parsed->radians)) return std::nullopt;
@@ -51,9 +51,9 @@ std::optional<double> typed_angle(const Session& session, std::string_view text)
 std::expected<double, EngineError> included_angle(const Session& session, const Input& in) {
     const auto* t = in.get<Input::Text>();
     if (t == nullptr) return std::unexpected(msg("Requires an angle."));
-    const std::optional<double> a = typed_angle(session, t->text);
+    const std::optional<double> a = pline_typed_angle(session, t->text);
     if (!a) return std::unexpected(msg("Requires an angle."));
-    if (std::abs(*a) < 1e-9 || std::abs(*a) >= TAU - 1e-9) {
+    if (std::abs(*a) < 1e-9 || std::abs(*a) >= PLINE_TAU - 1e-9) {
         return std::unexpected(msg("The included angle must be between 0 and 360 degrees."));
     }
     return *a;
@@ -296,7 +296,7 @@ std::expected<Step, EngineError> PlineM::answer(Session& session, const Input& i
             ask_ = PlineAsk{PlineAsk::AngleRadius{q->angle}};
             return Step::Continue;
         }
-        return std::unexpected(msg(NEED_POINT));
+        return std::unexpected(msg(PLINE_NEED_POINT));
     }
     if (const auto* q = std::get_if<PlineAsk::AngleRadius>(&ask.q)) {
         const std::optional<double> r = distance_of(in, last);
@@ -323,7 +323,7 @@ std::expected<Step, EngineError> PlineM::answer(Session& session, const Input& i
         return segment(session, last + Vec2{std::cos(*dir), std::sin(*dir)});
     }
     if (is<PlineAsk::Center>(ask) || is<PlineAsk::SecondPoint>(ask)) {
-        if (!p) return std::unexpected(msg(NEED_POINT));
+        if (!p) return std::unexpected(msg(PLINE_NEED_POINT));
         if ((*p - last).len() <= 1e-12) return std::unexpected(msg(INVALID_ARC));
         ask_ = is<PlineAsk::Center>(ask) ? PlineAsk{PlineAsk::CenterEnd{*p}} : PlineAsk{PlineAsk::ThirdPoint{*p}};
         return Step::Continue;
@@ -338,7 +338,7 @@ std::expected<Step, EngineError> PlineM::answer(Session& session, const Input& i
             ask_ = PlineAsk{PlineAsk::CenterChord{q->center}};
             return Step::Continue;
         }
-        return std::unexpected(msg(NEED_POINT));
+        return std::unexpected(msg(PLINE_NEED_POINT));
     }
     if (const auto* q = std::get_if<PlineAsk::CenterChord>(&ask.q)) {
         const std::optional<double> k = distance_of(in, last);
@@ -376,7 +376,7 @@ std::expected<Step, EngineError> PlineM::answer(Session& session, const Input& i
             ask_ = PlineAsk{PlineAsk::RadiusAngle{q->radius}};
             return Step::Continue;
         }
-        return std::unexpected(msg(NEED_POINT));
+        return std::unexpected(msg(PLINE_NEED_POINT));
     }
     if (is<PlineAsk::LineLength>(ask)) {
         const std::optional<double> len = distance_of(in, last);
@@ -385,7 +385,7 @@ std::expected<Step, EngineError> PlineM::answer(Session& session, const Input& i
     }
     // AngleCenter, DirectionEnd, ThirdPoint: a point makes the segment.
     if (p) return segment(session, *p);
-    return std::unexpected(msg(NEED_POINT));
+    return std::unexpected(msg(PLINE_NEED_POINT));
 }
 
 std::expected<Step, EngineError> PlineM::input(Session& session, Input in) {
@@ -458,7 +458,7 @@ std::expected<Step, EngineError> PlineM::input(Session& session, Input in) {
         } else if (!arc_ && !vertices_.empty() && w == "Length") {
             ask_ = PlineAsk{PlineAsk::LineLength{}};
         } else {
-            return std::unexpected(msg(NEED_POINT));
+            return std::unexpected(msg(PLINE_NEED_POINT));
         }
         return Step::Continue;
     }
@@ -469,7 +469,7 @@ std::expected<Step, EngineError> PlineM::input(Session& session, Input in) {
         }
         return Step::Done;
     }
-    return std::unexpected(msg(NEED_POINT));
+    return std::unexpected(msg(PLINE_NEED_POINT));
 }
 
 Prompt PlineM::prompt(Session& session) const {

@@ -26,7 +26,7 @@ namespace ent = plinwark_doc::entity;
 using plinwark_doc::header::HVal;
 
 constexpr double PI = std::numbers::pi;
-constexpr std::string_view NOT_POSITIVE = "Value must be positive and nonzero.";
+constexpr std::string_view SHAPES_NOT_POSITIVE = "Value must be positive and nonzero.";
 
 // The reference direction that puts one edge horizontal at the bottom.
 double bottom_edge(std::uint64_t sides, bool inscribed) {
@@ -219,13 +219,15 @@ std::expected<Step, EngineError> PolygonM::input(Session& session, Input in) {
     }
     if (const auto* pt = in.get<Input::Point>()) {
         const Vec2 p{pt->x, pt->y};
-        if ((p - *center_).len() < 1e-12) return std::unexpected(EngineError::message(std::string(NOT_POSITIVE)));
+        if ((p - *center_).len() < 1e-12)
+            return std::unexpected(EngineError::message(std::string(SHAPES_NOT_POSITIVE)));
         return add_closed(session, helpers::polygon_vertices(*sides_, *inscribed_, *center_, p));
     }
     if (const auto* t = in.get<Input::Text>()) {
         const std::optional<double> r = units::parse_distance(t->text);
         if (!r) return std::unexpected(EngineError::message("Requires numeric distance or point."));
-        if (!(*r > 0.0) || !std::isfinite(*r)) return std::unexpected(EngineError::message(std::string(NOT_POSITIVE)));
+        if (!(*r > 0.0) || !std::isfinite(*r))
+            return std::unexpected(EngineError::message(std::string(SHAPES_NOT_POSITIVE)));
         const double d = bottom_edge(*sides_, *inscribed_);
         const Vec2 reference = *center_ + Vec2{std::cos(d), std::sin(d)} * *r;
         return add_closed(session, helpers::polygon_vertices(*sides_, *inscribed_, *center_, reference));

@@ -24,7 +24,7 @@ using spline_opts::SplineAsk;
 
 ent::EntityKind spline_kind(Spline s) { return ent::EntityKind::make<ent::KindId::Spline>(std::move(s)); }
 
-EngineError msg(std::string_view text) { return EngineError::message(std::string(text)); }
+EngineError spline_msg(std::string_view text) { return EngineError::message(std::string(text)); }
 
 }  // namespace
 
@@ -108,7 +108,8 @@ std::expected<Step, EngineError> SplineM::input(Session& session, Input in) {
         if (const auto* k = in.get<Input::Keyword>()) {
             if (k->text == "CV") {
                 const CommandSpec* cv = session.commands().find_command("spline.cv");
-                if (cv == nullptr || cv->interactive == nullptr) return std::unexpected(msg("CV: not available yet"));
+                if (cv == nullptr || cv->interactive == nullptr)
+                    return std::unexpected(spline_msg("CV: not available yet"));
                 auto machine = cv->interactive(session);
                 if (!machine) return std::unexpected(machine.error());
                 method_ = false;
@@ -124,7 +125,7 @@ std::expected<Step, EngineError> SplineM::input(Session& session, Input in) {
             method_ = false;
             return Step::Continue;
         }
-        if (in.is<Input::Text>()) return std::unexpected(msg("Invalid option keyword."));
+        if (in.is<Input::Text>()) return std::unexpected(spline_msg("Invalid option keyword."));
         return Step::Continue;
     }
     if (const auto* p = in.get<Input::Point>()) {
@@ -142,11 +143,11 @@ std::expected<Step, EngineError> SplineM::input(Session& session, Input in) {
             return Step::Continue;
         }
         std::optional<SplineAsk> ask = SplineAsk::from_keyword(k->text);
-        if (!ask) return std::unexpected(msg("Invalid option keyword."));
+        if (!ask) return std::unexpected(spline_msg("Invalid option keyword."));
         ask_ = std::move(ask);
         return Step::Continue;
     }
-    if (in.is<Input::Text>()) return std::unexpected(msg("Point or option keyword required."));
+    if (in.is<Input::Text>()) return std::unexpected(spline_msg("Point or option keyword required."));
     if (in.is<Input::Enter>()) return finish(session, false);
     return Step::Continue;
 }

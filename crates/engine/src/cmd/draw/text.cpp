@@ -26,7 +26,7 @@ namespace json = plinwark_support::json;
 namespace ent = plinwark_doc::entity;
 namespace unicode = plinwark_support::unicode;
 
-constexpr double PI = std::numbers::pi;
+constexpr double TEXT_PI = std::numbers::pi;
 
 struct JustifyWord {
     std::string_view word;
@@ -216,7 +216,8 @@ std::expected<Step, EngineError> TextM::input(Session& session, Input in) {
     }
     if (const auto* t = in.get<Input::Text>()) {
         const double step = static_cast<double>(count_) * 5.0 * *height_ / 3.0;
-        const Vec2 at = *start_ + Vec2{std::cos(*rotation_ - PI / 2.0), std::sin(*rotation_ - PI / 2.0)} * step;
+        const Vec2 at =
+            *start_ + Vec2{std::cos(*rotation_ - TEXT_PI / 2.0), std::sin(*rotation_ - TEXT_PI / 2.0)} * step;
         auto h = session.complete_text_entity(
             make_text(session, t->text, halign_, valign_, at.x, at.y, *height_, *rotation_, style_));
         if (!h) return std::unexpected(std::move(h).error());

@@ -21,7 +21,7 @@ namespace plinwark_engine::cmd::draw2 {
 namespace {
 
 namespace ent = plinwark_doc::entity;
-constexpr std::string_view CENTER = "CENTER";
+constexpr std::string_view CENTER_NAME = "CENTER";
 
 bool metric(const Session& session) { return header_real(session, "MEASUREMENT") == std::optional<double>(1.0); }
 
@@ -35,7 +35,7 @@ std::expected<void, EngineError> ensure_center(Session& session) {
     });
     if (present) return {};
     for (plinwark_doc::tables::Linetype& lt : plinwark_doc::library::standard_linetypes_for(metric(session))) {
-        if (lt.name != CENTER) continue;
+        if (lt.name != CENTER_NAME) continue;
         auto m = session.doc_mut();
         if (!m) return std::unexpected(m.error());
         (*m)->linetypes.push_back(std::move(lt));
@@ -58,7 +58,7 @@ std::expected<Handle, EngineError> add_center_line(Session& session, Vec2 start,
     if (auto loaded = ensure_center(session); !loaded) return std::unexpected(loaded.error());
     auto h = session.add_entity(ent::EntityKind{ent::Line{{start.x, start.y, 0.0}, {end.x, end.y, 0.0}}});
     if (!h) return std::unexpected(h.error());
-    if (auto set = edit_entity(session, *h, [](plinwark_doc::Entity& e) { e.common.linetype = CENTER; }); !set) {
+    if (auto set = edit_entity(session, *h, [](plinwark_doc::Entity& e) { e.common.linetype = CENTER_NAME; }); !set) {
         return std::unexpected(set.error());
     }
     return *h;

@@ -20,7 +20,7 @@ namespace {
 
 namespace ent = plinwark_doc::entity;
 
-constexpr double TAU = 2.0 * std::numbers::pi;
+constexpr double ELLIPSE_TAU = 2.0 * std::numbers::pi;
 
 Ran add_ellipse(Session& session, const AxisParams& e, double start, double end) {
     auto h = session.add_entity(
@@ -66,7 +66,7 @@ double ellipse_param(const AxisParams& e, double angle) {
 Ran run_ellipse_axis(Session& session, const Json& params) {
     auto e = axis_ellipse_params("ellipse.axis", params);
     if (!e) return std::unexpected(e.error());
-    return add_ellipse(session, *e, 0.0, TAU);
+    return add_ellipse(session, *e, 0.0, ELLIPSE_TAU);
 }
 
 Ran run_ellipse_arc(Session& session, const Json& params) {

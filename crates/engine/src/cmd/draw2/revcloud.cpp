@@ -23,8 +23,8 @@ namespace plinwark_engine::cmd::draw2 {
 namespace {
 
 namespace ent = plinwark_doc::entity;
-constexpr double TAU = 2.0 * std::numbers::pi;
-constexpr std::string_view NAME = "revcloud";
+constexpr double REVCLOUD_TAU = 2.0 * std::numbers::pi;
+constexpr std::string_view REVCLOUD_NAME = "revcloud";
 constexpr std::string_view GIVE = "give {p1, p2}, {points}, {freehand} or {handle}";
 constexpr std::string_view NOT_CLOSED = "Select a closed polyline, circle, ellipse or closed spline.";
 constexpr std::string_view FINISHED = "Revision cloud finished.";
@@ -154,11 +154,11 @@ std::expected<std::vector<Vec2>, EngineError> object_outline(const Session& sess
             if (!std::isfinite(c.radius) || !(r > 1e-9)) return std::vector<Vec2>{center, center};
             const double t = std::max(0.001 * c.radius, 1e-6 * r);
             const double h = std::acos(std::clamp(1.0 - std::min(t, r) / r, -1.0, 1.0));
-            double n = 2.0 * h > 1e-6 ? std::ceil(TAU / (2.0 * h)) : 4096.0;
+            double n = 2.0 * h > 1e-6 ? std::ceil(REVCLOUD_TAU / (2.0 * h)) : 4096.0;
             n = std::clamp(n, 1.0, 4096.0);
             const auto steps = static_cast<std::size_t>(n);
             for (std::size_t i = 0; i <= steps; ++i) {
-                const double a = static_cast<double>(i) * TAU / n;
+                const double a = static_cast<double>(i) * REVCLOUD_TAU / n;
                 out.push_back(center + Vec2{std::cos(a), std::sin(a)} * r);
             }
             return out;
@@ -195,7 +195,7 @@ double cloud_arc_length(const Session& session) {
 Ran run_revcloud(Session& session, const Json& params) {
     const double given = f64_or(params, "arcLength", 0.0);
     const double arc_length = given > 0.0 ? given : cloud_arc_length(session);
-    if (!params.is_object()) return std::unexpected(bad(NAME, GIVE));
+    if (!params.is_object()) return std::unexpected(bad(REVCLOUD_NAME, GIVE));
     const bool reverse = bool_or(params, "reverse", false);
     const std::optional<std::string_view> style = str_param(params, "style");
     const bool calli = style && plinwark_support::unicode::ascii_lower(*style) == "calligraphy";
@@ -219,11 +219,11 @@ Ran run_revcloud(Session& session, const Json& params) {
         per_edge = false;
         source = *h;
     } else {
-        return std::unexpected(bad(NAME, GIVE));
+        return std::unexpected(bad(REVCLOUD_NAME, GIVE));
     }
-    if (boundary.size() > MAX_CLOUD_POINTS) return std::unexpected(bad(NAME, "too many points"));
+    if (boundary.size() > MAX_CLOUD_POINTS) return std::unexpected(bad(REVCLOUD_NAME, "too many points"));
     std::optional<std::vector<PolyVertex>> vertices = cloud_vertices(boundary, per_edge, reverse, arc_length);
-    if (!vertices) return std::unexpected(bad(NAME, "the boundary needs an area"));
+    if (!vertices) return std::unexpected(bad(REVCLOUD_NAME, "the boundary needs an area"));
     if (calli) calligraphy(*vertices, arc_length);
     if (source) {
         auto h = replace_with_cloud(session, *source, std::move(*vertices));

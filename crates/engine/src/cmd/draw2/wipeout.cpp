@@ -21,7 +21,7 @@ namespace {
 
 namespace ent = plinwark_doc::entity;
 namespace hdr = plinwark_doc::header;
-constexpr std::string_view NAME = "wipeout";
+constexpr std::string_view WIPEOUT_NAME = "wipeout";
 constexpr std::string_view NOT_POLYLINE = "Select a closed polyline.";
 
 bool encloses_area(const std::vector<Vec2>& p) {
@@ -105,9 +105,9 @@ Ran run_wipeout(Session& session, const Json& params) {
         return added(*made);
     }
     std::optional<std::vector<Vec2>> pts = params.is_object() ? points_param(params, "points") : std::nullopt;
-    if (!pts) return std::unexpected(bad(NAME, "`points` (3 or more) or `handle` is required"));
+    if (!pts) return std::unexpected(bad(WIPEOUT_NAME, "`points` (3 or more) or `handle` is required"));
     if (pts->size() > MAX_WIPEOUT_POINTS || !encloses_area(*pts)) {
-        return std::unexpected(bad(NAME, "need 3+ points enclosing an area"));
+        return std::unexpected(bad(WIPEOUT_NAME, "need 3+ points enclosing an area"));
     }
     auto made = add_wipeout(session, std::move(*pts));
     if (!made) return std::unexpected(made.error());

@@ -21,7 +21,7 @@ namespace {
 namespace ent = plinwark_doc::entity;
 using ent::KindId;
 
-constexpr std::string_view NAME = "xline";
+constexpr std::string_view XLINE_NAME = "xline";
 
 ent::EntityKind xline_kind(Vec2 base, Vec2 dir) {
     return ent::EntityKind::make<KindId::XLine>(ent::RayLine{{base.x, base.y, 0.0}, {dir.x, dir.y, 0.0}});
@@ -121,7 +121,7 @@ Ran run_xline2(Session& session, const Json& params) {
     const std::optional<plinwark_doc::Handle> handle = curves::handle_param(params, "handle");
     if (vertex && start && end) {
         const std::optional<Vec2> d = bisect_dir(*vertex, *start, *end);
-        if (!d) return std::unexpected(bad(NAME, "degenerate angle"));
+        if (!d) return std::unexpected(bad(XLINE_NAME, "degenerate angle"));
         base = vertex;
         dir = *d;
     } else if (handle) {
@@ -131,9 +131,9 @@ Ran run_xline2(Session& session, const Json& params) {
         if (const std::optional<Vec2> through = point_param(params, "through")) {
             base = through;
         } else {
-            auto distance = f64_req(NAME, params, "distance");
+            auto distance = f64_req(XLINE_NAME, params, "distance");
             if (!distance) return std::unexpected(distance.error());
-            auto side = point_req(NAME, params, "side");
+            auto side = point_req(XLINE_NAME, params, "side");
             if (!side) return std::unexpected(side.error());
             base = offset_base(*ref, *side, *distance);
         }
@@ -141,7 +141,7 @@ Ran run_xline2(Session& session, const Json& params) {
         const std::optional<Vec2> b = point_param(params, "base");
         const std::optional<Vec2> through = point_param(params, "through");
         base = b ? b : through;
-        if (!base) return std::unexpected(bad(NAME, "`base` is required"));
+        if (!base) return std::unexpected(bad(XLINE_NAME, "`base` is required"));
         const Json* hor = params.find("hor");
         const Json* ver = params.find("ver");
         if (hor != nullptr && hor->is_bool() && hor->as_bool()) {
@@ -151,11 +151,11 @@ Ran run_xline2(Session& session, const Json& params) {
         } else if (b && through) {
             dir = *through - *b;
         } else {
-            auto angle = f64_req(NAME, params, "angle");
+            auto angle = f64_req(XLINE_NAME, params, "angle");
             if (!angle) return std::unexpected(angle.error());
             dir = {std::cos(*angle * DEG), std::sin(*angle * DEG)};
         }
-        if (!(dir.len() >= 1e-12)) return std::unexpected(bad(NAME, "through point equals base"));
+        if (!(dir.len() >= 1e-12)) return std::unexpected(bad(XLINE_NAME, "through point equals base"));
     }
     auto h = add_xline(session, *base, dir);
     if (!h) return std::unexpected(h.error());

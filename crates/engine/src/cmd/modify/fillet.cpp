@@ -29,15 +29,15 @@ constexpr std::string_view LOCKED = "The object is on a locked layer.";
 // The largest corner-plus-angle sum a length-angle chamfer accepts.
 constexpr double ANGLE_LIMIT = 3.141592652589793;
 
-Vec2 xy(const geom::Vec3& p) { return {p.x, p.y}; }
+Vec2 fillet_xy(const geom::Vec3& p) { return {p.x, p.y}; }
 
 EngineError message(std::string_view text) { return EngineError::message(std::string(text)); }
 
 // The end kept of a line whose corner is x and pick p, with the unit
 // direction from the corner towards it.
 std::pair<Vec2, Vec2> kept_end(const pe::Line& line, Vec2 x, Vec2 p) {
-    const Vec2 a = xy(line.a);
-    const Vec2 b = xy(line.b);
+    const Vec2 a = fillet_xy(line.a);
+    const Vec2 b = fillet_xy(line.b);
     const Vec2 e = (b - x).dot(p - x) > (a - x).dot(p - x) ? b : a;
     const double len = (e - x).len();
     return {e, len <= 1e-9 ? Vec2{} : (e - x) / len};
@@ -115,7 +115,8 @@ std::expected<std::optional<Handle>, EngineError> fillet_corner(Session& session
     std::optional<std::pair<double, double>> cuts;
     if (cut) {
         if (l1 == nullptr || l2 == nullptr) return std::unexpected(message(CHAMFER_LINES_ONLY));
-        auto x = geom::intersect::line_line_infinite(xy(l1->a), xy(l1->b), xy(l2->a), xy(l2->b));
+        auto x =
+            geom::intersect::line_line_infinite(fillet_xy(l1->a), fillet_xy(l1->b), fillet_xy(l2->a), fillet_xy(l2->b));
         if (!x) return std::unexpected(message(PARALLEL));
         const Vec2 u1 = kept_end(*l1, x->point, p1).second;
         const Vec2 u2 = kept_end(*l2, x->point, p2).second;
@@ -130,7 +131,8 @@ std::expected<std::optional<Handle>, EngineError> fillet_corner(Session& session
         return std::unexpected(message("Fillet of curves: not available yet"));
     }
 
-    auto x = geom::intersect::line_line_infinite(xy(l1->a), xy(l1->b), xy(l2->a), xy(l2->b));
+    auto x =
+        geom::intersect::line_line_infinite(fillet_xy(l1->a), fillet_xy(l1->b), fillet_xy(l2->a), fillet_xy(l2->b));
     if (!x) return std::unexpected(message(PARALLEL));
     const Vec2 corner = x->point;
     const auto [k1, u1] = kept_end(*l1, corner, p1);

@@ -30,7 +30,7 @@ Vec2 left_normal(Vec2 d) {
     return Vec2{-d.y, d.x} / len;
 }
 
-Vec2 xy(const geom::Vec3& p) { return {p.x, p.y}; }
+Vec2 offset_xy(const geom::Vec3& p) { return {p.x, p.y}; }
 
 // Even-odd containment, a ray from p to the right crossing the edges.
 bool polygon_holds(std::span<const Vec2> pts, Vec2 p) {
@@ -174,8 +174,8 @@ std::vector<Vec2> offset_points(std::span<const Vec2> points, bool closed, doubl
 
 std::optional<EntityKind> offset_kind(const EntityKind& kind, double d, Vec2 side) {
     if (const auto* line = kind.get_if<pe::KindId::Line>()) {
-        const Vec2 a = xy(line->a);
-        const Vec2 b = xy(line->b);
+        const Vec2 a = offset_xy(line->a);
+        const Vec2 b = offset_xy(line->b);
         const Vec2 dir = b - a;
         if (dir.len() <= 1e-9) return flat_line(a, b);
         const double s = side_cross(dir, a, side) < 0.0 ? -d : d;
@@ -185,8 +185,8 @@ std::optional<EntityKind> offset_kind(const EntityKind& kind, double d, Vec2 sid
     for (const pe::KindId id : {pe::KindId::Ray, pe::KindId::XLine}) {
         if (kind.id() != id) continue;
         pe::RayLine ray = id == pe::KindId::Ray ? *kind.get_if<pe::KindId::Ray>() : *kind.get_if<pe::KindId::XLine>();
-        const Vec2 dir = xy(ray.dir);
-        const Vec2 base = xy(ray.base);
+        const Vec2 dir = offset_xy(ray.dir);
+        const Vec2 base = offset_xy(ray.base);
         const double s = side_cross(dir, base, side) < 0.0 ? -d : d;
         const Vec2 moved = base + left_normal(dir) * s;
         ray.base = {moved.x, moved.y, 0.0};
@@ -194,21 +194,21 @@ std::optional<EntityKind> offset_kind(const EntityKind& kind, double d, Vec2 sid
                                      : EntityKind::make<pe::KindId::XLine>(ray);
     }
     if (const auto* circle = kind.get_if<pe::KindId::Circle>()) {
-        const Vec2 c = xy(circle->center);
+        const Vec2 c = offset_xy(circle->center);
         const double r = circle->radius;
         const double nr = (side - c).len() < r ? r - d : r + d;
         if (!(nr > 1e-12)) return std::nullopt;
         return EntityKind{pe::Circle{{c.x, c.y, 0.0}, nr}};
     }
     if (const auto* arc = kind.get_if<pe::KindId::Arc>()) {
-        const Vec2 c = xy(arc->center);
+        const Vec2 c = offset_xy(arc->center);
         const double r = arc->radius;
         const double nr = (side - c).len() < r ? r - d : r + d;
         if (!(nr > 1e-12)) return std::nullopt;
         return flat_arc(c, nr, norm(arc->start), norm(arc->end));
     }
     if (const auto* el = kind.get_if<pe::KindId::Ellipse>()) {
-        const geom::curve::Ellipse e{xy(el->center), xy(el->major), el->ratio, el->start, el->end};
+        const geom::curve::Ellipse e{offset_xy(el->center), offset_xy(el->major), el->ratio, el->start, el->end};
         std::vector<Vec2> samples;
         e.tessellate(samples, 0.001 * e.major.len());
         const double s = polygon_holds(samples, side) ? d : -d;
