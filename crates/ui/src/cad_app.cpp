@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "plinwark_engine/sample.hpp"
 #include "plinwark_support/log.hpp"
 #include "plinwark_support/unicode.hpp"
 #include "plinwark_ui/cmdline/cmdline.hpp"
@@ -67,6 +68,10 @@ UiResult CadApp::run_ui_command(std::string_view name, const json::Value& params
     }
     if (name == "ui.zoom.extents") {
         canvas.pending_fit = true;
+        return json::Value(nullptr);
+    }
+    if (name == "ui.sample") {
+        (void)session.open_drawing(plinwark_engine::sample::bracket(), "Bracket", std::nullopt);
         return json::Value(nullptr);
     }
     if (name == "ui.quit") {

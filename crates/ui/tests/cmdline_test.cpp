@@ -125,10 +125,13 @@ TEST(CadAppRouting, InterfaceCommandsAndTheOnesNotBuiltYet) {
     p.set("lines", json::Value(40));
     EXPECT_TRUE(a.app.run_with_error_style("ui.cmdline.lines", p, false));
     EXPECT_EQ(a.app.ui.history_lines, 12U);
+    const auto missing = a.app.run_with_error_style("ui.not.built", json::Value::object(), true);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "The interface command \"ui.not.built\" is not available in this build yet.");
+    EXPECT_EQ(a.app.status->first, missing.error());
     const auto sample = a.app.run_with_error_style("ui.sample", json::Value::object(), true);
-    ASSERT_FALSE(sample);
-    EXPECT_EQ(sample.error(), "The interface command \"ui.sample\" is not available in this build yet.");
-    EXPECT_EQ(a.app.status->first, sample.error());
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(a.app.session.drawing()->model.len(), 46U);
     EXPECT_EQ(
         a.app.prefs_json(),
         R"({"animations":"system","interfaceLanguage":"auto","saveFormat":"dxf","saveVersion":"2018","theme":"dark"})");

@@ -5,6 +5,7 @@
 // the reading of typed points.
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <initializer_list>
@@ -44,6 +45,15 @@ struct Accept {
     friend bool operator==(const Accept&, const Accept&) = default;
 };
 
+// The grip being edited: the entity and the number of its grip. A prompt
+// that carries one takes its `base` as the grip's base point.
+struct HotGrip {
+    plinwark_doc::entity::Handle handle;
+    std::size_t grip = 0;
+
+    friend bool operator==(const HotGrip&, const HotGrip&) = default;
+};
+
 // What a machine asks for next.
 //
 // Built with Prompt::make(message, accept) and the builder methods kw
@@ -76,8 +86,13 @@ struct Prompt {
     // The prompt takes the whole typed line as it stands; its display is the
     // message alone.
     bool raw = false;
+    // The hot grip while a grip-editing command asks for the grip's point.
+    std::optional<HotGrip> hot_grip;
 
     friend bool operator==(const Prompt&, const Prompt&) = default;
+
+    // The grip base point: `base` while a hot grip is carried.
+    [[nodiscard]] std::optional<Vec2> grip_base() const { return hot_grip ? base : std::nullopt; }
 
     // A prompt with this message and accepted kinds: no base, keywords,
     // default, extra point or extra text; all three flags clear.

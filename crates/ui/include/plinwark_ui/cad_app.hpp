@@ -21,6 +21,7 @@
 
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_ui/grip_dyn.hpp"
 #include "plinwark_ui/canvas/state.hpp"
 #include "plinwark_ui/cmdline/cmdline.hpp"
 #include "plinwark_ui/control.hpp"
@@ -70,6 +71,8 @@ public:
     spacemouse::Settings mouse;
     canvas::CanvasState canvas;
     cmdline::CmdLine command_line;
+    // The values typed into the dimensions of a dragged grip.
+    grip_dyn::GripDyn grip_dyn;
     // The status message and when it was set (ms since the epoch).
     std::optional<std::pair<std::string, double>> status;
     Opening opening;

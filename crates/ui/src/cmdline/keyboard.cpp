@@ -5,6 +5,7 @@
 
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "plinwark_ui/grip_dyn.hpp"
 #include "plinwark_ui/cad_app.hpp"
 #include "plinwark_ui/cmdline/cmdline.hpp"
 
@@ -116,6 +117,9 @@ void keyboard(CadApp& app, const std::vector<input::Event>& events) {
 }
 
 void tab(CadApp& app) {
+    // While a grip is dragged, Tab keeps the typed value and moves to the
+    // next grip dimension.
+    if (grip_dyn::tab(app)) return;
     CmdLine& cl = app.command_line;
     if (cl.buffer.empty()) {
         app.canvas.snap_cycle = true;
@@ -127,6 +131,8 @@ void tab(CadApp& app) {
 }
 
 void submit(CadApp& app) {
+    // Typed grip dimensions place the dragged grip.
+    if (grip_dyn::submit(app)) return;
     CmdLine& cl = app.command_line;
     std::string line = std::exchange(cl.buffer, {});
     cl.locked_line.reset();
