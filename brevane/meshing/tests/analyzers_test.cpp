@@ -5,6 +5,9 @@
 #include "brevane_meshing/analyzers/collision.hpp"
 #include "brevane_meshing/analyzers/in_out_judge.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace analyzers_test {
+
 namespace {
 
 using brevane_core::Point3;
@@ -153,3 +156,5 @@ TEST(InOutJudge, RayCrossingCounts) {
 }
 
 }  // namespace
+
+}  // namespace analyzers_test

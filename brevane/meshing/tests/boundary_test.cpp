@@ -8,6 +8,9 @@
 #include "brevane_meshing/tessellation/triangulation/mesh.hpp"
 #include "shapes.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace boundary_test {
+
 namespace {
 
 namespace bd = brevane_meshing::tessellation::triangulation::boundary;
@@ -199,3 +202,5 @@ TEST(FaceMeshers, DivisionsGridsAndFlatness) {
 }
 
 }  // namespace
+
+}  // namespace boundary_test

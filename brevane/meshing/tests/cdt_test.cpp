@@ -14,6 +14,9 @@
 
 #include "brevane_core/predicates.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace cdt_test {
+
 namespace {
 
 using brevane_core::Point2;
@@ -264,3 +267,5 @@ TEST(Cdt, MatchesTheCgalReferences) {
 }
 
 }  // namespace
+
+}  // namespace cdt_test

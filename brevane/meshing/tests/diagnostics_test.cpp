@@ -10,6 +10,9 @@
 #include "brevane_meshing/tessellation/triangulation/boundary/projection_debug.hpp"
 #include "shapes.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace diagnostics_test {
+
 namespace {
 
 namespace diag = brevane_meshing::tessellation::triangulation::diagnostics;
@@ -148,3 +151,5 @@ TEST(Diagnostics, ProjectionFailureReport) {
 }
 
 }  // namespace
+
+}  // namespace diagnostics_test

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace parallel_test {
+
 namespace {
 
 namespace par = brevane_meshing::parallel;
@@ -41,3 +44,5 @@ TEST(Parallel, FlatMapKeepsTheFirstPairOfAKey) {
 }
 
 }  // namespace
+
+}  // namespace parallel_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace polygon_test {
+
 namespace {
 
 using namespace brevane_mesh;
@@ -116,3 +119,5 @@ TEST(PolygonMesh, MeshedShellJoinsItsFaces) {
 }
 
 }  // namespace
+
+}  // namespace polygon_test

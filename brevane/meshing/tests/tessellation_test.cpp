@@ -19,6 +19,9 @@
 #include "plinwark_support/log.hpp"
 #include "shapes.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace tessellation_test {
+
 namespace {
 
 using namespace meshing_test;
@@ -399,3 +402,5 @@ TEST(ShellTessellation, OpenWireIsAFault) {
 }
 
 }  // namespace
+
+}  // namespace tessellation_test

@@ -14,6 +14,9 @@
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace assoc_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -189,3 +192,5 @@ TEST_F(AssocSession, ErasingTheLineDropsTheAssociation) {
 }
 
 }  // namespace
+
+}  // namespace assoc_test

@@ -15,6 +15,9 @@
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace audit_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -309,3 +312,5 @@ TEST_F(AuditCommand, UnknownAnswerIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace audit_test

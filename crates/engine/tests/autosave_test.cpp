@@ -28,6 +28,9 @@
 #include "plinwark_support/log.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace autosave_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -479,3 +482,5 @@ TEST(AutosavePeer, RecoveryFilesAreRenamedIntoPlace) {
 }
 
 }  // namespace
+
+}  // namespace autosave_test

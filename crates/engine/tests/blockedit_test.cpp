@@ -16,6 +16,9 @@
 #include "plinwark_support/shared.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace blockedit_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -251,3 +254,5 @@ TEST(BlockEditor, ClosingBringsBackTheOuterSelectionAsPrevious) {
 }
 
 }  // namespace
+
+}  // namespace blockedit_test

@@ -15,6 +15,9 @@
 #include "plinwark_engine/session.hpp"
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace capture_test {
+
 namespace {
 
 namespace pe = plinwark_engine;
@@ -221,3 +224,5 @@ TEST(CaptureGate, ThisBuildsRuntimeRefusesToBegin) {
 }
 
 }  // namespace
+
+}  // namespace capture_test

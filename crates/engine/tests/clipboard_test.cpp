@@ -8,6 +8,9 @@
 #include "modify_fixture.hpp"
 #include "plinwark_engine/cmd/clipboard.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace clipboard_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -149,3 +152,5 @@ TEST_F(ClipboardTest, SystemTextWaitsForTheFileHooks) {
 }
 
 }  // namespace
+
+}  // namespace clipboard_test

@@ -8,6 +8,9 @@
 
 #include "modify_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace draworder_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -117,3 +120,5 @@ TEST_F(DrawOrderTest, TypedForms) {
 }
 
 }  // namespace
+
+}  // namespace draworder_test

@@ -5,6 +5,9 @@
 
 #include "modify_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace edit_select_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -78,3 +81,5 @@ TEST_F(SelectTest, TypedSelectReplacesTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace edit_select_test

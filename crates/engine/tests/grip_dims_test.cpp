@@ -10,6 +10,9 @@
 
 #include "session_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace grip_dims_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -147,3 +150,5 @@ TEST(GripDims, ThroughTheSessionPrompt) {
 }
 
 }  // namespace
+
+}  // namespace grip_dims_test

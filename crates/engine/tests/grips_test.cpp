@@ -12,6 +12,9 @@
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace grips_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -205,3 +208,5 @@ TEST(GripsOf, SessionLookup) {
 }
 
 }  // namespace
+
+}  // namespace grips_test

@@ -12,6 +12,9 @@
 #include "cmd/modify/machine.hpp"
 #include "modify_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace modify_machine_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -571,3 +574,5 @@ TEST(NormalisedDirection, TurnsIntoOneRevolution) {
 }
 
 }  // namespace
+
+}  // namespace modify_machine_test

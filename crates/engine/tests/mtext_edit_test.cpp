@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace mtext_edit_test {
+
 namespace {
 
 namespace me = plinwark_engine::mtext_edit;
@@ -125,3 +128,5 @@ TEST(MTextEdit, NumberedList) {
 }
 
 }  // namespace
+
+}  // namespace mtext_edit_test

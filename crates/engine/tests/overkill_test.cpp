@@ -9,6 +9,9 @@
 #include "cmd/overkill.hpp"
 #include "modify_fixture.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace overkill_test {
+
 namespace {
 
 using namespace modify_fixture;
@@ -163,3 +166,5 @@ TEST_F(OverkillTest, TypedDialogue) {
 }
 
 }  // namespace
+
+}  // namespace overkill_test

@@ -14,6 +14,9 @@
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace sample_test {
+
 namespace {
 
 namespace pd = plinwark_doc;
@@ -80,3 +83,5 @@ TEST(Sample, AuditFindsNothing) {
 }
 
 }  // namespace
+
+}  // namespace sample_test

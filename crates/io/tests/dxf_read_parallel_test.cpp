@@ -22,6 +22,9 @@
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_read_detail.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dxf_read_parallel_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -205,3 +208,5 @@ TEST(DxfReadParallel, LargeFilesReadAlikeWithTheDefaults) {
 }
 
 }  // namespace
+
+}  // namespace dxf_read_parallel_test

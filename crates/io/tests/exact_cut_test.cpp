@@ -13,6 +13,9 @@
 #include "plinwark_io/exact_cut/stock_hashes.hpp"
 #include "plinwark_support/sha256.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace exact_cut_test {
+
 namespace rec = plinwark_io::exact_cut::record;
 namespace sh = plinwark_io::exact_cut::stock_hashes;
 namespace cur = plinwark_io::exact_cut::current;
@@ -483,3 +486,5 @@ TEST(ExactCutGeometry, ClosedCubicSplinesBecomeSpanChains) {
               }),
               "coordinates must be finite physical millimetres within the native limit");
 }
+
+}  // namespace exact_cut_test

@@ -15,6 +15,9 @@
 #include "plinwark_io/file_ext.hpp"
 #include "plinwark_io/template.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace export_gates_test {
+
 namespace vb = plinwark_io::exact_cut::vector_boundary;
 namespace rs = plinwark_io::render_source;
 using plinwark_doc::Drawing;
@@ -199,3 +202,5 @@ TEST_F(StandInRenderer, TemplatesAreFullSizeWithMargins) {
     EXPECT_EQ(t::write_template(mm, "a.template.pdf", std::nullopt).error().text(),
               "PDF template export is not available in this build");
 }
+
+}  // namespace export_gates_test

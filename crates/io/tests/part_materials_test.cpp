@@ -14,6 +14,9 @@
 #include "plinwark_support/json.hpp"
 #include "plinwark_support/sha256.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace part_materials_test {
+
 namespace json = plinwark_support::json;
 namespace pm = plinwark_io::part_materials;
 namespace pmr = plinwark_io::part_material_record;
@@ -382,3 +385,5 @@ TEST_F(StandInWorkspace, ApplyReconcileAndRemove) {
     EXPECT_FALSE(pmr::claims(*removed));
     EXPECT_TRUE(removed->foreign->objects.empty());
 }
+
+}  // namespace part_materials_test

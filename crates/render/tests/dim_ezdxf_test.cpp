@@ -15,6 +15,9 @@
 #include "plinwark_render/dim_render.hpp"
 #include "plinwark_support/json.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace dim_ezdxf_test {
+
 namespace {
 
 namespace json = plinwark_support::json;
@@ -164,3 +167,5 @@ TEST(DimEzdxf, DimensionFromItsJsonForm) {
 }
 
 }  // namespace
+
+}  // namespace dim_ezdxf_test

@@ -18,6 +18,9 @@
 #include "plinwark_support/json/canonical.hpp"
 #include "plinwark_support/sha256.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace json_canonical_test {
+
 namespace json = plinwark_support::json;
 
 namespace {
@@ -120,3 +123,5 @@ TEST(Sha256, EqualsSha256sumOfTheSameBytes) {
     const std::string out = run("printf '%s\\0%s' '" + domain + "' '" + body + "' | sha256sum");
     EXPECT_EQ(out.substr(0, 64), ours);
 }
+
+}  // namespace json_canonical_test

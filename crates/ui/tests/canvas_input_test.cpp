@@ -14,6 +14,9 @@
 #include "canvas/show.hpp"
 #include "plinwark_ui/cad_app.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace canvas_input_test {
+
 namespace {
 
 using namespace plinwark_ui;
@@ -234,3 +237,5 @@ TEST(CanvasInput, DragsSpanWindowsAndTheSelectionIsHighlighted) {
 }
 
 }  // namespace
+
+}  // namespace canvas_input_test

@@ -8,6 +8,9 @@
 #include "plinwark_io/template.hpp"
 #include "plinwark_ui/writer_sources.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace export_sources_test {
+
 namespace ent = plinwark_doc::entity;
 
 namespace {
@@ -48,3 +51,5 @@ TEST(ExportSources, FramedPngAndTemplateWithTheRenderer) {
     EXPECT_NEAR(t->height_mm, 60.0, 1e-9);
     EXPECT_FALSE(t->display.unbounded);
 }
+
+}  // namespace export_sources_test

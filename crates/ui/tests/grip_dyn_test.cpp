@@ -13,6 +13,9 @@
 #include "plinwark_engine/environment.hpp"
 #include "plinwark_ui/cad_app.hpp"
 
+// The file's own helpers and tests, apart from the other test files built with it.
+namespace grip_dyn_test {
+
 namespace {
 
 using namespace plinwark_ui;
@@ -182,3 +185,5 @@ TEST(GripDyn, PaintingShowsFieldsCaretAndPadlock) {
 }
 
 }  // namespace
+
+}  // namespace grip_dyn_test

@@ -26,17 +26,12 @@ using pd::header::HVal;
 
 namespace {
 
-constexpr Accept POINT_ENTER{.point = true, .enter = true};
 constexpr Accept NUMBER_ENTER{.number = true, .enter = true};
 constexpr Accept TEXT_ENTER{.text = true, .enter = true};
 constexpr std::string_view INVALID_SELECTION = "*Invalid selection*";
 constexpr std::string_view INVALID_OPTION = "Invalid option keyword.";
 constexpr std::string_view NON_NEGATIVE = "Requires a non-negative distance.";
-constexpr std::string_view POSITIVE = "Requires a positive distance.";
-
-std::unexpected<EngineError> refuse(std::string_view text) {
-    return std::unexpected(EngineError::message(std::string(text)));
-}
+constexpr std::string_view POSITIVE_DISTANCE = "Requires a positive distance.";
 
 // The answer to an option prompt: a keyword or typed text, trimmed and
 // lower-cased; Enter answers the empty text; none for anything else.
@@ -438,7 +433,7 @@ std::expected<Step, EngineError> OffsetM::distance(Session& session, const Input
     }
     if (const auto* t = input.get<Input::Text>()) {
         const std::optional<double> v = units::parse_distance(t->text);
-        if (!v || !std::isfinite(*v) || *v <= 0.0) return refuse(POSITIVE);
+        if (!v || !std::isfinite(*v) || *v <= 0.0) return refuse(POSITIVE_DISTANCE);
         if (auto set = set_distance(session, *v); !set) return std::unexpected(set.error());
         return Step::Continue;
     }

@@ -28,10 +28,6 @@ constexpr std::string_view POSITIVE = "Requires a positive number.";
 constexpr std::string_view ANGLE_OR_POINT = "Requires an angle or point.";
 constexpr std::string_view POINTS_DIFFER = "The two points must differ.";
 
-std::unexpected<EngineError> refuse(std::string_view text) {
-    return std::unexpected(EngineError::message(std::string(text)));
-}
-
 Vec2 at(const Input::Point& p) { return {p.x, p.y}; }
 
 const std::string* typed_text(const Input& input) {
@@ -50,7 +46,6 @@ Prompt ask(std::string message, Accept accept, std::optional<Vec2> base = std::n
     return p;
 }
 
-constexpr Accept POINT_ENTER{.point = true, .enter = true};
 constexpr Accept POINT_NUMBER_ENTER{.point = true, .number = true, .enter = true};
 
 // The angle settings of the active drawing; all zero without one.

@@ -11,6 +11,7 @@
 
 #include <expected>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -193,5 +194,12 @@ private:
 // The normalised direction of a vector: atan2 into [0, 2*pi); 0 for a
 // non-finite result.
 [[nodiscard]] double direction_of(Vec2 v);
+
+// What the modify machines share: a refusal whose text the session echoes
+// while the prompt stays, and the point-or-Enter answer.
+[[nodiscard]] inline std::unexpected<EngineError> refuse(std::string_view text) {
+    return std::unexpected(EngineError::message(std::string(text)));
+}
+inline constexpr Accept POINT_ENTER{.point = true, .enter = true};
 
 }  // namespace plinwark_engine::cmd::modify

@@ -20,7 +20,6 @@ namespace unicode = plinwark_support::unicode;
 
 namespace {
 
-constexpr Accept POINT_ENTER{.point = true, .enter = true};
 constexpr std::string_view INVALID_SELECTION = "*Invalid selection*";
 
 const std::string* typed(const Input& input) {
