@@ -68,6 +68,20 @@ constexpr std::string_view MESH_DISABLED = "Mesh editing requires Model space ou
 constexpr std::string_view AUTHORIZATION_FAILED =
     "Project authorization could not be confirmed. The scan is preserved.";
 
+// Asks the runtime (the unavailable one when none is set) to stop the
+// running delivery; false when it could not or failed.
+bool interrupt_runtime(Session& session, std::shared_ptr<cd::Runtime>& slot, const CaptureRuntime& rt) {
+    if (!slot) slot = cd::unavailable();
+    const std::shared_ptr<cd::Runtime> runtime = slot;
+    const std::optional<std::uint64_t> number =
+        rt.operation ? std::optional<std::uint64_t>(rt.operation->number) : std::nullopt;
+    try {
+        return runtime->interrupt(session, number).has_value();
+    } catch (...) {
+        return false;
+    }
+}
+
 // Gate numbers, unique in the process.
 std::atomic<std::uint64_t> NEXT_GATE{1};
 
@@ -105,16 +119,7 @@ void Session::recover_capture(std::string_view what) {
     rt.interrupted_since = capture_clock_();
     plinwark_support::log::log(plinwark_support::log::Level::Error, "plinwark_engine",
                                fmt::format("captured scan delivery failed: {}", what));
-    if (!capture_delivery_) capture_delivery_ = cd::unavailable();
-    const std::shared_ptr<cd::Runtime> runtime = capture_delivery_;
-    const std::optional<std::uint64_t> number =
-        rt.operation ? std::optional<std::uint64_t>(rt.operation->number) : std::nullopt;
-    bool ended = false;
-    try {
-        ended = runtime->interrupt(*this, number).has_value();
-    } catch (...) {
-        ended = false;
-    }
+    const bool ended = interrupt_runtime(*this, capture_delivery_, rt);
     if (!ended) return;  // the flag ends with its bound
     rt.operation.reset();
     rt.operation_since.reset();
@@ -135,16 +140,7 @@ bool Session::release_stale_capture() {
     const bool reservation_stale = rt.reservation && now - *rt.reservation_since >= cd::RESERVATION_BOUND;
     const bool operation_stale = rt.operation && now - *rt.operation_since >= cd::DELIVERY_BOUND;
     if (reservation_stale || operation_stale) {
-        if (!capture_delivery_) capture_delivery_ = cd::unavailable();
-        const std::shared_ptr<cd::Runtime> runtime = capture_delivery_;
-        const std::optional<std::uint64_t> number =
-            rt.operation ? std::optional<std::uint64_t>(rt.operation->number) : std::nullopt;
-        bool ended = false;
-        try {
-            ended = runtime->interrupt(*this, number).has_value();
-        } catch (...) {
-            ended = false;
-        }
+        const bool ended = interrupt_runtime(*this, capture_delivery_, rt);
         // Stale parts end either way; when the runtime could not stop them
         // the flag keeps the gate closed for one more bound.
         if (reservation_stale) {
