@@ -241,22 +241,18 @@ struct Pass {
                 "set to Continuous");
             layer.linetype = "Continuous";
         }
-        for (tables::DimStyle& style : d.dim_styles) {
-            if (has_named(d.text_styles, style.textStyle)) continue;
-            add("missingTextStyle", "tables",
-                fmt::format("dimension style \"{}\" uses text style \"{}\", which doesn't exist", style.name,
-                            style.textStyle),
-                "set to Standard");
-            style.textStyle = "Standard";
-        }
-        for (tables::MLeaderStyle& style : d.mleader_styles) {
-            if (has_named(d.text_styles, style.textStyle)) continue;
-            add("missingTextStyle", "tables",
-                fmt::format("multileader style \"{}\" uses text style \"{}\", which doesn't exist", style.name,
-                            style.textStyle),
-                "set to Standard");
-            style.textStyle = "Standard";
-        }
+        const auto text_styles_of = [&](auto& styles, std::string_view what) {
+            for (auto& style : styles) {
+                if (has_named(d.text_styles, style.textStyle)) continue;
+                add("missingTextStyle", "tables",
+                    fmt::format("{} \"{}\" uses text style \"{}\", which doesn't exist", what, style.name,
+                                style.textStyle),
+                    "set to Standard");
+                style.textStyle = "Standard";
+            }
+        };
+        text_styles_of(d.dim_styles, "dimension style");
+        text_styles_of(d.mleader_styles, "multileader style");
     }
 
     // Step 3: the header variables that name the current records.

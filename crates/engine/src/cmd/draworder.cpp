@@ -394,51 +394,40 @@ Ran run_dimensions(Session& s, const Json&) { return run_filter(s, Annotations::
 Ran run_leaders(Session& s, const Json&) { return run_filter(s, Annotations::Leaders); }
 Ran run_all(Session& s, const Json&) { return run_filter(s, Annotations::All); }
 
-CommandSpec row(std::string_view name, std::string_view title, std::vector<std::string_view> menu,
-                std::vector<std::string_view> aliases, std::string_view params, CommandSpec::Factory factory,
-                CommandSpec::Run run) {
-    return CommandSpec{.name = name,
-                       .title = title,
-                       .menu = std::move(menu),
-                       .aliases = std::move(aliases),
-                       .params = params,
-                       .interactive = factory,
-                       .available = &has_doc,
-                       .run = run,
-                       .modifies = true};
-}
-
 }  // namespace
 
 std::vector<CommandSpec> specs() {
     constexpr std::string_view MOVED = "{} → {moved}";
     return {
-        row("draworder", "Draw Order", {}, {"dr"},
+        drawing_command(
+            "draworder", "Draw Order", {}, {"dr"},
             R"({handles?, order?: "front"|"back"|"above"|"under" (default back), reference?: [hex] (above/under)} → {moved})",
             &make_draworder, &run_draworder),
-        row("draworder.front", "Bring to Front", {"Tools", "Draw Order", "Bring to Front"}, {}, "{handles?}",
-            &make_front, &run_front),
-        row("draworder.back", "Send to Back", {"Tools", "Draw Order", "Send to Back"}, {}, "{handles?}", &make_back,
-            &run_back),
-        row("draworder.above", "Bring Above Objects", {"Tools", "Draw Order", "Bring Above Objects"}, {},
-            "{handles?, reference: [hex]}", &make_above, &run_above),
-        row("draworder.under", "Send Under Objects", {"Tools", "Draw Order", "Send Under Objects"}, {},
-            "{handles?, reference: [hex]}", &make_under, &run_under),
-        row("texttofront", "Bring Annotations to Front", {}, {},
-            R"({objects?: "text"|"dimensions"|"leaders"|"all" (default all)} → {moved})", &make_texttofront,
-            &run_texttofront),
-        row("texttofront.text", "Text Objects Only",
-            {"Tools", "Draw Order", "Bring Annotations to Front", "Text Objects Only"}, {}, MOVED, nullptr, &run_text),
-        row("texttofront.dimensions", "Dimension Objects Only",
-            {"Tools", "Draw Order", "Bring Annotations to Front", "Dimension Objects Only"}, {}, MOVED, nullptr,
-            &run_dimensions),
-        row("texttofront.leaders", "Leaders Only",
-            {"Tools", "Draw Order", "Bring Annotations to Front", "Leaders Only"}, {}, MOVED, nullptr, &run_leaders),
-        row("texttofront.all", "All Annotation Objects",
-            {"Tools", "Draw Order", "Bring Annotations to Front", "All Annotation Objects"}, {}, MOVED, nullptr,
-            &run_all),
-        row("hatchtoback", "Send Hatches to Back", {"Tools", "Draw Order", "Send Hatches to Back"}, {}, MOVED, nullptr,
-            &run_hatchtoback),
+        drawing_command("draworder.front", "Bring to Front", {"Tools", "Draw Order", "Bring to Front"}, {},
+                        "{handles?}", &make_front, &run_front),
+        drawing_command("draworder.back", "Send to Back", {"Tools", "Draw Order", "Send to Back"}, {}, "{handles?}",
+                        &make_back, &run_back),
+        drawing_command("draworder.above", "Bring Above Objects", {"Tools", "Draw Order", "Bring Above Objects"}, {},
+                        "{handles?, reference: [hex]}", &make_above, &run_above),
+        drawing_command("draworder.under", "Send Under Objects", {"Tools", "Draw Order", "Send Under Objects"}, {},
+                        "{handles?, reference: [hex]}", &make_under, &run_under),
+        drawing_command("texttofront", "Bring Annotations to Front", {}, {},
+                        R"({objects?: "text"|"dimensions"|"leaders"|"all" (default all)} → {moved})", &make_texttofront,
+                        &run_texttofront),
+        drawing_command("texttofront.text", "Text Objects Only",
+                        {"Tools", "Draw Order", "Bring Annotations to Front", "Text Objects Only"}, {}, MOVED, nullptr,
+                        &run_text),
+        drawing_command("texttofront.dimensions", "Dimension Objects Only",
+                        {"Tools", "Draw Order", "Bring Annotations to Front", "Dimension Objects Only"}, {}, MOVED,
+                        nullptr, &run_dimensions),
+        drawing_command("texttofront.leaders", "Leaders Only",
+                        {"Tools", "Draw Order", "Bring Annotations to Front", "Leaders Only"}, {}, MOVED, nullptr,
+                        &run_leaders),
+        drawing_command("texttofront.all", "All Annotation Objects",
+                        {"Tools", "Draw Order", "Bring Annotations to Front", "All Annotation Objects"}, {}, MOVED,
+                        nullptr, &run_all),
+        drawing_command("hatchtoback", "Send Hatches to Back", {"Tools", "Draw Order", "Send Hatches to Back"}, {},
+                        MOVED, nullptr, &run_hatchtoback),
     };
 }
 

@@ -151,13 +151,8 @@ std::optional<Point2> PolyBoundaryPiece::normalize_uv(const Surface& surface, st
     return Point2{{*nu, *nv}};
 }
 
-std::optional<Point2> verified_footpoint(const Surface& surface, const Point3& point, const Point2& hint,
-                                         double tolerance) {
-    static const bool enabled = [] {
-        const char* value = std::getenv("BV_MESH_VERIFIED_FOOTPOINT");
-        return value == nullptr || std::strcmp(value, "0") != 0;
-    }();
-    if (!enabled) return std::nullopt;
+std::optional<brevane_core::Vector3> nearest_parameter_newton(const Surface& surface, const Point3& point, double u,
+                                                              double v) {
     auto system = [&](const brevane_core::Vector3& x) {
         brevane_traits::algo::surface::SurfaceJet jet;
         jet.s = surface.evaluate(x[0], x[1]);
@@ -168,7 +163,19 @@ std::optional<Point2> verified_footpoint(const Surface& surface, const Point3& p
         jet.svv = surface.derivative_vv(x[0], x[1]);
         return brevane_traits::algo::surface::SearchNearestParameterVector::subs(jet, point, x[2]);
     };
-    const auto solved = brevane_core::newton::solve(system, brevane_core::vec3(hint[0], hint[1], 0.0), 100);
+    const auto solved = brevane_core::newton::solve(system, brevane_core::vec3(u, v, 0.0), 100);
+    if (!solved) return std::nullopt;
+    return *solved;
+}
+
+std::optional<Point2> verified_footpoint(const Surface& surface, const Point3& point, const Point2& hint,
+                                         double tolerance) {
+    static const bool enabled = [] {
+        const char* value = std::getenv("BV_MESH_VERIFIED_FOOTPOINT");
+        return value == nullptr || std::strcmp(value, "0") != 0;
+    }();
+    if (!enabled) return std::nullopt;
+    const auto solved = nearest_parameter_newton(surface, point, hint[0], hint[1]);
     if (!solved || !std::isfinite((*solved)[0]) || !std::isfinite((*solved)[1])) return std::nullopt;
     const Point3 at = surface.evaluate((*solved)[0], (*solved)[1]);
     if (!(brevane_core::norm(point - at) <= tolerance)) return std::nullopt;

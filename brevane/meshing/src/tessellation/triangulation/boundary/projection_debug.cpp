@@ -8,9 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "brevane_core/newton.hpp"
 #include "brevane_meshing/tessellation/triangulation/boundary/periodic.hpp"
-#include "brevane_traits/algo/surface.hpp"
+#include "brevane_meshing/tessellation/triangulation/boundary/projection.hpp"
 
 namespace brevane_meshing::tessellation::triangulation::boundary::projection_debug {
 
@@ -62,17 +61,7 @@ std::string range_text(const periodic::SurfaceAxisRange& r) {
 
 // A nearest-point Newton run from (u, v, 0), at most 100 iterations.
 std::string newton_text(const Surface& surface, const Point3& point, double u, double v) {
-    auto system = [&](const brevane_core::Vector3& x) {
-        brevane_traits::algo::surface::SurfaceJet jet;
-        jet.s = surface.evaluate(x[0], x[1]);
-        jet.su = surface.derivative_u(x[0], x[1]);
-        jet.sv = surface.derivative_v(x[0], x[1]);
-        jet.suu = surface.derivative_uu(x[0], x[1]);
-        jet.suv = surface.derivative_uv(x[0], x[1]);
-        jet.svv = surface.derivative_vv(x[0], x[1]);
-        return brevane_traits::algo::surface::SearchNearestParameterVector::subs(jet, point, x[2]);
-    };
-    const auto solved = brevane_core::newton::solve(system, brevane_core::vec3(u, v, 0.0), 100);
+    const auto solved = projection::nearest_parameter_newton(surface, point, u, v);
     if (!solved) return "diverged";
     const double d = brevane_core::norm(point - surface.evaluate((*solved)[0], (*solved)[1]));
     return "uv=(" + num((*solved)[0]) + "," + num((*solved)[1]) + ") dist=" + num(d);

@@ -38,6 +38,12 @@ struct PolyBoundaryPiece {
                                               double v);
 };
 
+// The nearest-point system of the surface solved by Newton's method from
+// (u, v, 0), at most 100 iterations: (u, v, t) at the foot point, or none
+// when it diverges.
+std::optional<brevane_core::Vector3> nearest_parameter_newton(const Surface& surface, const Point3& point, double u,
+                                                              double v);
+
 // The foot point of the nearest-point system from the hint, accepted
 // within the tolerance; off when BV_MESH_VERIFIED_FOOTPOINT is "0" (read
 // once per process).
