@@ -17,8 +17,12 @@ option(PLINWARK_UNITY_BUILD "Compile sources in batches as one translation unit 
 set(PLINWARK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
 # plinwark_unity(<target>...)
+#
+# Sanitizer builds compile file by file: GCC's false -Wmaybe-uninitialized
+# under -fsanitize is quieted per file (plinwark_sanitize_quiet), and in a
+# batch the same inlined moves surface in other files' code.
 function(plinwark_unity)
-  if(NOT PLINWARK_UNITY_BUILD)
+  if(NOT PLINWARK_UNITY_BUILD OR PLINWARK_SANITIZE)
     return()
   endif()
   foreach(t ${ARGN})
