@@ -9,16 +9,11 @@ if(PLINWARK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# plinwark_sanitize_quiet(<file>...)
-#
 # GCC 12 under -fsanitize=address reports -Wmaybe-uninitialized inside the
 # standard library's std::variant and std::optional moves (json::Value's
-# storage) where no value is ever read uninitialised. The warning stays on for
-# every other file and for every ordinary build; only the files named here,
-# in the calling directory, drop it when sanitizing with GCC.
-function(plinwark_sanitize_quiet)
-  if(PLINWARK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                                PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
-  endif()
-endfunction()
+# storage) where no value is ever read uninitialised, in whichever file
+# inlines them. The warning stays on in every ordinary build, which compiles
+# the same code without the sanitizers; only sanitizer builds drop it.
+if(PLINWARK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()

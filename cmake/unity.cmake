@@ -17,12 +17,8 @@ option(PLINWARK_UNITY_BUILD "Compile sources in batches as one translation unit 
 set(PLINWARK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
 # plinwark_unity(<target>...)
-#
-# Sanitizer builds compile file by file: GCC's false -Wmaybe-uninitialized
-# under -fsanitize is quieted per file (plinwark_sanitize_quiet), and in a
-# batch the same inlined moves surface in other files' code.
 function(plinwark_unity)
-  if(NOT PLINWARK_UNITY_BUILD OR PLINWARK_SANITIZE)
+  if(NOT PLINWARK_UNITY_BUILD)
     return()
   endif()
   foreach(t ${ARGN})
@@ -45,4 +41,17 @@ endfunction()
 function(plinwark_unity_skip)
   set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                               PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# plinwark_unity_batch(<size> <target>...)
+#
+# A smaller batch for targets whose files each expand many templates of their
+# own (the record codecs' users: the document and DXF packages and their
+# tests): eight of them together pass a job's memory budget of 1 GiB.
+function(plinwark_unity_batch size)
+  foreach(t ${ARGN})
+    if(TARGET ${t})
+      set_target_properties(${t} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+    endif()
+  endforeach()
 endfunction()
