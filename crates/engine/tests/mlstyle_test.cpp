@@ -85,6 +85,11 @@ TEST(MlstyleJson, ListingAndCreatingStyles) {
     EXPECT_EQ(style_of(s, "Brick")->name, "Brick");
     EXPECT_EQ(style_of(s, "Brick")->description, "outer walls");
     EXPECT_EQ(cmlstyle(s), "Walls");
+
+    // Each change is one undo step.
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(style_of(s, "Brick"), nullptr);
+    EXPECT_NE(style_of(s, "Walls"), nullptr);
 }
 
 TEST(MlstyleJson, PropertiesAreReadAndNormalised) {
