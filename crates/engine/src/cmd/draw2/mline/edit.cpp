@@ -142,6 +142,14 @@ double along(const EditLine& l, Vec2 q) {
 
 double projection(const EditLine& l, Vec2 p) { return (p - l.a).dot(unit_or_zero(l)); }
 
+// The smaller distance of a cut; of a cut with one distance undefined, the
+// other.
+double cut_low(const MLineCut& c) {
+    if (std::isnan(c.start)) return c.end;
+    if (std::isnan(c.end)) return c.start;
+    return std::min(c.start, c.end);
+}
+
 bool same_layout(const MLine& a, const MLine& b) {
     return uni::eq_ignore_ascii_case(a.style, b.style) && a.def == b.def && a.justification == b.justification &&
            a.scale == b.scale;
@@ -394,7 +402,7 @@ std::expected<void, EngineError> mledit_vertex(Session& session, Tool tool, Hand
         MLineVertex added_vertex{{p.x, p.y, ml.vertices[*i].p.z}, {}};
         std::vector<MLineCut> stay;
         for (const MLineCut& c : ml.vertices[*i].cuts) {
-            if (std::min(c.start, c.end) < u) {
+            if (cut_low(c) < u) {
                 stay.push_back(c);
             } else {
                 added_vertex.cuts.push_back(MLineCut{c.element, c.start - u, c.end - u});
