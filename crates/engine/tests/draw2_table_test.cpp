@@ -54,7 +54,10 @@ TEST(DrawTwoTable, RecordsInTableOrderWithCommonFields) {
         "centermark",
         "centerline",
     };
-    const std::vector<cmd::CommandSpec> specs = draw2::specs();
+    const std::vector<cmd::CommandSpec> all = draw2::specs();
+    ASSERT_GE(all.size(), want.size());
+    // The module's own records come first; the multiline records follow.
+    const std::vector<cmd::CommandSpec> specs(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(want.size()));
     std::vector<std::string_view> names;
     for (const cmd::CommandSpec& s : specs) {
         names.push_back(s.name);
@@ -76,6 +79,40 @@ TEST(DrawTwoTable, RecordsInTableOrderWithCommonFields) {
               "{center, baseRadius, topRadius?, height?, turns?, ccw?, startAngle? (degrees)} \u2192 {handle}");
 }
 
+TEST(DrawTwoTable, MultilineRecordsCloseTheList) {
+    const std::vector<cmd::CommandSpec> specs = draw2::specs();
+    ASSERT_EQ(specs.size(), 31U);
+    struct Case {
+        std::string_view name, title;
+        std::vector<std::string_view> menu, aliases;
+        bool machine;
+    };
+    const Case cases[] = {
+        {"mline", "Multiline", {"Draw", "Multiline"}, {"ml"}, true},
+        {"mlstyle", "Multiline Style...", {"Format", "Multiline Style..."}, {}, false},
+        {"mledit", "Multiline...", {"Modify", "Object", "Multiline..."}, {"-mledit"}, true},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const cmd::CommandSpec& s = specs[28 + i];
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(s.name, c.name);
+        EXPECT_EQ(s.title, c.title);
+        EXPECT_EQ(s.menu, c.menu);
+        EXPECT_EQ(s.aliases, c.aliases);
+        EXPECT_EQ(s.interactive != nullptr, c.machine);
+        EXPECT_EQ(s.available, &cmd::has_doc);
+        EXPECT_TRUE(s.modifies);
+        EXPECT_FALSE(s.transparent);
+        EXPECT_FALSE(s.shortcut.has_value());
+        EXPECT_NE(s.run, nullptr);
+    }
+    EXPECT_EQ(specs[28].params, "{points, scale?, justification?: top|zero|bottom, style?, closed?} \u2192 {handle}");
+    EXPECT_EQ(specs[30].params,
+              "{tool: cc|oc|mc|ct|ot|cj, first, p1, second, p2} | {tool: av|dv, handle, point} | {tool: cs|ca|wa, "
+              "handle, p1, p2} (handles of multilines; points pick segments and sides)");
+}
+
 TEST(DrawTwoTable, AliasesResolveAndFactoriesStartTheirMachines) {
     const cmd::Registry registry;
     EXPECT_EQ(registry.resolve_alias("3p"), "3dpoly");
@@ -84,6 +121,8 @@ TEST(DrawTwoTable, AliasesResolveAndFactoriesStartTheirMachines) {
     EXPECT_EQ(registry.resolve_alias("xl"), "xline");
     EXPECT_EQ(registry.resolve_alias("div"), "divide");
     EXPECT_EQ(registry.resolve_alias("me"), "measure");
+    EXPECT_EQ(registry.resolve_alias("ml"), "mline");
+    EXPECT_EQ(registry.resolve_alias("-mledit"), "mledit");
 
     pe::Session s = drawing_session();
     struct Case {
@@ -106,6 +145,8 @@ TEST(DrawTwoTable, AliasesResolveAndFactoriesStartTheirMachines) {
         {"wipeout", "WIPEOUT"},
         {"centermark", "centermark"},
         {"centerline", "centerline"},
+        {"mline", "mline"},
+        {"mledit", "MLEDIT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -12,6 +12,7 @@
 #include "plinwark_engine/cmd/draw2/divide.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/cmd/draw2/helix.hpp"
+#include "plinwark_engine/cmd/draw2/mline.hpp"
 #include "plinwark_engine/cmd/draw2/poly3d.hpp"
 #include "plinwark_engine/cmd/draw2/revcloud.hpp"
 #include "plinwark_engine/cmd/draw2/spline_cv.hpp"
@@ -83,7 +84,7 @@ Made plain(const Session&) {
 
 std::vector<CommandSpec> specs() {
     using A = ArcV;
-    return {
+    std::vector<CommandSpec> out{
         entry("arc.sce", "Start, Center, End", {"Draw", "Arc", "Start, Center, End"}, {}, "{start, center, end}",
               &seq<A::StartCenterEnd>, &run_arc_variant),
         entry("arc.sca", "Start, Center, Angle", {"Draw", "Arc", "Start, Center, Angle"}, {},
@@ -149,6 +150,9 @@ std::vector<CommandSpec> specs() {
         entry("centerline", "Center Line", {"Draw", "Center Line"}, {}, "{h1, h2} (two lines)", &center<false>,
               &run_centerline),
     };
+    // The multiline commands close the module's list.
+    for (CommandSpec& s : mline::specs()) out.push_back(std::move(s));
+    return out;
 }
 
 }  // namespace plinwark_engine::cmd::draw2

@@ -10,6 +10,7 @@
 #include "plinwark_doc/anno_draw.hpp"
 #include "plinwark_doc/entity/helix.hpp"
 #include "plinwark_doc/entity/transform.hpp"
+#include "plinwark_engine/cmd/draw2/mline.hpp"
 #include "plinwark_engine/session.hpp"
 
 namespace plinwark_engine::cmd::modify {
@@ -80,11 +81,13 @@ std::optional<std::vector<pd::Entity>> explode_kind(const pd::Drawing& drawing, 
             }
             return out;
         }
+        case pe::KindId::MLine:
+            return cmd::draw2::mline::explode(entity.common, *entity.kind.get_if<pe::KindId::MLine>());
         case pe::KindId::Region:
             for (const Segment& s : pe::segments(*entity.kind.get_if<pe::KindId::Region>())) piece(segment_kind(s));
             return out;
         default:
-            // Dimensions, multilines and tolerance frames are drawn by parts of
+            // Dimensions and tolerance frames are drawn by parts of
             // the program that do not hand their pieces out yet: they stay.
             return std::nullopt;
     }

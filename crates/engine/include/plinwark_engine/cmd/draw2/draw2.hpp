@@ -3,7 +3,8 @@
 // circle variants, continued arcs, tangent circles, ellipse variants,
 // control-vertex splines, 3D polylines, helices, and markers along curves
 // (divide and measure), revision clouds, wipeouts, center marks and center
-// lines.
+// lines; the multiline commands (drawing, styles, editing) are in mline.hpp
+// and close the module's list of records.
 //
 // The module hands its command records to the registry through `specs`
 // (the records of `rectang` and `xline` stand with the basic drawing
