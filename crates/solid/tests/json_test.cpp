@@ -356,6 +356,15 @@ TEST(SolidJson, EverySinkSeesTheSameMembers) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text(), shape::LIMIT_TEXT);
 
+    // The shape check visits a body's name, topology and recipe, not its id,
+    // and a model's bodies, not its next id.
+    const Body b = *body(9);
+    EXPECT_EQ(cost(b), 1 + 1 + cost(b.topology) + 1);
+    Model m;
+    m.bodies.push_back(body(9));
+    m.next_id = 10;
+    EXPECT_EQ(cost(m), 1 + 1 + cost(b));
+
     // A NaN is null in text and in the tree, and stops the finite check.
     Feature f = feature::Primitive{primitive::Sphere{std::numeric_limits<double>::quiet_NaN()}, {0, 0, 0}};
     EXPECT_EQ(json::to_text(f),

@@ -199,13 +199,14 @@ struct Member<std::optional<T>> {
 
 // ---------------------------------------------------------------- records
 
+// Writes the members; one named `skip` (if any) is passed over.
 template <class T, class S>
-void write_fields(S& s, const T& v) {
+void write_fields(S& s, const T& v, std::string_view skip = {}) {
     std::apply(
         [&](const auto&... f) {
             (
                 [&] {
-                    if (f.omitted(v)) return;
+                    if (f.omitted(v) || f.key == skip) return;
                     s.field(f.key);
                     Member<typename std::decay_t<decltype(f)>::member_type>::write(s, v.*f.ptr);
                 }(),
@@ -214,10 +215,25 @@ void write_fields(S& s, const T& v) {
         fields_of<T>().fields);
 }
 
+// The member the project writer's shape check does not visit: a body's
+// identifier and a model's next identifier cost it no work.
+template <class T>
+constexpr std::string_view unshaped_member() {
+    if constexpr (std::is_same_v<T, Body>)
+        return "id";
+    else if constexpr (std::is_same_v<T, Model>)
+        return "next_id";
+    else
+        return {};
+}
+
 template <class T, class S>
 void write_plain(S& s, const T& v) {
     s.begin_object();
-    write_fields(s, v);
+    if constexpr (std::is_same_v<S, json::shape::State>)
+        write_fields(s, v, unshaped_member<T>());
+    else
+        write_fields(s, v);
     s.end_object();
 }
 
