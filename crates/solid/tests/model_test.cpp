@@ -66,15 +66,16 @@ TEST(SolidModel, ModelRecordRefusals) {
     }
 }
 
-TEST(SolidModel, BodiesAreRefusedUntilTheirRecordsExist) {
+TEST(SolidModel, BodiesAreReadBack) {
     const char* text = R"({"bodies":[{"id":1,"name":"A","topology":{},"feature":null}],"next_id":2})";
     auto r = json::from_text<Model>(text);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text(), plinwark_solid::BODIES_UNSUPPORTED);
-    EXPECT_NE(r.error().line(), 0u);
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_EQ(r->bodies.size(), 1u);
+    EXPECT_EQ(r->bodies[0]->id, 1u);
+    EXPECT_EQ(json::to_text(*r), text);
     auto tree = json::from_value<Model>(*json::parse(text));
-    ASSERT_FALSE(tree);
-    EXPECT_EQ(tree.error().text(), plinwark_solid::BODIES_UNSUPPORTED);
+    ASSERT_TRUE(tree) << tree.error().message();
+    EXPECT_EQ(*tree, *r);
 }
 
 TEST(SolidModel, BodyIsWrittenWithoutRecipePlacementOrMaterial) {

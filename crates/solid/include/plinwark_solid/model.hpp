@@ -3,18 +3,14 @@
 // from which new body identifiers are taken. Every drawing owns exactly one
 // Model; a new one has no bodies and next_id 1.
 //
-// JSON form (model_json.hpp; compact, members in this order):
+// JSON form (json.hpp; compact, members in this order):
 //   Model  {"bodies":[body..],"next_id":n}
-//   Body   {"id":n,"name":"..","topology":{..},"feature":null}
-// Reading a model takes its two members in any order and refuses unknown
-// and repeated keys; both members are required. The array form
-// [bodies, next_id] is accepted as well.
-//
-// The JSON form of the recipe, placement and material is not written yet: a
-// body is written as a body without recipe, with the identity placement and
-// without material, and reading a model that holds any body is refused with
-// BODIES_UNSUPPORTED, so that no stored body is ever read back with parts of
-// it silently dropped.
+//   Body   {"id":n,"name":"..","topology":{..},"feature":recipe or null,
+//           "placement":{"matrix":[[..],[..],[..]]},"material":{..}}
+// A body leaves out the identity placement and an absent material. Reading
+// takes the members in any order and refuses unknown and repeated keys; the
+// array forms [bodies, next_id] and [id, name, topology, feature, placement,
+// material] (the last two may be left off) are accepted as well.
 
 #include <cstdint>
 #include <optional>
@@ -33,9 +29,6 @@
 namespace plinwark_solid {
 
 namespace sj = plinwark_support::json;
-
-// The refusal of a body met while reading a model.
-inline constexpr std::string_view BODIES_UNSUPPORTED = "solid bodies are not supported by this build yet";
 
 // One solid part.
 struct Body {
