@@ -160,5 +160,29 @@ TEST(Unicode, IsValidUtf8) {
     }
 }
 
+// Each ill-formed sequence, taken as its maximal invalid prefix, becomes one
+// U+FFFD: the decoding Python's bytes.decode("utf-8", "replace") gives.
+TEST(Unicode, FromUtf8LossyReplacesMaximalInvalidPrefixes) {
+    const struct {
+        std::string_view bytes;
+        std::string_view want;
+    } cases[] = {
+        {"", ""},
+        {"plain \xE2\x82\xAC", "plain \xE2\x82\xAC"},
+        {"caf\xE9", "caf\xEF\xBF\xBD"},
+        {"\xE2\x82"
+         "A",
+         "\xEF\xBF\xBD"
+         "A"},
+        {"\xF0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a\xF0\x9D\x84", "a\xEF\xBF\xBD"},
+        {"\xE2\x82\xAC\xFF", "\xE2\x82\xAC\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(from_utf8_lossy(c.bytes), c.want);
+}
+
 }  // namespace
 }  // namespace plinwark_support::unicode
