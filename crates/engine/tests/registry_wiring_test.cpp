@@ -148,8 +148,8 @@ TEST(InlineRecords, FlagsAndAnswersOfTheRecordsWrittenOutInTheRegistry) {
         {"reinit", nullptr, &cmd::always, false, false, false, "REINIT is not available yet"},
         {"qselect", nullptr, &cmd::has_doc, false, false, false, "QSELECT is not available yet"},
         {"qselect.info", nullptr, &cmd::has_doc, false, false, false, "QSELECT.INFO is not available yet"},
-        {"isodraft", nullptr, &cmd::always, false, true, false, "ISODRAFT is not available yet"},
-        {"isoplane", "F5", &cmd::always, false, true, false, "ISOPLANE is not available yet"},
+        {"isodraft", nullptr, &cmd::always, false, true, true, nullptr},
+        {"isoplane", "F5", &cmd::always, false, true, true, nullptr},
         {"osnap", "F3", &cmd::always, false, true, false, nullptr},
         {"dsettings", nullptr, &cmd::always, true, false, false, nullptr},
         {"setvar", nullptr, &cmd::has_doc, true, true, true, nullptr},
@@ -342,6 +342,63 @@ TEST(DraftingSettings, SpacingPolarAngleAndMajorLines) {
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, s.drafting_settings().to_json());
     EXPECT_GT(s.active_doc()->revision, revision);
+}
+
+TEST(DraftingSettings, IsometricDrafting) {
+    Session s = Session::empty();
+    const struct {
+        const char* command;
+        const char* params;
+        const char* want;  // or the error
+    } steps[] = {
+        {"isodraft", R"({"plane": " TOP "})",
+         R"({"on": true, "plane": "Top", "snapstyl": 1, "snapisopair": 1, "message": "<Isodraft Top>"})"},
+        {"isodraft", R"({"plane": "ortho"})",
+         R"({"on": false, "plane": "Top", "snapstyl": 0, "snapisopair": 1, "message": "<Isodraft off>"})"},
+        {"isodraft", R"({"on": true})",
+         R"({"on": true, "plane": "Top", "snapstyl": 1, "snapisopair": 1, "message": "<Isodraft Top>"})"},
+        {"isodraft", "{}",
+         R"({"on": false, "plane": "Top", "snapstyl": 0, "snapisopair": 1, "message": "<Isodraft off>"})"},
+        {"isodraft", R"({"plane": "x"})",
+         "invalid parameters for `isodraft`: `plane` is left, top, right or orthographic"},
+        {"isodraft", R"({"plane": ""})",
+         "invalid parameters for `isodraft`: `plane` is left, top, right or orthographic"},
+        {"isoplane", "null",
+         R"({"on": false, "plane": "Right", "snapstyl": 0, "snapisopair": 2, "message": "<Isoplane Right>"})"},
+        {"isoplane", "{}",
+         R"({"on": false, "plane": "Left", "snapstyl": 0, "snapisopair": 0, "message": "<Isoplane Left>"})"},
+        {"isoplane", R"({"plane": "o"})", "invalid parameters for `isoplane`: `plane` is left, top or right"},
+        {"isoplane", R"({"plane": "t"})",
+         R"({"on": false, "plane": "Top", "snapstyl": 0, "snapisopair": 1, "message": "<Isoplane Top>"})"},
+    };
+    for (const auto& step : steps) {
+        auto r = s.execute(step.command, parse(step.params));
+        if (step.want[0] == '{') {
+            ASSERT_TRUE(r) << r.error().message();
+            EXPECT_EQ(*r, parse(step.want)) << step.command << " " << step.params;
+        } else {
+            ASSERT_FALSE(r) << step.params;
+            EXPECT_EQ(r.error().message(), step.want);
+        }
+    }
+
+    // Typed, the command asks once and echoes the result.
+    Session typed = plinwark_engine::testing::session_with_drawing();
+    ASSERT_TRUE(typed.start("isodraft"));
+    auto prompt = typed.current_prompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->message, "Drafting mode?");
+    EXPECT_EQ(prompt->keywords, (std::vector<std::string>{"Orthographic", "Left", "Top", "Right"}));
+    EXPECT_EQ(prompt->default_text, "Left");
+    ASSERT_TRUE(typed.input(Input::keyword("Right")));
+    EXPECT_EQ(typed.history().back(), "<Isodraft Right>");
+    EXPECT_TRUE(typed.settings().isodraft);
+    EXPECT_FALSE(typed.current_prompt());
+
+    ASSERT_TRUE(typed.start("isoplane"));
+    EXPECT_EQ(typed.current_prompt()->default_text, "Left");
+    ASSERT_TRUE(typed.input(Input::enter()));
+    EXPECT_EQ(typed.history().back(), "<Isoplane Left>");
 }
 
 TEST(SystemVariableCommands, GetvarAndSetvar) {

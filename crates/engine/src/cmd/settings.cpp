@@ -230,4 +230,154 @@ std::expected<std::unique_ptr<Interactive>, EngineError> make_setvar(const Sessi
     return std::make_unique<SetvarM>();
 }
 
+namespace iso {
+
+namespace {
+
+std::string_view plane_name(IsoPlane plane) {
+    switch (plane) {
+        case IsoPlane::Top:
+            return "Top";
+        case IsoPlane::Right:
+            return "Right";
+        default:
+            return "Left";
+    }
+}
+
+IsoPlane next_plane(IsoPlane plane) {
+    switch (plane) {
+        case IsoPlane::Left:
+            return IsoPlane::Top;
+        case IsoPlane::Top:
+            return IsoPlane::Right;
+        default:
+            return IsoPlane::Left;
+    }
+}
+
+bool is_prefix_of(std::string_view word, std::string_view whole) {
+    return !word.empty() && word.size() <= whole.size() && whole.starts_with(word);
+}
+
+// The `plane` parameter: absent, orthographic, or one of the planes.
+struct PlaneParam {
+    bool given = false;
+    bool orthographic = false;
+    IsoPlane plane = IsoPlane::Left;
+};
+
+std::expected<PlaneParam, EngineError> plane_param(std::string_view command, const Json& params) {
+    const Json* plane = params.is_object() ? params.find("plane") : nullptr;
+    if (plane == nullptr || !plane->is_string()) return PlaneParam{};
+    const std::string word = unicode::ascii_lower(unicode::trim(plane->as_string()));
+    if (is_prefix_of(word, "orthographic")) return PlaneParam{.given = true, .orthographic = true};
+    if (is_prefix_of(word, "left")) return PlaneParam{.given = true, .plane = IsoPlane::Left};
+    if (is_prefix_of(word, "top")) return PlaneParam{.given = true, .plane = IsoPlane::Top};
+    if (is_prefix_of(word, "right")) return PlaneParam{.given = true, .plane = IsoPlane::Right};
+    return std::unexpected(bad(command, "`plane` is left, top, right or orthographic"));
+}
+
+Json report(const Settings& settings) {
+    Json out = Json::object();
+    out.set("on", settings.isodraft);
+    out.set("plane", plane_name(settings.isoplane));
+    out.set("snapstyl", settings.isodraft ? 1 : 0);
+    out.set("snapisopair", static_cast<int>(settings.isoplane));
+    out.set("message", settings.isodraft ? fmt::format("<Isodraft {}>", plane_name(settings.isoplane))
+                                         : std::string("<Isodraft off>"));
+    return out;
+}
+
+// Asks one question whose answer runs `run` with that answer as `plane`;
+// Enter runs it without parameters. The result's message is echoed.
+class PlaneQuestionM : public Interactive {
+public:
+    using Run = std::expected<Json, EngineError> (*)(Session&, const Json&);
+    PlaneQuestionM(std::string_view name, std::string_view question, Run run, bool orthographic)
+        : name_(name), question_(question), run_(run), orthographic_(orthographic) {}
+
+    [[nodiscard]] std::string_view name() const override { return name_; }
+
+    [[nodiscard]] Prompt prompt(Session& session) const override {
+        const Settings& s = session.settings();
+        Prompt p = Prompt::make(std::string(question_), Accept{.text = true, .enter = true});
+        if (orthographic_) {
+            p.kw({"Orthographic", "Left", "Top", "Right"});
+            p.default_text = s.isodraft ? std::string("Orthographic") : std::string(plane_name(s.isoplane));
+        } else {
+            p.kw({"Left", "Top", "Right"});
+            p.default_text = std::string(plane_name(next_plane(s.isoplane)));
+        }
+        return p;
+    }
+
+    std::expected<Step, EngineError> input(Session& session, Input in) override {
+        if (in.is<Input::Cancel>()) return Step::Cancel;
+        Json params;
+        if (const auto* word = in.get<Input::Keyword>()) {
+            params = Json::object();
+            params.set("plane", word->text);
+        } else if (const auto* text = in.get<Input::Text>()) {
+            params = Json::object();
+            params.set("plane", text->text);
+        } else if (!in.is<Input::Enter>()) {
+            return Step::Continue;
+        }
+        auto result = run_(session, params);
+        if (!result) return std::unexpected(std::move(result).error());
+        if (const Json* message = result->find("message"); message != nullptr && message->is_string()) {
+            session.echo(message->as_string());
+        }
+        return Step::Done;
+    }
+
+private:
+    std::string_view name_;
+    std::string_view question_;
+    Run run_;
+    bool orthographic_;
+};
+
+}  // namespace
+
+std::expected<Json, EngineError> run_isodraft(Session& session, const Json& params) {
+    auto plane = plane_param("isodraft", params);
+    if (!plane) return std::unexpected(std::move(plane).error());
+    Settings& s = session.settings_mut();
+    if (plane->orthographic) {
+        s.isodraft = false;
+    } else if (plane->given) {
+        s.isodraft = true;
+        s.isoplane = plane->plane;
+    } else {
+        const Json* on = params.is_object() ? params.find("on") : nullptr;
+        s.isodraft = on != nullptr && on->is_bool() ? on->as_bool() : !s.isodraft;
+    }
+    session.touch();
+    return report(session.settings());
+}
+
+std::expected<Json, EngineError> run_isoplane(Session& session, const Json& params) {
+    auto plane = plane_param("isoplane", params);
+    if (!plane) return std::unexpected(std::move(plane).error());
+    if (plane->orthographic) return std::unexpected(bad("isoplane", "`plane` is left, top or right"));
+    Settings& s = session.settings_mut();
+    s.isoplane = plane->given ? plane->plane : next_plane(s.isoplane);
+    session.touch();
+    Json out = report(session.settings());
+    out.set("message", fmt::format("<Isoplane {}>", plane_name(s.isoplane)));
+    return out;
+}
+
+std::expected<std::unique_ptr<Interactive>, EngineError> make_isodraft(const Session&) {
+    return std::make_unique<PlaneQuestionM>("ISODRAFT", "Drafting mode?", &run_isodraft, true);
+}
+
+std::expected<std::unique_ptr<Interactive>, EngineError> make_isoplane(const Session&) {
+    return std::make_unique<PlaneQuestionM>("ISOPLANE", "Isometric plane?", &run_isoplane, false);
+}
+
+}  // namespace iso
+
 }  // namespace plinwark_engine::cmd::settings

@@ -53,4 +53,18 @@ private:
 
 [[nodiscard]] std::expected<std::unique_ptr<Interactive>, EngineError> make_setvar(const Session& session);
 
+namespace iso {
+
+// Isometric drafting: {on?, plane?: left|top|right|orthographic}; a plane
+// switches it on in that plane, orthographic switches it off, neither sets
+// `on` or toggles. Answers {on, plane, snapstyl, snapisopair, message}.
+std::expected<Json, EngineError> run_isodraft(Session& session, const Json& params);
+// The isometric plane: {plane?: left|top|right}, else the next plane.
+std::expected<Json, EngineError> run_isoplane(Session& session, const Json& params);
+
+[[nodiscard]] std::expected<std::unique_ptr<Interactive>, EngineError> make_isodraft(const Session& session);
+[[nodiscard]] std::expected<std::unique_ptr<Interactive>, EngineError> make_isoplane(const Session& session);
+
+}  // namespace iso
+
 }  // namespace plinwark_engine::cmd::settings
