@@ -213,6 +213,62 @@ TEST(ViewRecords, StepPansMoveByAQuarterOfTheView) {
               "command `pan.left` is not available right now: no drawing open");
 }
 
+TEST(ViewRecords, PanMovesTheCentreAndTheDrawingFollowsThePointer) {
+    const struct {
+        const char* params;
+        double x;
+        double y;
+    } cases[] = {
+        {R"({"center": [3, 4]})", 3, 4},
+        {R"({"delta": [1, 0]})", 0, 2},
+        {R"({"from": [0, 0], "to": [2, 0]})", -1, 2},
+        {R"({"center": "nowhere", "delta": "x", "from": "0,0", "to": "0,1"})", 1, 1},
+    };
+    for (const auto& c : cases) {
+        Session s = plinwark_engine::testing::session_with_drawing();
+        ASSERT_TRUE(s.state_mut().value()->set_view(View{{1, 2}, 10}));
+        auto r = s.execute("pan", parse(c.params));
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_TRUE(r->is_null());
+        EXPECT_EQ(s.active_doc()->view().center, (plinwark_geom::Vec2{c.x, c.y})) << c.params;
+        EXPECT_EQ(s.active_doc()->view().height, 10) << c.params;
+    }
+    Session s = plinwark_engine::testing::session_with_drawing();
+    EXPECT_EQ(s.execute("pan", json::Value::object()).error().message(),
+              "invalid parameters for `pan`: `from` ([x, y]) is required");
+
+    // Typed: a base point, then a second point.
+    ASSERT_TRUE(s.state_mut().value()->set_view(View{{0, 0}, 10}));
+    ASSERT_TRUE(s.start("p"));
+    EXPECT_EQ(s.current_prompt()->message,
+              "Specify base point or displacement (drag with the middle mouse button for realtime pan)");
+    ASSERT_TRUE(s.input(Input::point(1, 1)));
+    EXPECT_EQ(s.current_prompt()->message, "Specify second point");
+    EXPECT_EQ(s.current_prompt()->base, (plinwark_geom::Vec2{1, 1}));
+    ASSERT_TRUE(s.input(Input::point(4, 5)));
+    EXPECT_EQ(s.active_doc()->view().center, (plinwark_geom::Vec2{-3, -4}));
+    EXPECT_FALSE(s.current_prompt());
+}
+
+TEST(ViewRecords, ViewSet) {
+    Session s = plinwark_engine::testing::session_with_drawing();
+    ASSERT_TRUE(s.execute("view.set", parse(R"({"center": [5, 6], "height": 20})")));
+    EXPECT_EQ(s.active_doc()->view().center, (plinwark_geom::Vec2{5, 6}));
+    EXPECT_EQ(s.active_doc()->view().height, 20);
+    const struct {
+        const char* params;
+        const char* error;
+    } refused[] = {
+        {R"({"center": [0, 0], "height": 0})", "invalid parameters for `view.set`: height must be positive"},
+        {R"({"center": [0, 0], "height": 1e-13})",
+         "invalid parameters for `view.set`: the view is too large to show. Nothing was changed"},
+        {R"({"height": 1})", "invalid parameters for `view.set`: `center` ([x, y]) is required"},
+        {R"({"center": [0, 0]})", "invalid parameters for `view.set`: `height` (number) is required"},
+    };
+    for (const auto& c : refused) EXPECT_EQ(s.execute("view.set", parse(c.params)).error().message(), c.error);
+    EXPECT_EQ(s.active_doc()->view().height, 20);
+}
+
 TEST(ViewRecords, ViewGetAnswersTheViewAndTheCanvas) {
     Session s = plinwark_engine::testing::session_with_drawing();
     s.set_canvas_size(800, 400);

@@ -12,10 +12,10 @@
 //   zoom.all         zoom with only mode all                        -- missing
 //   zoom.extents     zoom with only mode extents                    -- missing
 //   zoom.object      select-then-run machine, zoom with mode object and the handles -- missing
-//   pan              PanM, run_pan                                  -- missing
+//   pan              PanM, run_pan                                    built
 //   pan.left .. pan.down   step pans                                  built
 //   regen, regenall, redraw                                          built
-//   view.set         run_view_set                                   -- missing
+//   view.set         run_view_set                                     built
 //   view.get         view getter                                      built
 //   layout.set       run_layout_set                                 -- missing
 //   view             named-views machine ViewM, named_views::run_view -- missing
@@ -45,7 +45,13 @@ CommandSpec record(std::string_view name, std::string_view title, std::vector<st
 }  // namespace
 
 std::vector<CommandSpec> specs() {
+    CommandSpec pan = record("pan", "Pan", {"View", "Pan", "Realtime"}, {"p"}, &run_pan, true);
+    pan.params = "{delta: [dx,dy]} | {from, to} | {center}";
+    pan.interactive = &make_pan;
+    CommandSpec view_set = record("view.set", "Set View", {}, {}, &run_view_set, false);
+    view_set.params = "{center: [x,y], height}";
     return {
+        std::move(pan),
         record("pan.left", "Pan Left", {"View", "Pan", "Left"}, {}, &run_pan_left, true),
         record("pan.right", "Pan Right", {"View", "Pan", "Right"}, {}, &run_pan_right, true),
         record("pan.up", "Pan Up", {"View", "Pan", "Up"}, {}, &run_pan_up, true),
@@ -53,6 +59,7 @@ std::vector<CommandSpec> specs() {
         record("regen", "Regen", {"View", "Regen"}, {"re"}, &run_regen, false),
         record("regenall", "Regen All", {"View", "Regen All"}, {"rea"}, &run_regenall, false),
         record("redraw", "Redraw", {"View", "Redraw"}, {"r"}, &run_redraw, true),
+        std::move(view_set),
         record("view.get", "Get View", {}, {}, &run_view_get, false),
     };
 }

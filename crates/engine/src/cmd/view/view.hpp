@@ -4,15 +4,27 @@
 // views and the viewport configurations of model space.
 
 #include <expected>
+#include <memory>
 #include <vector>
 
 #include "plinwark_engine/cmd/spec.hpp"
 #include "plinwark_engine/error.hpp"
+#include "plinwark_engine/prompt.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace plinwark_engine::cmd::view {
 
 using Json = plinwark_support::json::Value;
+
+// Moves the view centre: to {center}, by minus {delta}, or by minus (to -
+// from) so that the drawing follows the pointer. Null.
+std::expected<Json, EngineError> run_pan(Session& session, const Json& params);
+
+// Sets the view: {center: [x, y], height}. Null.
+std::expected<Json, EngineError> run_view_set(Session& session, const Json& params);
+
+// The pan machine: a base point, then a second point.
+[[nodiscard]] std::expected<std::unique_ptr<Interactive>, EngineError> make_pan(const Session& session);
 
 // A quarter of the view's width left or right, or of its height up or down;
 // the height stays. Null.
