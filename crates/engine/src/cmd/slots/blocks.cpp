@@ -5,7 +5,7 @@
 //   insert                   factory: InsertM, initial state
 //   attdef                   factory: AttdefM, initial state
 //   attedit                  factory: AtteditM (module blocks::attedit), initial state
-//   -attedit                 factory: DashAtteditM (module blocks::attedit), the default edit specification
+//   -attedit                 factory: DashAtteditM (module blocks::attedit), the default edit settings
 //                            (attedit::Specs default)
 //   wblock                   the module's own run function
 //   base                     the module's own run function
