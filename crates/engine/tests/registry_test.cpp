@@ -46,11 +46,12 @@ std::vector<std::string_view> names() {
 }
 
 TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
-    // The audit command, the undo commands of the edit module, the basic drawing module's
-    // commands, the modify commands, then the drafting toggles and the
-    // system-variable listing written out in the registry. Commands of
-    // modules not yet part of the program have no records.
+    // The records of the modules and of the registry's own lists, each in
+    // its place. Commands of modules not yet part of the program have no
+    // records.
     const std::vector<std::string_view> want{
+        "aliasedit",
+        "reinit",
         "audit",
         "u",
         "undo",
@@ -66,6 +67,18 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "selectall",
         "ai_deselect",
         "select",
+        "qselect",
+        "qselect.info",
+        "pan",
+        "pan.left",
+        "pan.right",
+        "pan.up",
+        "pan.down",
+        "regen",
+        "regenall",
+        "redraw",
+        "view.set",
+        "view.get",
         "line",
         "pline",
         "sketch.pen",
@@ -141,6 +154,9 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "texttofront.leaders",
         "texttofront.all",
         "hatchtoback",
+        "attach",
+        "share",
+        "3dorbit",
         "drawing.inspect",
         "ortho",
         "grid",
@@ -149,10 +165,20 @@ TEST(CommandTable, HoldsTheBuiltRecordsInModuleOrder) {
         "otrack",
         "dynmode",
         "lwdisplay",
+        "isodraft",
+        "isoplane",
         "transparencydisplay",
         "qpmode",
         "selectioncycling",
+        "osnap",
+        "dsettings",
+        "setvar",
+        "getvar",
         "sysvars",
+        "options",
+        "tolerance",
+        "appload",
+        "lisp",
     };
     EXPECT_EQ(names(), want);
 }
@@ -198,6 +224,15 @@ TEST(CommandTable, ResolveAliasOverTheBuiltTable) {
         {"LINE", "line"},
         {"Ray", "ray"},
         {"ORTHO", "ortho"},
+        {"OS", "osnap"},
+        {"ddosnap", "osnap"},
+        {"-overkill", "overkill"},
+        {"preferences", "options"},
+        {"re", "regen"},
+        {"rea", "regenall"},
+        {"R", "redraw"},
+        {"3DO", "3dorbit"},
+        {"set", "setvar"},
         {"FooBar", "foobar"},
         {"L\xC4\xB0NE", "l\xC4\xB0ne"},
         {"", ""},

@@ -96,32 +96,52 @@ std::expected<TempFile, std::error_code> create_temp(const stdfs::path& dir, con
     }
 }
 
-}  // namespace
-
-std::expected<void, IoFailure> write_file_atomic(const stdfs::path& path, std::span<const std::byte> data,
-                                                 stdfs::perms mode) {
-    const stdfs::path dir = path.has_parent_path() ? path.parent_path() : stdfs::path(".");
-
-    auto temp = create_temp(dir, path, static_cast<mode_t>(mode & stdfs::perms::mask));
-    if (!temp) return std::unexpected(failure("write", path, temp.error()));
-
-    // Until the rename succeeds, any failure removes the temporary file.
-    Fd fd(temp->fd);
+// Writes, syncs and closes the temporary file, renames it over the target
+// and syncs the directory. Until the rename succeeds, any failure removes
+// the temporary file.
+std::expected<void, IoFailure> replace_through(const stdfs::path& path, const stdfs::path& dir, TempFile temp,
+                                               std::span<const std::byte> data) {
+    Fd fd(temp.fd);
     const auto abandon = [&](std::string_view what, std::error_code code) {
-        ::unlink(temp->path.c_str());
+        ::unlink(temp.path.c_str());
         return std::unexpected(failure(what, path, code));
     };
 
     if (auto code = write_all(fd.get(), data)) return abandon("write", code);
     if (auto code = sync(fd.get())) return abandon("write", code);
     if (auto code = fd.close()) return abandon("write", code);
-    if (::rename(temp->path.c_str(), path.c_str()) != 0) return abandon("replace", last_error());
+    if (::rename(temp.path.c_str(), path.c_str()) != 0) return abandon("replace", last_error());
 
     // The new name is in place; syncing the directory makes it durable.
     Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() < 0) return std::unexpected(failure("sync the directory of", path, last_error()));
     if (auto code = sync(dir_fd.get())) return std::unexpected(failure("sync the directory of", path, code));
     return {};
+}
+
+stdfs::path dir_of(const stdfs::path& path) { return path.has_parent_path() ? path.parent_path() : stdfs::path("."); }
+
+}  // namespace
+
+std::expected<void, IoFailure> write_file_atomic(const stdfs::path& path, std::span<const std::byte> data,
+                                                 stdfs::perms mode) {
+    const stdfs::path dir = dir_of(path);
+    auto temp = create_temp(dir, path, static_cast<mode_t>(mode & stdfs::perms::mask));
+    if (!temp) return std::unexpected(failure("write", path, temp.error()));
+    return replace_through(path, dir, std::move(*temp), data);
+}
+
+std::expected<void, IoFailure> write_file_atomic_via(const stdfs::path& path, const stdfs::path& temp,
+                                                     std::string_view data, stdfs::perms mode) {
+    int fd = -1;
+    do {
+        // No symbolic link is followed: the name is fixed, so someone else
+        // could have put one there.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                    static_cast<mode_t>(mode & stdfs::perms::mask));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::unexpected(failure("write", path, last_error()));
+    return replace_through(path, dir_of(path), TempFile{temp, fd}, std::as_bytes(std::span(data.data(), data.size())));
 }
 
 std::expected<void, IoFailure> write_file_atomic(const stdfs::path& path, std::string_view data, stdfs::perms mode) {

@@ -124,6 +124,38 @@ bool is_valid_utf8(std::string_view text) noexcept {
     return true;
 }
 
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& i) noexcept {
+    const UChar32 c = next_char(bytes_of(text), i, text.size());
+    if (c < 0) return std::nullopt;
+    return static_cast<char32_t>(c);
+}
+
+bool is_white_space(char32_t c) noexcept { return is_white_space(static_cast<UChar32>(c)); }
+
+bool is_alphanumeric(char32_t c) noexcept {
+    const auto u = static_cast<UChar32>(c);
+    if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC) != 0) return true;
+    const auto type = u_charType(u);
+    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+std::string from_utf8_lossy(std::string_view bytes) {
+    if (is_valid_utf8(bytes)) return std::string(bytes);
+    const auto* s = bytes_of(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t start = i;
+        if (next_char(s, i, bytes.size()) < 0) {
+            out.append("\xEF\xBF\xBD");
+        } else {
+            out.append(bytes.data() + start, i - start);
+        }
+    }
+    return out;
+}
+
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));

@@ -126,6 +126,25 @@ TEST_F(FsTest, FailedRenameRemovesTemporaryFile) {
     EXPECT_EQ(read_file(target / "inside", 4).value(), "keep");
 }
 
+TEST_F(FsTest, AFixedTemporaryNameIsUsedAndReplacedWhenLeftOver) {
+    const stdfs::path target = dir_ / "Office.plotter.json";
+    const stdfs::path temp = dir_ / "Office.plotter.json.plinwark-tmp";
+    put(target, "old");
+    put(temp, std::string(5000, 'x'));  // left by an earlier attempt
+
+    ASSERT_TRUE(write_file_atomic_via(target, temp, "new"));
+    EXPECT_EQ(read_file(target, 100).value(), "new");
+    EXPECT_EQ(entries(dir_), std::set<std::string>{"Office.plotter.json"});
+
+    // A temporary name that is a symbolic link is not followed.
+    const stdfs::path elsewhere = dir_ / "elsewhere";
+    put(elsewhere, "untouched");
+    stdfs::create_symlink(elsewhere, temp);
+    EXPECT_FALSE(write_file_atomic_via(target, temp, "newer"));
+    EXPECT_EQ(read_file(target, 100).value(), "new");
+    EXPECT_EQ(read_file(elsewhere, 100).value(), "untouched");
+}
+
 TEST_F(FsTest, ReadRefusesFilesOverTheLimit) {
     const stdfs::path target = dir_ / "ten";
     put(target, "0123456789");

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plinwark_support::unicode {
 namespace {
@@ -157,6 +160,52 @@ TEST(Unicode, IsValidUtf8) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_valid_utf8(c.text), c.valid);
+    }
+}
+
+// Each ill-formed sequence, taken as its maximal invalid prefix, becomes one
+// U+FFFD: the decoding Python's bytes.decode("utf-8", "replace") gives.
+TEST(Unicode, FromUtf8LossyReplacesMaximalInvalidPrefixes) {
+    const struct {
+        std::string_view bytes;
+        std::string_view want;
+    } cases[] = {
+        {"", ""},
+        {"plain \xE2\x82\xAC", "plain \xE2\x82\xAC"},
+        {"caf\xE9", "caf\xEF\xBF\xBD"},
+        {"\xE2\x82"
+         "A",
+         "\xEF\xBF\xBD"
+         "A"},
+        {"\xF0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a\xF0\x9D\x84", "a\xEF\xBF\xBD"},
+        {"\xE2\x82\xAC\xFF", "\xE2\x82\xAC\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(from_utf8_lossy(c.bytes), c.want);
+}
+
+TEST(Unicode, CodePointsAndTheirProperties) {
+    const std::string_view text = "a\xC3\xA9\xE2\x85\xA0\xE2\x80\x83\xFF/";
+    std::size_t i = 0;
+    std::vector<std::optional<char32_t>> got;
+    while (i < text.size()) got.push_back(next_code_point(text, i));
+    EXPECT_EQ(got, (std::vector<std::optional<char32_t>>{U'a', U'\u00E9', U'\u2160', U'\u2003', std::nullopt, U'/'}));
+
+    const struct {
+        char32_t c;
+        bool white;
+        bool alnum;
+    } cases[] = {
+        {U' ', true, false},      {U'\t', true, false},     {U'\u2003', true, false}, {U'\u0085', true, false},
+        {U'a', false, true},      {U'7', false, true},      {U'\u00E9', false, true}, {U'\u65E5', false, true},
+        {U'\u2160', false, true}, {U'\u00BD', false, true}, {U'.', false, false},     {U'_', false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_white_space(c.c), c.white) << static_cast<std::uint32_t>(c.c);
+        EXPECT_EQ(is_alphanumeric(c.c), c.alnum) << static_cast<std::uint32_t>(c.c);
     }
 }
 

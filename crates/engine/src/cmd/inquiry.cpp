@@ -160,6 +160,12 @@ Ran run_inspect(Session& session, const json::Value& params) {
 
 }  // namespace
 
+// The module's records in table order: dist, id, list, area, time, status,
+// drawing.inspect, entities, texts, countlist, counttable, count, then the
+// region commands union and intersect (select-then-run machines titled UNION
+// and INTERSECT), subtract (SubtractM) and massprop (a select-then-run
+// machine titled MASSPROP). Each enters the list with its target; only
+// drawing.inspect exists so far.
 std::vector<CommandSpec> specs() {
     return {
         {.name = "drawing.inspect",

@@ -1,5 +1,6 @@
 #include "plinwark_engine/cmd/registry.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -17,10 +18,15 @@
 #include "cmd/draw/text.hpp"
 #include "cmd/draworder.hpp"
 #include "cmd/edit/edit.hpp"
+#include "cmd/exchange.hpp"
 #include "cmd/inquiry.hpp"
 #include "cmd/machines.hpp"
 #include "cmd/modify/modify.hpp"
 #include "cmd/overkill.hpp"
+#include "cmd/registry_slots.hpp"
+#include "cmd/settings.hpp"
+#include "cmd/slots/slots.hpp"
+#include "cmd/view/view.hpp"
 #include "plinwark_engine/cmd/draw2/draw2.hpp"
 #include "plinwark_engine/session.hpp"
 #include "plinwark_engine/settings.hpp"
@@ -126,15 +132,76 @@ Ran run_toggle(Session& session, const json::Value& params) {
 
 Ran run_sysvars(Session& session, const json::Value&) { return sysvars::list(session); }
 
+// A command name fixed at compile time, for the run functions below.
+template <std::size_t N>
+struct Word {
+    char text[N];
+    constexpr Word(const char (&s)[N]) { std::copy_n(s, N, text); }  // NOLINT(google-explicit-constructor)
+};
+
+// The run function of a record whose subsystem is not part of the program
+// yet: it refuses with a plain message and changes nothing.
+template <Word UPPER>
+Ran not_yet(Session&, const json::Value&) {
+    return std::unexpected(EngineError::message(fmt::format("{} is not available yet", UPPER.text)));
+}
+
 constexpr std::string_view TOGGLE_PARAMS = "{on?: bool}";
 
 // ---------------------------------------------------------------- record lists
 //
 // A record enters the table with its run function: every command of the
 // table has one. Commands whose run functions are not part of the program
-// yet have no record.
+// yet have no record; the records written out here whose subsystem is not
+// built yet refuse with "{NAME} is not available yet".
 
 using Records = std::vector<CommandSpec>;
+
+// The user alias file: aliasedit edits or loads it, reinit reloads it.
+// Missing: the alias file reader and its run functions run_aliasedit and
+// run_reinit.
+Records inline_aliases() {
+    return {
+        {.name = "aliasedit",
+         .title = "Command Aliases",
+         .params = "{file?: path to a .pgp alias file | text?: its contents, set?: {alias: command}, remove?: [alias], "
+                   "clear?: bool} → {aliases, file, loaded, warnings}",
+         .available = &always,
+         .run = &not_yet<"ALIASEDIT">},
+        {.name = "reinit",
+         .title = "Reinitialize",
+         .params = "{file? | text?} (default: the alias file loaded last)",
+         .available = &always,
+         .run = &not_yet<"REINIT">},
+    };
+}
+
+// Missing: the mesh-section predicate and its run functions run and commit
+// (mesh.section, mesh.section.commit); the reviewed-proposal step of
+// tarko.apply2d; the outline brush stroke of sketch.brush. Their places in
+// the table are the slots "inline: mesh.section, mesh.section.commit",
+// "inline: tarko.apply2d" and "inline: sketch.brush".
+
+// Quick select. Missing: run_qselect and run_info.
+Records inline_qselect() {
+    return {
+        {.name = "qselect",
+         .title = "Quick Select...",
+         .menu = {"Edit", "Quick Select..."},
+         .aliases = {"qs"},
+         .params = "{type?: \"Line\"|\"Circle\"|..., property?, operator?: \"=\"|\"!=\"|\">\"|\"<\"|\"*\" "
+                   "(wildcard), value?, mode?: new|append|exclude, applyTo?: drawing|selection, layer?, color?} → "
+                   "selected handles",
+         .available = &has_doc,
+         .run = &not_yet<"QSELECT">},
+        {.name = "qselect.info",
+         .title = "Quick Select Properties",
+         .params = "{applyTo?: drawing|selection, type?} → object types with counts and the properties available for "
+                   "`type`",
+         .available = &has_doc,
+         .run = &not_yet<"QSELECT.INFO">},
+    };
+}
 
 Records inline_settings() {
     return {
@@ -186,6 +253,21 @@ Records inline_settings() {
          .available = &always,
          .run = &run_toggle<6>,
          .transparent = true},
+        {.name = "isodraft",
+         .title = "Isometric Drafting",
+         .params = "{on?: bool, plane?: \"left\"|\"top\"|\"right\"|\"orthographic\"} (neither: toggle)",
+         .interactive = &settings::iso::make_isodraft,
+         .available = &always,
+         .run = &settings::iso::run_isodraft,
+         .transparent = true},
+        {.shortcut = "F5",
+         .name = "isoplane",
+         .title = "Isometric Plane",
+         .params = "{plane?: \"left\"|\"top\"|\"right\"} (none: the next plane)",
+         .interactive = &settings::iso::make_isoplane,
+         .available = &always,
+         .run = &settings::iso::run_isoplane,
+         .transparent = true},
         {.name = "transparencydisplay",
          .title = "Show/Hide Transparency",
          .params = TOGGLE_PARAMS,
@@ -202,7 +284,91 @@ Records inline_settings() {
          .params = TOGGLE_PARAMS,
          .available = &always,
          .run = &run_toggle<9>},
+        {.shortcut = "F3",
+         .name = "osnap",
+         .title = "Object Snap",
+         .aliases = {"os", "ddosnap"},
+         .params = "{on?: bool, modes?: [\"end\",\"mid\",...] | osmode?: n}",
+         .available = &always,
+         .run = &settings::run_osnap,
+         .transparent = true},
+        {.name = "dsettings",
+         .title = "Drafting Settings...",
+         .menu = {"Tools", "Drafting Settings..."},
+         .aliases = {"ds", "se"},
+         .params = "{snapunit?: [x,y], gridunit?: [x,y], polarang? (degrees), gridmajor?}",
+         .available = &always,
+         .run = &settings::run_dsettings,
+         .modifies = true},
+        {.name = "setvar",
+         .title = "Set Variable",
+         .menu = {"Tools", "Inquiry", "Set Variable"},
+         .aliases = {"set"},
+         .params = "{name, value}",
+         .interactive = &settings::make_setvar,
+         .available = &has_doc,
+         .run = &settings::run_setvar,
+         .modifies = true,
+         .transparent = true},
+        {.name = "getvar",
+         .title = "Get Variable",
+         .params = "{name}",
+         .available = &always,
+         .run = &settings::run_getvar},
         {.name = "sysvars", .title = "List System Variables", .params = "", .available = &always, .run = &run_sysvars},
+    };
+}
+
+// Missing: run_options and the options profile.
+Records inline_options() {
+    return {
+        {.name = "options",
+         .title = "Options...",
+         .menu = {"Tools", "Options..."},
+         .aliases = {"op", "preferences"},
+         .params = "{reset?: bool, OSMODE?, PICKBOX?, APERTURE?, GRIPSIZE?, CURSORSIZE?, PICKFIRST?, PICKADD?, …: any "
+                   "profile variable}",
+         .available = &always,
+         .run = &not_yet<"OPTIONS">},
+    };
+}
+
+// Missing: ToleranceM and the geometric tolerance frame operation.
+Records inline_tolerance() {
+    return {
+        {.name = "tolerance",
+         .title = "Tolerance...",
+         .menu = {"Dimension", "Tolerance..."},
+         .aliases = {"tol"},
+         .params =
+             "{at: [x,y], symbol?: position|concentricity|symmetry|parallelism|perpendicularity|angularity|"
+             "cylindricity|flatness|circularity|straightness|surfaceprofile|lineprofile|circularrunout|"
+             "totalrunout, tol1?: \"%%c0.1(M)\" | {value, diameter?, material?: M|L|S}, tol2?, datums?: "
+             "[\"A(M)\", \"B\", {letter, material?}] (up to 3), line2?: {symbol?, tol1?, tol2?, datums?}, height? "
+             "(projected zone), projected?, datumId?, rotation? (degrees), style? (dimension style; default "
+             "DIMSTYLE), text? (the frame string as in DXF, instead of the fields)}",
+         .available = &has_doc,
+         .run = &not_yet<"TOLERANCE">,
+         .modifies = true},
+    };
+}
+
+// Missing: the Lisp interpreter, ApploadM, run_appload and run_lisp.
+Records inline_lisp() {
+    return {
+        {.name = "appload",
+         .title = "Load Application...",
+         .menu = {"Tools", "Load Application..."},
+         .aliases = {"ap"},
+         .params = "{path: .lsp file} | {name, data: base64 | text} → {value?, error?}",
+         .available = &has_doc,
+         .run = &not_yet<"APPLOAD">},
+        {.name = "lisp",
+         .title = "Evaluate LISP",
+         .params = "{code: LISP source, inputs?: [answers to get… calls: numbers, strings, [x,y] points]} → {value "
+                   "(printed as prin1), output: lines printed, error?}",
+         .available = &has_doc,
+         .run = &not_yet<"LISP">},
     };
 }
 
@@ -272,66 +438,65 @@ Records draw_module() {
 
 // ---------------------------------------------------------------- module order
 
-// One place in the table: a command module or a group of records written
-// out in the registry. A place whose records are not part of the program
-// yet has no record list and contributes nothing; its records go in its
-// place once they exist.
-struct Slot {
-    std::string_view source;
-    Records (*records)() = nullptr;
-};
-
-constexpr std::array<Slot, 45> MODULE_ORDER{{
+// The places of the table in table order. A module not part of the program
+// yet answers an empty list; its source file under cmd/slots names its
+// records and their targets. The places without a list are the file
+// commands (new, open, close, closeall, qsave, saveas, document.switch,
+// document.bytes, and script with ScriptM), drawing comparison (compare with
+// CompareM, compare.next and compare.previous stepping by +1 and -1,
+// compareclose), and the records written out here whose predicates and
+// operations are missing (named above).
+constexpr std::array<ModuleSlot, 45> MODULE_ORDER{{
     {"file"},
-    {"inline: aliasedit, reinit"},
+    {"inline: aliasedit, reinit", &inline_aliases},
     {"audit", &audit::specs},
-    {"tarko"},
-    {"solid"},
-    {"mesh"},
+    {"tarko", &tarko::specs},
+    {"solid", &plinwark_engine::solid::specs},
+    {"mesh", &plinwark_engine::mesh::specs},
     {"inline: mesh.section, mesh.section.commit"},
     {"inline: tarko.apply2d"},
     {"edit", &edit::specs},
-    {"inline: qselect, qselect.info"},
-    {"selecttools"},
-    {"view"},
+    {"inline: qselect, qselect.info", &inline_qselect},
+    {"selecttools", &selecttools::specs},
+    {"view", &view::specs},
     {"draw", &draw_module},
     {"draw2", &draw2::specs},
-    {"sketch_outline"},
+    {"sketch_outline", &sketch_outline::specs},
     {"inline: sketch.brush"},
-    {"material_workspace"},
-    {"part_materials"},
-    {"sketch_shapes"},
-    {"photo_reference"},
-    {"annotate"},
-    {"mleader_edit"},
-    {"annoscale"},
-    {"hatch"},
+    {"material_workspace", &material_workspace::specs},
+    {"part_materials", &part_materials::specs},
+    {"sketch_shapes", &sketch_shapes::specs},
+    {"photo_reference", &photo_reference::specs},
+    {"annotate", &annotate::specs},
+    {"mleader_edit", &mleader_edit::specs},
+    {"annoscale", &annoscale::specs},
+    {"hatch", &hatch::specs},
     {"inline: overkill", &overkill::specs},
-    {"blocks"},
+    {"blocks", &blocks::specs},
     {"modify", &modify::specs},
     {"draworder", &draworder::specs},
-    {"array"},
-    {"modify2"},
-    {"groups"},
-    {"gripcmds"},
+    {"array", &array::specs},
+    {"modify2", &modify2::specs},
+    {"groups", &groups::specs},
+    {"gripcmds", &gripcmds::specs},
     {"file::compare"},
-    {"layer"},
-    {"layout"},
-    {"exchange"},
-    {"props"},
+    {"layer", &layer::specs},
+    {"layout", &layout::specs},
+    {"exchange", &exchange::specs},
+    {"props", &props::specs},
     {"inquiry", &inquiry::specs},
     {"inline: drafting toggles and settings", &inline_settings},
-    {"inline: options"},
-    {"utility"},
-    {"table"},
-    {"inline: tolerance"},
-    {"constraints"},
-    {"inline: appload, lisp"},
+    {"inline: options", &inline_options},
+    {"utility", &utility::specs},
+    {"table", &table::specs},
+    {"inline: tolerance", &inline_tolerance},
+    {"constraints", &constraints::specs},
+    {"inline: appload, lisp", &inline_lisp},
 }};
 
 Records build() {
     Records out;
-    for (const Slot& slot : MODULE_ORDER) {
+    for (const ModuleSlot& slot : MODULE_ORDER) {
         if (slot.records == nullptr) continue;
         Records records = slot.records();
         out.insert(out.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
@@ -347,6 +512,8 @@ const Records& program_table() {
 }
 
 }  // namespace
+
+std::span<const ModuleSlot> module_slots() { return MODULE_ORDER; }
 
 std::span<const CommandSpec> command_specs() { return program_table(); }
 

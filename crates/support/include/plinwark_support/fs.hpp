@@ -51,6 +51,15 @@ inline constexpr std::filesystem::perms PRIVATE_FILE_MODE =
 [[nodiscard]] std::expected<void, IoFailure> write_file_atomic(const std::filesystem::path& path, std::string_view data,
                                                                std::filesystem::perms mode = PRIVATE_FILE_MODE);
 
+// The same, through a temporary file of a fixed name (`temp`, in the
+// target's directory) instead of a fresh one: for callers whose temporary
+// name is part of their file layout. A leftover temporary file of an earlier
+// attempt is replaced.
+[[nodiscard]] std::expected<void, IoFailure> write_file_atomic_via(const std::filesystem::path& path,
+                                                                   const std::filesystem::path& temp,
+                                                                   std::string_view data,
+                                                                   std::filesystem::perms mode = PRIVATE_FILE_MODE);
+
 // Reads the whole file. Files longer than `max_bytes` are refused.
 [[nodiscard]] std::expected<std::string, IoFailure> read_file(const std::filesystem::path& path, std::size_t max_bytes);
 

@@ -6,6 +6,8 @@
 // never treated as white space and are carried through unchanged where text is
 // transformed. ICU does the character work; it stays out of this header.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,20 @@ namespace plinwark_support::unicode {
 // first `max_chars` characters followed by "…". For quoting outside input in
 // messages, whose length must not follow the input's.
 [[nodiscard]] std::string shorten(std::string_view text, std::size_t max_chars);
+
+// The bytes decoded as UTF-8 with every ill-formed sequence (its maximal
+// invalid prefix, as the Unicode standard recommends) replaced by U+FFFD.
+// Well-formed text comes back unchanged.
+[[nodiscard]] std::string from_utf8_lossy(std::string_view bytes);
+
+// The code point starting at byte `i`, advancing `i` past it; an ill-formed
+// sequence is consumed as its maximal invalid prefix and gives none.
+[[nodiscard]] std::optional<char32_t> next_code_point(std::string_view text, std::size_t& i) noexcept;
+
+// Character properties: Unicode White_Space; alphabetic or numeric (the
+// Alphabetic property, or a decimal digit, letter number or other number).
+[[nodiscard]] bool is_white_space(char32_t c) noexcept;
+[[nodiscard]] bool is_alphanumeric(char32_t c) noexcept;
 
 // Appends the UTF-8 form of one code point (the caller passes a valid
 // scalar value).

@@ -20,6 +20,8 @@ std::expected<std::unique_ptr<Interactive>, EngineError> make_audit(const Sessio
 
 }  // namespace
 
+// The module's records: audit, then recover (the Recover machine, always
+// available) and drawingrecovery, which enter the list with their targets.
 std::vector<CommandSpec> specs() {
     return {
         {.name = "audit",
