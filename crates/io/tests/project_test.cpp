@@ -251,6 +251,19 @@ TEST(ProjectChecks, NumbersAndStructureOfTheSnapshot) {
              d.layers.push_back(shouting);
          },
          "Brenk project: invalid, duplicate or excessive layers"},
+        {"circle without radius",
+         [](Drawing& d) {
+             ASSERT_TRUE(d.add(pd::Space::model(), pd::Common{},
+                               pd::EntityKind::make<pd::entity::KindId::Circle>(pd::entity::Circle{})));
+         },
+         "Brenk project: circle radius must be positive"},
+        {"insert of no copies",
+         [](Drawing& d) {
+             pd::entity::Insert i;
+             i.cols = 0;
+             ASSERT_TRUE(d.add(pd::Space::model(), pd::Common{}, pd::EntityKind::make<pd::entity::KindId::Insert>(i)));
+         },
+         "Brenk project: block insertion has invalid scale or exceeds 100,000 array copies"},
         {"handle seed below a handle", [](Drawing& d) { d.handseed = 1; },
          "Brenk project: the next entity handle must exceed all existing handles"},
     };

@@ -49,6 +49,41 @@ public:
         points_ += n;
         return work(n);
     }
+    std::expected<void, IoError> mtext(const pd::entity::MText& m) {
+        if (!(m.height > 0.0) || !(m.width >= 0.0) || !(m.lineSpacing > 0.0) || m.contents.size() > MAX_TEXT_BYTES)
+            return std::unexpected(invalid("invalid multiline text dimensions or excessive text length"));
+        if (m.columns) {
+            const auto& c = *m.columns;
+            bool ok = c.count <= 128 && c.heights.size() <= 128 && c.gutter >= 0.0 && c.height >= 0.0;
+            for (double h : c.heights) ok = ok && h >= 0.0;
+            if (!ok) return std::unexpected(invalid("invalid or excessive multiline text columns"));
+        }
+        return work(m.contents.size());
+    }
+    std::expected<void, IoError> insert(const pd::entity::Insert& i) {
+        const std::uint64_t copies = std::uint64_t{i.cols} * i.rows;
+        if (copies < 1 || copies > MAX_ARRAY_ITEMS || i.attribs.size() > 10'000 || i.scale.x == 0.0 ||
+            i.scale.y == 0.0 || i.scale.z == 0.0)
+            return std::unexpected(invalid("block insertion has invalid scale or exceeds 100,000 array copies"));
+        if (auto w = work(copies); !w) return w;
+        for (const auto& a : i.attribs) {
+            if (!(a.text.height > 0.0) || !(a.text.widthFactor > 0.0) || a.text.value.size() > MAX_TEXT_BYTES)
+                return std::unexpected(invalid("invalid text size or excessive text length"));
+            if (auto w = work(a.text.value.size()); !w) return w;
+        }
+        return {};
+    }
+    // The loops of a hatch or region: each loop's vertices, then the cost of
+    // filling them.
+    std::expected<void, IoError> loops(const std::vector<pd::entity::HatchLoop>& loops, bool hatch) {
+        std::uint64_t vertices = 0;
+        for (const auto& l : loops) {
+            if (auto p = polyline(l.vertices); !p) return p;
+            if (hatch && l.sources.size() > 4'096) return std::unexpected(invalid("excessive hatch boundary sources"));
+            vertices += l.vertices.size();
+        }
+        return work(vertices * loops.size());
+    }
     std::expected<void, IoError> polyline(const std::vector<plinwark_geom::PolyVertex>& vertices) {
         for (const auto& v : vertices) {
             if (!(v.start_width >= 0.0) || !(v.end_width >= 0.0) || !(std::abs(v.bulge) <= 1'000'000.0))
@@ -99,6 +134,49 @@ std::expected<void, IoError> check_kind(const pd::Entity& e, StructureBudget& b)
             if (!(t->height > 0.0) || !(t->widthFactor > 0.0) || t->value.size() > MAX_TEXT_BYTES)
                 return std::unexpected(invalid("invalid text size or excessive text length"));
             return b.work(t->value.size());
+        }
+        case KindId::MText:
+            return b.mtext(*k.get_if<KindId::MText>());
+        case KindId::Insert:
+            return b.insert(*k.get_if<KindId::Insert>());
+        case KindId::Leader: {
+            const auto* l = k.get_if<KindId::Leader>();
+            if (l->spline && l->vertices.size() > 256)
+                return std::unexpected(invalid("spline leader exceeds 256 fit points"));
+            return b.points(l->vertices.size());
+        }
+        case KindId::Wipeout:
+            return b.points(k.get_if<KindId::Wipeout>()->boundary.size());
+        case KindId::Hatch: {
+            const auto* h = k.get_if<KindId::Hatch>();
+            if (!(h->scale > 0.0) || h->loops.size() > 10'000 || h->patternLines.size() > 1'024)
+                return std::unexpected(invalid("invalid hatch scale or excessive loops/pattern lines"));
+            if (auto l = b.loops(h->loops, true); !l) return l;
+            for (const auto& line : h->patternLines) {
+                if (line.dashes.size() > 256 || !(std::hypot(line.delta[0], line.delta[1]) > SHORTEST_VECTOR))
+                    return std::unexpected(invalid("invalid or excessive hatch line family"));
+            }
+            return {};
+        }
+        case KindId::Region: {
+            const auto* r = k.get_if<KindId::Region>();
+            if (r->loops.size() > 10'000) return std::unexpected(invalid("excessive region loops"));
+            return b.loops(r->loops, false);
+        }
+        case KindId::Viewport: {
+            const auto* v = k.get_if<KindId::Viewport>();
+            if (!(v->width > 0.0) || !(v->height > 0.0) || !(v->viewHeight > 0.0))
+                return std::unexpected(invalid("viewport sizes must be positive"));
+            if (v->frozenLayers.size() > 10'000 || v->layerColors.size() > 10'000)
+                return std::unexpected(invalid("excessive viewport layer overrides"));
+            return {};
+        }
+        case KindId::Image: {
+            const auto* i = k.get_if<KindId::Image>();
+            if (!(i->size.x > 0.0) || !(i->size.y > 0.0) || !(length3(i->u) > SHORTEST_VECTOR) ||
+                !(length3(i->v) > SHORTEST_VECTOR))
+                return std::unexpected(invalid("invalid image dimensions or pixel axes"));
+            return b.points(i->clip.size());
         }
         default:
             return {};
