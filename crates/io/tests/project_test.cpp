@@ -264,6 +264,14 @@ TEST(ProjectChecks, NumbersAndStructureOfTheSnapshot) {
              ASSERT_TRUE(d.add(pd::Space::model(), pd::Common{}, pd::EntityKind::make<pd::entity::KindId::Insert>(i)));
          },
          "Brenk project: block insertion has invalid scale or exceeds 100,000 array copies"},
+        {"spline multileader of 257 fit points",
+         [](Drawing& d) {
+             pd::entity::MLeader m;
+             m.spline = true;
+             m.leaders.push_back(std::vector<plinwark_geom::Vec3>(257));
+             ASSERT_TRUE(d.add(pd::Space::model(), pd::Common{}, pd::EntityKind::make<pd::entity::KindId::MLeader>(m)));
+         },
+         "Brenk project: spline multileader exceeds 256 fit points per line"},
         {"handle seed below a handle", [](Drawing& d) { d.handseed = 1; },
          "Brenk project: the next entity handle must exceed all existing handles"},
     };

@@ -145,6 +145,38 @@ std::expected<void, IoError> check_kind(const pd::Entity& e, StructureBudget& b)
                 return std::unexpected(invalid("spline leader exceeds 256 fit points"));
             return b.points(l->vertices.size());
         }
+        case KindId::MLine: {
+            const auto* m = k.get_if<KindId::MLine>();
+            const std::size_t elements = m->def.elements.size();
+            if (m->vertices.size() > MAX_ENTITY_POINTS || elements < 1 || elements > 16)
+                return std::unexpected(invalid("invalid multiline element or vertex count"));
+            if (auto p = b.points(m->vertices.size()); !p) return p;
+            if (auto w = b.work(elements * m->vertices.size()); !w) return w;
+            for (const auto& v : m->vertices) {
+                bool ok = v.cuts.size() <= 1'000;
+                for (const auto& c : v.cuts) ok = ok && c.element < elements;
+                if (!ok) return std::unexpected(invalid("invalid multiline segment cuts"));
+            }
+            return {};
+        }
+        case KindId::MLeader: {
+            const auto* m = k.get_if<KindId::MLeader>();
+            if (!(m->dogleg >= 0.0) || !(m->arrowSize >= 0.0) || m->leaders.size() > 1'000)
+                return std::unexpected(invalid("invalid multileader dimensions or line count"));
+            for (const auto& line : m->leaders) {
+                if (m->spline && line.size() > 256)
+                    return std::unexpected(invalid("spline multileader exceeds 256 fit points per line"));
+                if (auto p = b.points(line.size()); !p) return p;
+                if (m->spline) {
+                    if (auto w = b.work(64'000); !w) return w;
+                }
+            }
+            if (m->text) {
+                if (auto t = b.mtext(*m->text); !t) return t;
+            }
+            if (m->block) return b.insert(*m->block);
+            return {};
+        }
         case KindId::Wipeout:
             return b.points(k.get_if<KindId::Wipeout>()->boundary.size());
         case KindId::Hatch: {
