@@ -13,6 +13,7 @@
 #include "logging.hpp"
 #include "plinwark_support/log.hpp"
 #include "plinwark_support/unicode.hpp"
+#include "plinwark_ui/file_slots.hpp"
 #include "plinwark_ui/gpu/frame.hpp"
 #include "plinwark_ui/writer_sources.hpp"
 #include "startup.hpp"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
 
     auto logger = logging::install_from_environment();
     plinwark_ui::install_dxf_writer_sources();
+    plinwark_ui::install_file_slots();
 
     std::optional<std::string> env_port;
     if (const char* v = std::getenv("PLINWARK_CONTROL_PORT")) env_port = std::string(v);

@@ -103,11 +103,6 @@ std::optional<Handle> first_non_finite(const Drawing& before, const Drawing& aft
     return std::nullopt;
 }
 
-std::optional<std::string> check(const Drawing& drawing) {
-    Check c(MAX_PROJECT_MAGNITUDE);
-    sj::Codec<Drawing>::write(c, drawing);
-    if (c.failed()) return c.error().text();
-    return std::nullopt;
-}
+std::optional<std::string> check(const Drawing& drawing) { return sj::check_drawing_numbers(drawing); }
 
 }  // namespace plinwark_engine::finite

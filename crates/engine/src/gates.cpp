@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "plinwark_doc/drawing_json.hpp"
+#include "plinwark_engine/cmd/file/io.hpp"
 #include "plinwark_engine/environment.hpp"
 #include "plinwark_engine/finite.hpp"
 #include "plinwark_engine/record_access.hpp"
@@ -120,6 +121,8 @@ bool same_units(const Drawing& a, const Drawing& b) {
 }
 
 std::expected<void, std::string> check_persistence_envelope(const Drawing& drawing) {
+    // The native project's own check, when start-up installed it.
+    if (const auto check = cmd::file::PERSISTENCE.get(); check && *check) return (*check)(drawing);
     if (auto refusal = finite::check(drawing)) return std::unexpected("Brenk project: " + *refusal);
     sj::shape::State state(PROJECT_WORK_ALLOWANCE);
     if (auto shape = sj::check_shape(drawing, state); !shape) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,32 @@ TEST(FiniteGate, ProjectNumberCheck) {
     pd::Drawing n = pd::Drawing::new_metric();
     add(n, line(0, 0, INF, 0));
     EXPECT_EQ(pe::finite::check(n), "non-finite number");
+}
+
+TEST(FiniteGate, HeaderRuleComesFirstAndSparesTheExtents) {
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double value;
+        bool far_line;  // a line beyond 1e12 in the model as well
+        std::optional<std::string> refusal;
+    };
+    const std::string too_large(pe::finite::TOO_LARGE);
+    const Case cases[] = {
+        {"EXTMIN", 1e20, false, std::nullopt},
+        {"EXTMAX", -1e20, false, std::nullopt},
+        {"PEXTMAX", 1e20, false, std::nullopt},
+        {"LIMMAX", 1e20, false, too_large},
+        {"EXTMIN", NaN, false, "non-finite number"},
+        {"EXTMIN", INF, true, "non-finite number"},
+        {"EXTMIN", 1e20, true, too_large},
+    };
+    for (const Case& c : cases) {
+        pd::Drawing d = pd::Drawing::new_metric();
+        d.header.set(c.name, pd::header::HVal::point({c.value, c.value, c.value}));
+        if (c.far_line) add(d, line(0, 0, 2e12, 0));
+        EXPECT_EQ(pe::finite::check(d), c.refusal) << c.name << " " << c.value;
+    }
 }
 
 TEST(DrawingUnits, ReadAsNumbers) {

@@ -845,6 +845,16 @@ std::expected<plinwark_doc::Drawing, IoError> detail::read_with(std::span<const 
         return std::unexpected(std::move(clear.error()));
     }
 
+    // One note per section whose records were passed over, so the user
+    // learns what the drawing lacks. Stray records outside every section
+    // belong to no part of the drawing and are not mentioned.
+    for (const auto& [section, count] : drawing.skipped_records) {
+        if (section == NO_SECTION) continue;
+        drawing.read_notes.push_back(fmt::format(
+            "{} {} in the {} section could not be read and {} left out of the drawing", count,
+            count == 1 ? "record" : "records", section, count == 1 ? "was" : "were"));
+    }
+
     // 17. A file that ended early.
     if (auto note = early_end_note(*found)) drawing.read_notes.push_back(std::move(*note));
     return drawing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plinwark_io/project.hpp"
 #include "plinwark_io/tarkocad/exchange.hpp"
 #include "plinwark_support/unicode.hpp"
 
@@ -285,6 +286,8 @@ std::expected<Drawing, IoError> prepare_apply(const Drawing& drawing,
     Drawing copy = drawing;
     if (auto ok = install(copy, materials, scope, outer_ids(source->components)); !ok)
         return std::unexpected(ok.error());
+    // No accepted change leaves a drawing that cannot be saved as a project.
+    if (auto fits = project::check_persistence_envelope(copy); !fits) return std::unexpected(fits.error());
     return copy;
 }
 
@@ -341,6 +344,7 @@ std::expected<Drawing, IoError> remove_when_empty(const Drawing& drawing) {
     if (!*located) return std::unexpected(bad("This project has no part materials"));
     Drawing copy = drawing;
     take_out(copy, (*located)->handle);
+    if (auto fits = project::check_persistence_envelope(copy); !fits) return std::unexpected(fits.error());
     return copy;
 }
 

@@ -137,6 +137,38 @@ TEST(DxfRead, ReadsRepeatedSectionsInFileOrder) {
     EXPECT_EQ(d.handseed, 0x1B2U);
 }
 
+TEST(DxfRead, RecordsPassedOverAreNotedOncePerSection) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {dxf_text({{0, "SECTION"},
+                   {2, "ENTITIES"},
+                   {0, "VERTEX"},
+                   {8, "0"},
+                   {0, "VERTEX"},
+                   {8, "0"},
+                   {0, "ENDSEC"},
+                   {0, "EOF"}}),
+         {"2 records in the ENTITIES section could not be read and were left out of the drawing"}},
+        {dxf_text({{0, "SECTION"},
+                   {2, "BLOCKS"},
+                   {0, "POINT"},
+                   {0, "ENDSEC"},
+                   {0, "SECTION"},
+                   {2, "ENTITIES"},
+                   {0, "VERTEX"},
+                   {0, "ENDSEC"},
+                   {0, "EOF"}}),
+         {"1 record in the BLOCKS section could not be read and was left out of the drawing",
+          "1 record in the ENTITIES section could not be read and was left out of the drawing"}},
+        // Records outside every section are no part of the drawing.
+        {dxf_text({{0, "LINE"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}, {0, "EOF"}}), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_ok(c.text).read_notes, c.notes) << c.text;
+}
+
 TEST(DxfRead, AHandleClaimedTwiceStaysWithTheFirstEntity) {
     // The same handle in a block definition and in two ENTITIES sections: no
     // entity replaces another, and no two entities share a handle.

@@ -386,4 +386,22 @@ TEST_F(StandInWorkspace, ApplyReconcileAndRemove) {
     EXPECT_TRUE(removed->foreign->objects.empty());
 }
 
+TEST_F(StandInWorkspace, ApplyAndRemoveLeaveADrawingTheProjectCanHold) {
+    const std::string too_large = "Brenk project: native project numeric magnitude exceeds 1e12 drawing units";
+    const auto src = workspace();
+    const auto m = materials(R"({"schemaVersion":1,"parts":[{"componentId":"c0","notes":"a"}]})");
+    Drawing far = with_workspace();
+    far.header.set("LIMMAX", plinwark_doc::header::HVal::point({1e20, 1e20, 0}));
+    EXPECT_EQ(pmr::prepare_apply(far, m, SCOPE, src.sha256, std::nullopt).error().message(), too_large);
+
+    auto applied = pmr::prepare_apply(with_workspace(), m, SCOPE, src.sha256, std::nullopt);
+    ASSERT_TRUE(applied);
+    auto cleared = pmr::prepare_apply(*applied, materials("null"), SCOPE, src.sha256, m.sha256());
+    ASSERT_TRUE(cleared);
+    Drawing far_cleared = *cleared;
+    far_cleared.header.set("LIMMAX", plinwark_doc::header::HVal::point({1e20, 1e20, 0}));
+    EXPECT_EQ(pmr::remove_when_empty(far_cleared).error().message(), too_large);
+    EXPECT_TRUE(pmr::remove_when_empty(*cleared));
+}
+
 }  // namespace part_materials_test

@@ -4,15 +4,18 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "plinwark_dxf/version.hpp"
 #include "plinwark_engine/cmd/registry.hpp"
 #include "plinwark_engine/undoctl.hpp"
+#include "plinwark_io/dispatch.hpp"
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
-#include "plinwark_io/exact_cut/vector_boundary.hpp"
+#include "plinwark_io/project.hpp"
 #include "plinwark_render/options.hpp"
 #include "plinwark_render/raster.hpp"
 #include "plinwark_render/space.hpp"
@@ -1035,7 +1038,15 @@ Result open_data(CadApp& app, const std::string& data, const json::Value& params
     auto bytes = base64_decode(data);
     if (!bytes) return std::unexpected("invalid parameters for `open`: invalid base64");
     std::expected<plinwark_doc::Drawing, std::string> read = std::unexpected(std::string());
-    if (ext != "dxf") {
+    if (ext == "brenk") {
+        auto drawing = plinwark_io::read(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), name);
+        if (drawing)
+            read = std::move(*drawing);
+        else
+            read =
+                std::unexpected(fmt::format("invalid parameters for `open`: {}: {}", name, drawing.error().message()));
+    } else if (ext != "dxf") {
         read =
             std::unexpected(fmt::format("invalid parameters for `open`: {}: unsupported file type `.{}`", name, ext));
     } else {
@@ -1052,6 +1063,17 @@ Result open_data(CadApp& app, const std::string& data, const json::Value& params
     return reply;
 }
 
+// A native project file read through the file-type dispatch.
+std::expected<plinwark_doc::Drawing, std::string> read_project(const std::string& path) {
+    // One byte past the project limit, so that the reader names it.
+    auto bytes = plinwark_support::fs::read_file(path, plinwark_io::project::MAX_BYTES + 1);
+    if (!bytes) return std::unexpected(fmt::format("open: {}", bytes.error().message()));
+    auto drawing = plinwark_io::read(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), path);
+    if (!drawing) return std::unexpected(fmt::format("open: {}: {}", path, drawing.error().message()));
+    return std::move(*drawing);
+}
+
 Result app_open(CadApp& app, const json::Value& params) {
     const json::Value* given = member(params, "path");
     if (given == nullptr || !given->is_string())
@@ -1062,7 +1084,7 @@ Result app_open(CadApp& app, const json::Value& params) {
         return std::unexpected(fmt::format("invalid parameters for `open`: `path` or `data` (base64) is required"));
     if (uni::ascii_lower(std::filesystem::path(*path).filename().string()).ends_with(".lsp"))
         return std::unexpected(not_available("Loading Lisp files"));
-    auto reply = app.adopt_opened(*path, read_drawing(*path));
+    auto reply = app.adopt_opened(*path, extension_of(*path) == "brenk" ? read_project(*path) : read_drawing(*path));
     app.opened(reply);
     return reply;
 }
@@ -1123,7 +1145,7 @@ Result save_as(CadApp& app, const std::string& path, std::string_view command, c
     if (ext == "brenk" && options.version)
         return std::unexpected(fmt::format(
             "invalid parameters for `{}`: DXF/DWG versions do not apply to .brenk native projects", command));
-    if (ext != "dxf")
+    if (ext != "dxf" && ext != "brenk")
         return std::unexpected(fmt::format("invalid parameters for `{}`: {}", command,
                                            not_available(fmt::format("Saving as .{}", ext.empty() ? "(none)" : ext))));
     if (doc.drawing->refedit)
@@ -1142,14 +1164,18 @@ Result save_as(CadApp& app, const std::string& path, std::string_view command, c
         if (v == nullptr || v->if_str() == nullptr || *v->if_str() != options.version->code())
             written.make_mut().header.set_str("$ACADVER", options.version->code());
     }
-    // Records only the native project can hold are never written where they
-    // could not be read back.
-    if (auto clear = plinwark_io::exact_cut::vector_boundary::require_export_clear(*written, path); !clear)
-        return std::unexpected(fmt::format("invalid parameters for `{}`: {}", command, clear.error().message()));
-    const auto left_out = plinwark_io::dxf_write::left_out(*written);
-    const auto id = static_cast<std::uint8_t>(version.id());
-    const std::string bytes = options.binary ? plinwark_io::dxf_write::write_binary(*written, id)
-                                             : plinwark_io::dxf_write::write_ascii(*written, id);
+    // The file-type dispatch runs the gates first: records only the native
+    // project can hold are never written where they could not be read back.
+    plinwark_io::WriteAsOptions as;
+    as.binary = options.binary;
+    as.version = version;
+    auto encoded = ext == "brenk" ? plinwark_io::write_framed(*written, path, std::nullopt)
+                                  : plinwark_io::write_with(*written, path, as);
+    if (!encoded)
+        return std::unexpected(fmt::format("invalid parameters for `{}`: {}", command, encoded.error().message()));
+    const std::string& bytes = *encoded;
+    const auto left_out =
+        ext == "brenk" ? std::vector<plinwark_io::dxf_write::LeftOut>{} : plinwark_io::dxf_write::left_out(*written);
     if (auto w = plinwark_support::fs::write_file_atomic(path, bytes, std::filesystem::perms(0644)); !w) {
         const std::string reason = w.error().code() ? w.error().code().message() : w.error().message();
         return std::unexpected(fmt::format("invalid parameters for `save`: {}: {}", path, reason));

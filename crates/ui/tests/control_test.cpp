@@ -399,6 +399,40 @@ TEST(ControlHandle, SaveWritesDxfAndBindsTheDocument) {
     fs::remove_all(dir);
 }
 
+TEST(ControlHandle, SaveAndOpenANativeProject) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("plinwark-control-brenk-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "plan.brenk").string();
+    App a;
+    a.result("engine.execute", R"({"command":"line","params":{"points":[[0,0],[10,10]]}})");
+
+    const json::Value saved = a.result("app.save", R"({"path":")" + path + R"("})");
+    EXPECT_EQ(json::print(saved), R"({"bytes":)" + std::to_string(fs::file_size(path)) + R"(,"path":")" + path + R"("})");
+    auto text = plinwark_support::fs::read_file(path, 1 << 26);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->starts_with(R"({"format":"tarko-brenk-project","version":1,)")) << text->substr(0, 60);
+    const json::Value doc = a.app.session.summary().find("documents")->as_array()[0];
+    EXPECT_FALSE(doc.find("dirty")->as_bool());
+    EXPECT_EQ(doc.find("title")->as_string(), "plan.brenk");
+
+    // Opened by path and as base64 data: the same drawing again.
+    const plinwark_doc::Drawing drawn = *a.app.session.drawing();
+    a.result("app.open", R"({"path":")" + path + R"("})");
+    EXPECT_EQ(*a.app.session.drawing(), drawn);
+    a.result("app.open",
+             R"({"name":"copy.brenk","data":")" + control::base64({text->begin(), text->end()}) + R"("})");
+    EXPECT_EQ(*a.app.session.drawing(), drawn);
+    EXPECT_EQ(a.app.session.documents().size(), 3u);
+
+    const json::Value broken = *json::parse(a.call("app.open", R"({"name":"bad.brenk","data":"e30="})"));
+    EXPECT_EQ(broken.find("error")->as_string(),
+              "invalid parameters for `open`: bad.brenk: Brenk project: invalid project header: missing field "
+              "`format` at line 1 column 1");
+    fs::remove_all(dir);
+}
+
 TEST(ControlHandle, ScreenshotIsEncodedOrStored) {
     App a;
     const json::Value v = control::save_screenshot(a.app.session, std::nullopt, 2, 1, {33, 40, 48, 255, 0, 0, 0, 255});

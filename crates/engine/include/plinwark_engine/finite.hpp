@@ -48,7 +48,10 @@ using Check = plinwark_support::json::FiniteCheck;
 // The project writer's number check of a whole drawing: the first number
 // that is not finite refuses with "non-finite number", the first whose
 // magnitude exceeds 1e12 with "native project numeric magnitude exceeds 1e12
-// drawing units". Nothing when every number passes.
+// drawing units". The header is held to its own rule first: its extents
+// (EXTMIN, EXTMAX, PEXTMIN, PEXTMAX) may be of any finite size, and a
+// failing header value is the one reported. Nothing when every number
+// passes.
 [[nodiscard]] std::optional<std::string> check(const Drawing& drawing);
 
 inline constexpr double MAX_PROJECT_MAGNITUDE = 1e12;

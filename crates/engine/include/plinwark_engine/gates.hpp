@@ -90,7 +90,8 @@ private:
 // Checks, without writing, that the drawing can be stored as a complete
 // native project: every number finite and within 1e12, the project's work
 // and nesting limits, and its 64 MiB size. The refusal text names the
-// limit.
+// limit. Once start-up has filled the persistence slot (cmd/file/io.hpp),
+// the native project's own check answers instead.
 [[nodiscard]] std::expected<void, std::string> check_persistence_envelope(const Drawing& drawing);
 
 // ---- admission checks
