@@ -29,6 +29,7 @@
 #include "plinwark_ui/cad_app.hpp"
 #include "storage.hpp"
 #include "test_hook.hpp"
+#include "workspace.hpp"
 
 namespace plinwark {
 
@@ -369,6 +370,8 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
 
     // The application creator.
     auto app = std::make_unique<plinwark_ui::CadApp>(plinwark_engine::Session::empty(), host);
+    workspace::Workspace layout = workspace::Workspace::start(
+        config ? std::optional<std::filesystem::path>(*config / "workspace.json") : std::nullopt, *app);
     Storage storage;
     if (config) {
         std::string warning;
@@ -439,7 +442,9 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         rewrite_tab(frame);
         ImGui::NewFrame();
         app->logic(frame);
+        layout.persist(*app, false);
         app->draw(frame);
+        layout.persist(*app, false);
         ImGui::Render();
         int fbw = 0;
         int fbh = 0;
@@ -463,6 +468,7 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
             break;
         }
     }
+    layout.persist(*app, true);
     save();
     // Let the reply to a quit request reach its client before the process
     // ends.
