@@ -285,6 +285,9 @@ void CadApp::logic(input::FrameInput& input) {
     }
     take_control_requests();
     finish_opening();
+    // The overlay's seconds advance, and finished readings are collected,
+    // even while nothing else happens.
+    if (opening.pending() && host.repaint_after) host.repaint_after(std::chrono::milliseconds(50));
     if (!injected.empty() && host.repaint) host.repaint();
     settle_screenshots();
     if (auto fault = gpu_faults->take()) set_status("Graphics error: " + fault->text);

@@ -79,6 +79,30 @@ void file_tabs(CadApp& app) {
     if (const auto* doc = app.session.active_doc()) app.shown_tab = doc->uid;
 }
 
+// The opening overlay: a framed row with a spinner and the line naming the
+// file being read, at the top centre of the window.
+void opening_overlay(CadApp& app) {
+    const auto text = app.opening.overlay_text(std::chrono::steady_clock::now());
+    if (!text) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, 64.0f}, ImGuiCond_Always, {0.5f, 0.0f});
+    ImGui::Begin("##zu_opening", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    const float r = ImGui::GetTextLineHeight() * 0.4f;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 centre{at.x + r + 1, at.y + ImGui::GetTextLineHeight() * 0.5f};
+    const double t = ImGui::GetTime();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->PathArcTo(centre, r, static_cast<float>(t * 6.0), static_cast<float>(t * 6.0 + 4.2), 16);
+    dl->PathStroke(ImGui::GetColorU32(ImGuiCol_Text), 0, 2.0f);
+    ImGui::Dummy({2 * r + 2, ImGui::GetTextLineHeight()});
+    ImGui::SameLine();
+    ImGui::TextUnformatted(text->c_str());
+    record_item(app, *text, "text");
+    ImGui::End();
+}
+
 }  // namespace
 
 void CadApp::draw(const input::FrameInput& input) {
@@ -116,6 +140,7 @@ void CadApp::draw(const input::FrameInput& input) {
         dl->AddText({8, bottom + 4}, IM_COL32(215, 219, 224, 255), text.c_str());
     }
     ImGui::End();
+    opening_overlay(*this);
     last_draw_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
