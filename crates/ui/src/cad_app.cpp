@@ -75,7 +75,7 @@ UiResult CadApp::run_ui_command(std::string_view name, const json::Value& params
         return json::Value(nullptr);
     }
     if (name == "ui.quit") {
-        quit_requested = true;
+        if (!request_quit_with_mode(false)) quit_requested = true;
         return json::Value(nullptr);
     }
     // Interface commands of parts this build does not have yet.
@@ -278,10 +278,9 @@ void CadApp::logic(input::FrameInput& input) {
     if (input.close_requested) {
         lg::log(lg::Level::Info, "plinwark_ui",
                 fmt::format("Window close gate (confirmed={}, requested={})", quit_confirmed, quit_requested));
-        // The close flow (unsaved drawings, running work) is not part of
-        // this build: a close request quits.
-        quit_requested = true;
-        quit_confirmed = true;
+        // The window closes once every drawing consents; otherwise the
+        // close flow has taken the request over.
+        if (!request_quit_with_mode(false)) quit_requested = true;
     }
     take_control_requests();
     finish_opening();

@@ -1222,10 +1222,12 @@ Result app_quit(CadApp& app, const json::Value& params) {
         if (!f->is_bool()) return std::unexpected("`force` must be true or false");
         force = f->as_bool();
     }
-    // The close flow that asks about unsaved drawings is not part of this
-    // build, so a quit without force quits as well.
-    app.quit_requested = true;
-    if (force) app.quit_confirmed = true;
+    if (force) {
+        app.quit_requested = true;
+        app.quit_confirmed = true;
+    } else if (!app.request_quit_with_mode(false)) {
+        app.quit_requested = true;
+    }
     if (app.host.repaint) app.host.repaint();
     json::Value v = json::Value::object();
     v.set("quitting", app.quit_requested);
@@ -1363,6 +1365,12 @@ Outcome handle(CadApp& app, const std::string& method, const json::Value& params
         return std::unexpected(fmt::format("{} is not available yet", method));
     }();
     return Reply{r ? ok(std::move(*r)) : error(r.error())};
+}
+
+json::Value reply_of(CadApp& app, const std::string& method, const json::Value& params) {
+    Outcome outcome = handle(app, method, params);
+    if (auto* reply = std::get_if<Reply>(&outcome)) return std::move(reply->value);
+    return error("a screenshot waits for a presented frame");
 }
 
 }  // namespace plinwark_ui::control

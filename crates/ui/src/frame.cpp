@@ -64,10 +64,13 @@ void file_tabs(CadApp& app) {
     if (docs.empty() || !ImGui::BeginTabBar("##files")) return;
     const std::size_t active = app.session.active_index();
     std::optional<std::size_t> chosen;
+    std::optional<std::size_t> closed;
     for (std::size_t i = 0; i < docs.size(); ++i) {
         const bool must_select = i == active && app.shown_tab != docs[i].uid;
         const std::string label = fmt::format("{}##{}", docs[i].name, docs[i].uid);
-        const bool open = ImGui::BeginTabItem(label.c_str(), nullptr, must_select ? ImGuiTabItemFlags_SetSelected : 0);
+        bool keep = true;
+        const bool open = ImGui::BeginTabItem(label.c_str(), &keep, must_select ? ImGuiTabItemFlags_SetSelected : 0);
+        if (!keep) closed = i;
         record_item(app, docs[i].name, "tab", true, i == active);
         if (open) {
             if (!must_select && i != active && app.shown_tab == docs[active].uid) chosen = i;
@@ -76,6 +79,9 @@ void file_tabs(CadApp& app) {
     }
     ImGui::EndTabBar();
     if (chosen) app.session.activate(*chosen);
+    // The tab's close button goes through the close flow, which asks about
+    // unsaved changes.
+    if (closed) app.request_close(*closed);
     if (const auto* doc = app.session.active_doc()) app.shown_tab = doc->uid;
 }
 
@@ -101,6 +107,50 @@ void opening_overlay(CadApp& app) {
     ImGui::TextUnformatted(text->c_str());
     record_item(app, *text, "text");
     ImGui::End();
+}
+
+// A button recorded for the control channel; whether it was pressed.
+bool button(CadApp& app, const char* label) {
+    const bool pressed = ImGui::Button(label);
+    record_item(app, label, "button");
+    return pressed;
+}
+
+// The close prompt: asks about the drawing the close flow is at, or moves
+// the flow on.
+void close_prompt(CadApp& app) {
+    if (!app.closing) return;
+    const auto index = app.closing->asking ? app.document_index(*app.closing->asking) : std::nullopt;
+    if (!index) {
+        app.advance_close();
+        return;
+    }
+    const std::string title = fmt::format("{}###zu_close_prompt", closing::TITLE);
+    if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+    if (!ImGui::BeginPopupModal(title.c_str(), nullptr,
+                                ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+        return;
+    std::optional<CloseAnswer> answer;
+    const std::string question = fmt::format("Save changes to {}?", app.session.documents()[*index].name);
+    ImGui::TextUnformatted(question.c_str());
+    record_item(app, question, "text");
+    const std::string_view body = app.closing->restart ? closing::RESTART_BODY : closing::BODY;
+    ImGui::TextUnformatted(body.data(), body.data() + body.size());
+    ImGui::Spacing();
+    if (button(app, "Save")) answer = CloseAnswer::Save;
+    ImGui::SameLine();
+    if (button(app, "Cancel")) answer = CloseAnswer::Cancel;
+    ImGui::SameLine();
+    if (button(app, "Don't Save")) answer = CloseAnswer::DontSave;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) answer = CloseAnswer::Cancel;
+    if (answer) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    if (answer) {
+        app.answer_close(*answer);
+        if (app.host.repaint) app.host.repaint();
+    }
 }
 
 }  // namespace
@@ -141,6 +191,7 @@ void CadApp::draw(const input::FrameInput& input) {
     }
     ImGui::End();
     opening_overlay(*this);
+    close_prompt(*this);
     last_draw_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 

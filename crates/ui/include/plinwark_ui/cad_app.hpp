@@ -21,11 +21,12 @@
 
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
-#include "plinwark_ui/grip_dyn.hpp"
 #include "plinwark_ui/canvas/state.hpp"
+#include "plinwark_ui/closing.hpp"
 #include "plinwark_ui/cmdline/cmdline.hpp"
 #include "plinwark_ui/control.hpp"
 #include "plinwark_ui/gpu/frame.hpp"
+#include "plinwark_ui/grip_dyn.hpp"
 #include "plinwark_ui/input.hpp"
 #include "plinwark_ui/opening.hpp"
 #include "plinwark_ui/prefs.hpp"
@@ -78,9 +79,13 @@ public:
     Opening opening;
     std::optional<gpu::FrameCap> frame_cap;
     std::shared_ptr<gpu::GpuFaults> gpu_faults = std::make_shared<gpu::GpuFaults>();
-    // The close gate.
+    // The close gate: a quit is asked for; consent to close was given.
     bool quit_requested = false;
     bool quit_confirmed = false;
+    // The close or quit under way.
+    std::optional<Closing> closing;
+    // What the close prompt's Save answer saves with.
+    std::shared_ptr<SaveService> saver = drawing_file_saver();
     double last_draw_ms = 0;
     // ---- control channel
     // Requests from the control server, when it runs.
@@ -146,6 +151,32 @@ public:
     std::expected<plinwark_support::json::Value, std::string> adopt_read(
         const std::string& name, std::optional<std::filesystem::path> path,
         std::expected<plinwark_doc::Drawing, std::string> read);
+
+    // ---- closing and quitting (closing.cpp)
+    // Closes the drawings of these ids, asking about changed ones; ignored
+    // while a flow runs or work must finish first.
+    void begin_close(std::vector<std::uint64_t> ids);
+    // Closes one drawing (the active one without an index).
+    void request_close(std::optional<std::size_t> index);
+    void request_close_all();
+    // Closes every drawing but the one at `keep`.
+    void request_close_others(std::size_t keep);
+    // Asks to quit (or to restart for an update): true while the quit is
+    // not allowed yet (refused, deferred or being asked about), false when
+    // the window may close now.
+    bool request_quit_with_mode(bool restart);
+    // True when a close or quit must wait for running work; the user has
+    // been told why.
+    bool defer_close_for_document_work();
+    // Takes as many steps of the flow as can be taken now.
+    void advance_close();
+    // The prompt's answer about the drawing asked about.
+    void answer_close(CloseAnswer answer);
+    void close_front(std::size_t index);
+    void close_or_withdraw(std::size_t index);
+    [[nodiscard]] std::optional<std::size_t> document_index(std::uint64_t uid) const;
+    [[nodiscard]] bool drawing_tool_active() const;
+    [[nodiscard]] bool scan_being_added() const;
 
     // ---- menu bar
     // Runs a chosen menu item.
