@@ -379,6 +379,13 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         if (!warning.empty()) lg::log(lg::Level::Warn, "plinwark", fmt::format("storage: {}", warning));
     }
     if (auto prefs = storage.get("plinwark.prefs")) app->load_prefs(*prefs);
+    if (auto settings = storage.get("plinwark.autosave"))
+        plinwark_ui::autosave::load_prefs(app->session.environment().preferences(), *settings);
+    if (config) app->enable_autosave(*config / "autosave");
+    // For tests of the whole program: every change is autosaved in its frame.
+    if (const char* every = std::getenv("PLINWARK_TEST_AUTOSAVE_EVERY_FRAME");
+        every != nullptr && std::string_view(every) == "1")
+        app->autosave_every_frame = true;
     if (inputs.present_mode == PresentMode::NoVsync) app->frame_cap = plinwark_ui::gpu::FrameCap{};
     app->version = version_line();
     if (inputs.control_port) {
@@ -397,6 +404,7 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
     TestHook hook = TestHook::from_environment();
     auto save = [&] {
         storage.set("plinwark.prefs", app->prefs_json());
+        storage.set("plinwark.autosave", plinwark_ui::autosave::prefs_json(app->session.environment().preferences()));
         if (auto r = storage.flush(); !r) lg::log(lg::Level::Warn, "plinwark", fmt::format("storage: {}", r.error()));
     };
 
@@ -470,6 +478,7 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
     }
     layout.persist(*app, true);
     save();
+    app->shutdown_autosave();
     // Let the reply to a quit request reach its client before the process
     // ends.
     // Requests still queued are answered as not run.

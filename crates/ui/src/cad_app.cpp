@@ -289,7 +289,8 @@ void CadApp::logic(input::FrameInput& input) {
     if (opening.pending() && host.repaint_after) host.repaint_after(std::chrono::milliseconds(50));
     if (!injected.empty() && host.repaint) host.repaint();
     settle_screenshots();
-    if (auto fault = gpu_faults->take()) set_status("Graphics error: " + fault->text);
+    gpu_fault_tick();
+    autosave_tick();
     for (const std::string& path : input.dropped)
         if (!path.empty()) open_path(path);
 }

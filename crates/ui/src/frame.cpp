@@ -153,6 +153,78 @@ void close_prompt(CadApp& app) {
     }
 }
 
+// The drawings an earlier run left behind: Open, Discard, or Later.
+void recovery_window(CadApp& app) {
+    if (app.recovery.empty()) return;
+    const char* title = "Drawing Recovery###zu_drawing_recovery";
+    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+        return;
+    ImGui::TextUnformatted("TARKO Brenk did not close normally. These drawings were autosaved:");
+    std::optional<std::size_t> open;
+    std::optional<std::size_t> discard;
+    bool later = false;
+    if (ImGui::BeginTable("zu_recovery_list", 4, ImGuiTableFlags_SizingFixedFit)) {
+        for (std::size_t i = 0; i < app.recovery.size(); ++i) {
+            const auto& entry = app.recovery[i];
+            ImGui::PushID(static_cast<int>(i));
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(entry.drawing.c_str());
+            record_item(app, entry.drawing, "text");
+            ImGui::TableNextColumn();
+            const std::string when = autosave::time_and_size(entry);
+            ImGui::TextUnformatted(when.c_str());
+            record_item(app, when, "text");
+            ImGui::TableNextColumn();
+            if (button(app, "Open")) open = i;
+            ImGui::TableNextColumn();
+            if (button(app, "Discard")) discard = i;
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+    ImGui::TextUnformatted("Opened drawings have no file name: save them to keep them.");
+    if (button(app, "Later")) later = true;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Keep the files and ask again next time");
+    ImGui::EndPopup();
+    if (open) {
+        if (auto error = app.recover_item(*open)) app.set_status(*error);
+    } else if (discard) {
+        app.discard_item(*discard);
+    } else if (later) {
+        app.recovery.clear();
+    }
+    if ((open || discard || later) && app.host.repaint) app.host.repaint();
+}
+
+// The notice of a graphics fault, until it is dismissed.
+void gpu_notice_window(CadApp& app) {
+    if (!app.gpu_notice) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.3f}, ImGuiCond_Appearing, {0.5f, 0.0f});
+    ImGui::SetNextWindowContentSize({440, 0});
+    ImGui::Begin("Graphics error###zu_gpu_notice", nullptr,
+                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 440);
+    ImGui::TextUnformatted(autosave::notice_fault_text(*app.gpu_notice).c_str());
+    ImGui::TextUnformatted(autosave::notice_writes_text(*app.gpu_notice).c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    ImGui::TextUnformatted(
+        "Save your work and restart TARKO Brenk. Any completed recovery copies will be offered at the next start if "
+        "needed.");
+    ImGui::PopStyleColor();
+    if (ImGui::CollapsingHeader("Details")) ImGui::TextUnformatted(app.gpu_notice->text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 440 - ImGui::CalcTextSize("Dismiss").x -
+                         ImGui::GetStyle().FramePadding.x * 2);
+    const bool dismiss = button(app, "Dismiss");
+    ImGui::End();
+    if (dismiss) app.gpu_notice.reset();
+}
+
 }  // namespace
 
 void CadApp::draw(const input::FrameInput& input) {
@@ -192,6 +264,8 @@ void CadApp::draw(const input::FrameInput& input) {
     ImGui::End();
     opening_overlay(*this);
     close_prompt(*this);
+    recovery_window(*this);
+    gpu_notice_window(*this);
     last_draw_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 

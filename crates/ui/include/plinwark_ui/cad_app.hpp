@@ -30,6 +30,7 @@
 #include "plinwark_ui/input.hpp"
 #include "plinwark_ui/opening.hpp"
 #include "plinwark_ui/prefs.hpp"
+#include "plinwark_ui/recovery.hpp"
 
 namespace plinwark_ui {
 
@@ -86,6 +87,14 @@ public:
     std::optional<Closing> closing;
     // What the close prompt's Save answer saves with.
     std::shared_ptr<SaveService> saver = drawing_file_saver();
+    // ---- autosave (recovery.cpp)
+    std::unique_ptr<plinwark_engine::autosave::Autosaver> autosaver;
+    // The drawings an earlier run left behind, offered until each is opened
+    // or discarded or the user chooses Later.
+    std::vector<plinwark_engine::autosave::Recoverable> recovery;
+    std::optional<autosave::GpuNotice> gpu_notice;
+    // Tests of the whole program: every change is autosaved in its frame.
+    bool autosave_every_frame = false;
     double last_draw_ms = 0;
     // ---- control channel
     // Requests from the control server, when it runs.
@@ -177,6 +186,22 @@ public:
     [[nodiscard]] std::optional<std::size_t> document_index(std::uint64_t uid) const;
     [[nodiscard]] bool drawing_tool_active() const;
     [[nodiscard]] bool scan_being_added() const;
+
+    // ---- autosave and recovery (recovery.cpp)
+    // Switches autosave on (the folder when none is set), removes stale
+    // locks and lists what earlier runs left behind.
+    void enable_autosave(const std::filesystem::path& default_folder);
+    // Opens a recovery entry as an unsaved copy; the error text.
+    std::optional<std::string> recover_item(std::size_t index);
+    // Deletes a recovery entry's file.
+    void discard_item(std::size_t index);
+    // Once a frame: collect, plan and start recovery writes.
+    void autosave_tick();
+    // Turns a reported graphics fault into the notice, asking for recovery
+    // writes first.
+    void gpu_fault_tick();
+    // At exit: waits for the writes and removes this run's files.
+    void shutdown_autosave();
 
     // ---- menu bar
     // Runs a chosen menu item.
