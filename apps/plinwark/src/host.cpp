@@ -378,6 +378,7 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         storage = Storage::open(*config / Storage::FILE_NAME, &warning);
         if (!warning.empty()) lg::log(lg::Level::Warn, "plinwark", fmt::format("storage: {}", warning));
     }
+    if (auto profile = storage.get("plinwark.profile")) app->load_profile(*profile);
     if (auto prefs = storage.get("plinwark.prefs")) app->load_prefs(*prefs);
     if (auto settings = storage.get("plinwark.autosave"))
         plinwark_ui::autosave::load_prefs(app->session.environment().preferences(), *settings);
@@ -403,6 +404,7 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
 
     TestHook hook = TestHook::from_environment();
     auto save = [&] {
+        storage.set("plinwark.profile", app->profile_json());
         storage.set("plinwark.prefs", app->prefs_json());
         storage.set("plinwark.autosave", plinwark_ui::autosave::prefs_json(app->session.environment().preferences()));
         if (auto r = storage.flush(); !r) lg::log(lg::Level::Warn, "plinwark", fmt::format("storage: {}", r.error()));

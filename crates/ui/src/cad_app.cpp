@@ -78,6 +78,10 @@ UiResult CadApp::run_ui_command(std::string_view name, const json::Value& params
         if (!request_quit_with_mode(false)) quit_requested = true;
         return json::Value(nullptr);
     }
+    if (auto r = options::route(*this, name, params)) {
+        if (auto* v = std::get_if<json::Value>(&*r)) return std::move(*v);
+        return std::get<std::string>(*r);
+    }
     // Interface commands of parts this build does not have yet.
     if (name.starts_with("ui.")) {
         std::string text = not_available(fmt::format("The interface command \"{}\"", name));

@@ -29,6 +29,7 @@
 #include "plinwark_ui/grip_dyn.hpp"
 #include "plinwark_ui/input.hpp"
 #include "plinwark_ui/opening.hpp"
+#include "plinwark_ui/options.hpp"
 #include "plinwark_ui/prefs.hpp"
 #include "plinwark_ui/recovery.hpp"
 
@@ -70,6 +71,8 @@ public:
 
     plinwark_engine::Session session;
     UiState ui = UiState::defaults();
+    // Display colours, snap marker size and right-click timing.
+    options::Display display;
     spacemouse::Settings mouse;
     canvas::CanvasState canvas;
     cmdline::CmdLine command_line;
@@ -127,6 +130,9 @@ public:
     // ---- preferences
     [[nodiscard]] std::string prefs_json() const;
     void load_prefs(std::string_view text);
+    // The options profile stored under "plinwark.profile".
+    [[nodiscard]] std::string profile_json() const { return options::profile_json(*this); }
+    void load_profile(std::string_view text) { options::load_profile(*this, text); }
 
     // ---- status line
     // Stores the plain form of the message.
