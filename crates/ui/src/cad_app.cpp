@@ -78,6 +78,17 @@ UiResult CadApp::run_ui_command(std::string_view name, const json::Value& params
         if (!request_quit_with_mode(false)) quit_requested = true;
         return json::Value(nullptr);
     }
+    if (name == "ui.language") {
+        const json::Value* lang = params.is_object() ? params.find("lang") : nullptr;
+        if (lang == nullptr || !lang->is_string() || !i18n::is_preference(lang->as_string()))
+            return std::string("language must be auto, en, uk, pt-BR, de, es, cs, ru, fr, zh, it, ko, sv or ar");
+        ui.interface_language = lang->as_string();
+        // The interface shows English in this build, whatever the preference.
+        json::Value v = json::Value::object();
+        v.set("interfaceLanguage", ui.interface_language);
+        v.set("shown", "en");
+        return v;
+    }
     if (auto r = options::route(*this, name, params)) {
         if (auto* v = std::get_if<json::Value>(&*r)) return std::move(*v);
         return std::get<std::string>(*r);

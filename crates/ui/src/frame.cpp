@@ -12,6 +12,7 @@
 
 #include "canvas/show.hpp"
 #include "plinwark_support/json.hpp"
+#include "plinwark_ui/dialogs.hpp"
 
 namespace plinwark_ui {
 
@@ -262,6 +263,7 @@ void CadApp::draw(const input::FrameInput& input) {
         dl->AddText({8, bottom + 4}, IM_COL32(215, 219, 224, 255), text.c_str());
     }
     ImGui::End();
+    dialogs::show(*this);
     opening_overlay(*this);
     close_prompt(*this);
     recovery_window(*this);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plinwark_engine/session.hpp"
+#include "plinwark_ui/cad_app.hpp"
 #include "plinwark_ui/docking.hpp"
 #include "plinwark_ui/prefs.hpp"
 
@@ -96,6 +98,33 @@ TEST(UiStateRecord, ReadsWhatItWritesAndRefusesWrongTypes) {
     ASSERT_TRUE(partial);
     EXPECT_FALSE(partial->show_palettes);
     EXPECT_EQ(partial->toolset_tab, "Precision Sketch");
+}
+
+TEST(UiStateRecord, TheChannelOverlaysAndInspectsIt) {
+    plinwark_ui::CadApp app(plinwark_engine::Session::empty(), plinwark_ui::Host{});
+    struct Case {
+        const char* params;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {R"({"theme":"blue"})",
+         R"({"error":"unknown variant `blue`, expected one of `system`, `light`, `dark`","ok":false})"},
+        {R"({"showCommandLine":"x"})", R"({"error":"invalid type: string \"x\", expected a boolean","ok":false})"},
+        {R"({"docking":{"layout":{"root":null,"floating":[]}}})",
+         R"({"error":"The panel layout must contain its document view and bounded hidden panels","ok":false})"},
+    };
+    const json::Value before = app.ui.to_json();
+    for (const Case& c : cases) {
+        EXPECT_EQ(json::print(plinwark_ui::control::reply_of(app, "ui.set", parse(c.params))), c.reply);
+        EXPECT_EQ(app.ui.to_json(), before);
+    }
+    const json::Value ok =
+        plinwark_ui::control::reply_of(app, "ui.set", parse(R"({"showCommandLine":false,"dialog":"about","x":1})"));
+    EXPECT_EQ(json::print(*ok.find("result")->find("ignored")), R"(["x"])");
+    EXPECT_FALSE(app.ui.show_command_line);
+    EXPECT_EQ(app.ui.dialog, "about");
+    const json::Value inspect = plinwark_ui::control::reply_of(app, "ui.inspect", json::Value(nullptr));
+    EXPECT_EQ(*inspect.find("result")->find("state"), app.ui.to_json());
 }
 
 }  // namespace docking_test
