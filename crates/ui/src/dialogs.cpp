@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -229,6 +230,21 @@ void drafting_settings(CadApp& app, bool& open) {
         bool additional = (s.polarFlags & 4u) != 0;
         if (ImGui::Checkbox("Additional angles", &additional))
             s.polarFlags = additional ? s.polarFlags | 4u : s.polarFlags & ~4u;
+        ImGui::SameLine();
+        // The text being typed stays as it is until the field loses focus;
+        // every edit that reads replaces the list.
+        static std::optional<std::string> typing;
+        std::string text = typing.value_or(format_angle_list(s.polaraddang));
+        char buffer[256] = {};
+        std::copy_n(text.data(), std::min(text.size(), sizeof buffer - 1), buffer);
+        if (!additional) ImGui::BeginDisabled();
+        ImGui::SetNextItemWidth(140);
+        if (ImGui::InputText("##polaraddang", buffer, sizeof buffer)) {
+            typing = std::string(buffer);
+            if (auto list = parse_angle_list(*typing)) s.polaraddang = std::move(*list);
+        }
+        if (!ImGui::IsItemActive()) typing.reset();
+        if (!additional) ImGui::EndDisabled();
         ImGui::TextUnformatted("Object Snap Tracking Settings");
         tracking_options::flag(s.polarFlags, 2, false, "Track orthogonally only");
         tracking_options::flag(s.polarFlags, 2, true, "Track using all polar angle settings");
@@ -358,6 +374,33 @@ void drawing_units(CadApp& app, bool& open) {
 }
 
 }  // namespace
+
+std::string format_angle_list(const std::vector<double>& radians) {
+    std::string out;
+    for (double r : radians) {
+        double degrees = std::round(r * 180.0 / std::numbers::pi * 1e6) / 1e6;
+        if (degrees == 0) degrees = 0;  // no "-0"
+        out += fmt::format("{}{}", out.empty() ? "" : ";", degrees);
+    }
+    return out;
+}
+
+std::optional<std::vector<double>> parse_angle_list(std::string_view text) {
+    std::vector<double> out;
+    while (true) {
+        const auto semi = text.find(';');
+        const std::string piece(uni::trim(text.substr(0, semi)));
+        if (!piece.empty()) {
+            char* end = nullptr;
+            const double v = std::strtod(piece.c_str(), &end);
+            if (end != piece.c_str() + piece.size() || !std::isfinite(v) || out.size() == 10) return std::nullopt;
+            out.push_back(v * std::numbers::pi / 180.0);
+        }
+        if (semi == std::string_view::npos) break;
+        text.remove_prefix(semi + 1);
+    }
+    return out;
+}
 
 bool pick(const char* id, int& value, std::span<const std::pair<int, std::string>> choices) {
     std::string shown;

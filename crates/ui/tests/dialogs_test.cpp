@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <numbers>
 
 #include "plinwark_engine/session.hpp"
 #include "plinwark_ui/cad_app.hpp"
@@ -116,6 +117,32 @@ TEST(Dialogs, BlocksAndCommandListings) {
     EXPECT_EQ(dialogs::command_matches(h.app, "LINE"), lower);
     EXPECT_NE(std::ranges::find(lower, "line"), lower.end());
     EXPECT_EQ(dialogs::command_matches(h.app, "").size(), h.app.session.commands().command_specs().size());
+}
+
+TEST(Dialogs, AdditionalPolarAngles) {
+    const double deg = std::numbers::pi / 180.0;
+    struct Case {
+        const char* text;
+        std::optional<std::vector<double>> list;
+    };
+    const Case cases[] = {
+        {"45; ;30", std::vector<double>{45 * deg, 30 * deg}},
+        {"", std::vector<double>{}},
+        {";;", std::vector<double>{}},
+        {"45;x", std::nullopt},
+        {"1;2;3;4;5;6;7;8;9;10;11", std::nullopt},
+        {"22.5", std::vector<double>{22.5 * deg}},
+    };
+    for (const Case& c : cases) {
+        const auto got = dialogs::parse_angle_list(c.text);
+        ASSERT_EQ(got.has_value(), c.list.has_value()) << c.text;
+        if (!got) continue;
+        ASSERT_EQ(got->size(), c.list->size()) << c.text;
+        for (std::size_t i = 0; i < got->size(); ++i) EXPECT_NEAR((*got)[i], (*c.list)[i], 1e-12);
+    }
+    EXPECT_EQ(dialogs::format_angle_list({std::numbers::pi / 4, std::numbers::pi / 6}), "45;30");
+    EXPECT_EQ(dialogs::format_angle_list({22.5 * deg}), "22.5");
+    EXPECT_EQ(dialogs::format_angle_list({}), "");
 }
 
 TEST(Dialogs, TheRecoveryWindowListsAndLaterClosesIt) {

@@ -6,6 +6,7 @@
 // Units dialogs are drawn here. Needs a current ImGui frame.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ bool pick(const char* id, int& value, std::span<const std::pair<int, std::string
 // The block names the Blocks dialog lists: the active drawing's, in name
 // order, without those that begin with "*".
 [[nodiscard]] std::vector<std::string> listed_blocks(const CadApp& app);
+// The additional polar angles as the Drafting Settings field shows them:
+// degrees rounded to six decimals, joined by ";".
+[[nodiscard]] std::string format_angle_list(const std::vector<double>& radians);
+// Reads the field: numbers of degrees separated by ";", at most ten; none
+// for anything else.
+[[nodiscard]] std::optional<std::vector<double>> parse_angle_list(std::string_view text);
 // Inserts a block as the Blocks dialog does.
 void insert_block(CadApp& app, const std::string& name);
 
