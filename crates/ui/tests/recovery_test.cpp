@@ -124,6 +124,28 @@ TEST(Recovery, AKilledRunsDrawingsAreOfferedOpenedAndDiscarded) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST(Recovery, ASecondGraphicsFaultAddsItsRecoveryWrites) {
+    Folder f;
+    auto app = start(f);
+    app->session.new_drawing(false);
+    ASSERT_TRUE(app->session.cmdline("line 0,0 10,0 \r\n"));
+    app->gpu_faults->error("first");
+    app->gpu_fault_tick();
+    ASSERT_TRUE(app->gpu_notice);
+    EXPECT_EQ(app->gpu_notice->requested, 1u);
+    for (int i = 0; i < 500 && !app->autosaver->busy().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        app->autosave_tick();
+    }
+    ASSERT_TRUE(app->session.cmdline("line 0,0 0,10 \r\n"));
+    app->gpu_faults->error("second", true);
+    app->gpu_fault_tick();
+    EXPECT_EQ(app->gpu_notice->requested, 2u);
+    EXPECT_EQ(app->gpu_notice->text, "second");
+    EXPECT_TRUE(app->gpu_notice->device_lost);
+    app->shutdown_autosave();
+}
+
 TEST(Recovery, GraphicsFaultNotice) {
     CadApp app(plinwark_engine::Session::empty(), Host{});
     app.gpu_faults->error("GL error 0x0505");
