@@ -98,7 +98,8 @@ def main():
             if not inspect["busy"]["opening"]:
                 break
             seen.append(inspect["frame"])
-            time.sleep(0.1)
+            time.sleep(0.02)
+        print("frames seen while opening:", seen)
         assert len(seen) >= 2 and seen[-1] > seen[0], seen
         c.settle()
 
@@ -106,9 +107,19 @@ def main():
         assert len(elements) == 1 and re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d UTC · \d+ KB", elements[0]["label"]), \
             elements
         assert c.call("ui.elements", {"label": "Drawing1", "role": "text"})["elements"]
+        # A window that just appeared is laid out again in its next frame:
+        # click once the button stays where it is.
+        def button_at():
+            return [e["rect"] for e in c.call("ui.elements", {"label": "Open", "role": "button"})["elements"]]
+        where = button_at()
+        for _ in range(50):
+            c.settle()
+            now = button_at()
+            if now == where:
+                break
+            where = now
         c.call("ui.click", {"label": "Open", "role": "button"})
-        c.settle()
-        assert not c.call("ui.elements", {"contains": "UTC"})["elements"]
+        wait_for("the recovery window to close", lambda: not c.call("ui.elements", {"contains": "UTC"})["elements"])
         docs = c.call("ui.inspect")["session"]["documents"]
         # The recovered copy is the active tab: unsaved, without a file name.
         recovered = [d for d in docs if d["active"]]
