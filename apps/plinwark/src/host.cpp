@@ -29,6 +29,7 @@
 #include "plinwark_ui/cad_app.hpp"
 #include "storage.hpp"
 #include "test_hook.hpp"
+#include "workspace.hpp"
 
 namespace plinwark {
 
@@ -369,13 +370,23 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
 
     // The application creator.
     auto app = std::make_unique<plinwark_ui::CadApp>(plinwark_engine::Session::empty(), host);
+    workspace::Workspace layout = workspace::Workspace::start(
+        config ? std::optional<std::filesystem::path>(*config / "workspace.json") : std::nullopt, *app);
     Storage storage;
     if (config) {
         std::string warning;
         storage = Storage::open(*config / Storage::FILE_NAME, &warning);
         if (!warning.empty()) lg::log(lg::Level::Warn, "plinwark", fmt::format("storage: {}", warning));
     }
+    if (auto profile = storage.get("plinwark.profile")) app->load_profile(*profile);
     if (auto prefs = storage.get("plinwark.prefs")) app->load_prefs(*prefs);
+    if (auto settings = storage.get("plinwark.autosave"))
+        plinwark_ui::autosave::load_prefs(app->session.environment().preferences(), *settings);
+    if (config) app->enable_autosave(*config / "autosave");
+    // For tests of the whole program: every change is autosaved in its frame.
+    if (const char* every = std::getenv("PLINWARK_TEST_AUTOSAVE_EVERY_FRAME");
+        every != nullptr && std::string_view(every) == "1")
+        app->autosave_every_frame = true;
     if (inputs.present_mode == PresentMode::NoVsync) app->frame_cap = plinwark_ui::gpu::FrameCap{};
     app->version = version_line();
     if (inputs.control_port) {
@@ -393,7 +404,9 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
 
     TestHook hook = TestHook::from_environment();
     auto save = [&] {
+        storage.set("plinwark.profile", app->profile_json());
         storage.set("plinwark.prefs", app->prefs_json());
+        storage.set("plinwark.autosave", plinwark_ui::autosave::prefs_json(app->session.environment().preferences()));
         if (auto r = storage.flush(); !r) lg::log(lg::Level::Warn, "plinwark", fmt::format("storage: {}", r.error()));
     };
 
@@ -439,7 +452,9 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
         rewrite_tab(frame);
         ImGui::NewFrame();
         app->logic(frame);
+        layout.persist(*app, false);
         app->draw(frame);
+        layout.persist(*app, false);
         ImGui::Render();
         int fbw = 0;
         int fbh = 0;
@@ -463,7 +478,9 @@ std::expected<void, std::string> run_host(StartupInputs inputs, const std::optio
             break;
         }
     }
+    layout.persist(*app, true);
     save();
+    app->shutdown_autosave();
     // Let the reply to a quit request reach its client before the process
     // ends.
     // Requests still queued are answered as not run.

@@ -75,8 +75,23 @@ UiResult CadApp::run_ui_command(std::string_view name, const json::Value& params
         return json::Value(nullptr);
     }
     if (name == "ui.quit") {
-        quit_requested = true;
+        if (!request_quit_with_mode(false)) quit_requested = true;
         return json::Value(nullptr);
+    }
+    if (name == "ui.language") {
+        const json::Value* lang = params.is_object() ? params.find("lang") : nullptr;
+        if (lang == nullptr || !lang->is_string() || !i18n::is_preference(lang->as_string()))
+            return std::string("language must be auto, en, uk, pt-BR, de, es, cs, ru, fr, zh, it, ko, sv or ar");
+        ui.interface_language = lang->as_string();
+        // The interface shows English in this build, whatever the preference.
+        json::Value v = json::Value::object();
+        v.set("interfaceLanguage", ui.interface_language);
+        v.set("shown", "en");
+        return v;
+    }
+    if (auto r = options::route(*this, name, params)) {
+        if (auto* v = std::get_if<json::Value>(&*r)) return std::move(*v);
+        return std::get<std::string>(*r);
     }
     // Interface commands of parts this build does not have yet.
     if (name.starts_with("ui.")) {
@@ -278,16 +293,19 @@ void CadApp::logic(input::FrameInput& input) {
     if (input.close_requested) {
         lg::log(lg::Level::Info, "plinwark_ui",
                 fmt::format("Window close gate (confirmed={}, requested={})", quit_confirmed, quit_requested));
-        // The close flow (unsaved drawings, running work) is not part of
-        // this build: a close request quits.
-        quit_requested = true;
-        quit_confirmed = true;
+        // The window closes once every drawing consents; otherwise the
+        // close flow has taken the request over.
+        if (!request_quit_with_mode(false)) quit_requested = true;
     }
     take_control_requests();
     finish_opening();
+    // The overlay's seconds advance, and finished readings are collected,
+    // even while nothing else happens.
+    if (opening.pending() && host.repaint_after) host.repaint_after(std::chrono::milliseconds(50));
     if (!injected.empty() && host.repaint) host.repaint();
     settle_screenshots();
-    if (auto fault = gpu_faults->take()) set_status("Graphics error: " + fault->text);
+    gpu_fault_tick();
+    autosave_tick();
     for (const std::string& path : input.dropped)
         if (!path.empty()) open_path(path);
 }

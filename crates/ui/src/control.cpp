@@ -776,8 +776,29 @@ Result ui_inspect(CadApp& app) {
     v.set("frame", app.frame);
     v.set("queuedInput", static_cast<std::uint64_t>(app.injected.size()));
     v.set("session", app.session.summary());
+    v.set("state", app.ui.to_json());
     v.set("status", app.status ? json::Value(app.status->first) : json::Value(nullptr));
     v.set("window", window_state(app));
+    return v;
+}
+
+// Lays the request's members over the interface state; the state changes
+// only when the whole record reads and its docking workspace checks out.
+Result ui_set(CadApp& app, const json::Value& params) {
+    json::Value merged = app.ui.to_json();
+    json::Value ignored = json::Value::array();
+    for (const auto& [key, value] : params.as_object()) {
+        if (merged.find(key) == nullptr) ignored.push(key);
+        merged.set(key, value);
+    }
+    auto state = UiState::read(merged);
+    if (!state) return std::unexpected(state.error());
+    if (auto e = state->docking.validate()) return std::unexpected(*e);
+    app.ui = std::move(*state);
+    if (app.host.repaint) app.host.repaint();
+    json::Value v = json::Value::object();
+    v.set("ignored", std::move(ignored));
+    v.set("state", app.ui.to_json());
     return v;
 }
 
@@ -1248,10 +1269,12 @@ Result app_quit(CadApp& app, const json::Value& params) {
         if (!f->is_bool()) return std::unexpected("`force` must be true or false");
         force = f->as_bool();
     }
-    // The close flow that asks about unsaved drawings is not part of this
-    // build, so a quit without force quits as well.
-    app.quit_requested = true;
-    if (force) app.quit_confirmed = true;
+    if (force) {
+        app.quit_requested = true;
+        app.quit_confirmed = true;
+    } else if (!app.request_quit_with_mode(false)) {
+        app.quit_requested = true;
+    }
     if (app.host.repaint) app.host.repaint();
     json::Value v = json::Value::object();
     v.set("quitting", app.quit_requested);
@@ -1378,6 +1401,7 @@ Outcome handle(CadApp& app, const std::string& method, const json::Value& params
         if (method == "ui.render") return ui_render(app, params);
         if (method == "ui.elements") return ui_elements(app, params);
         if (method == "ui.inspect") return ui_inspect(app);
+        if (method == "ui.set") return ui_set(app, params);
         if (method == "ui.menu.list") return ui_menu_list(app);
         if (method == "ui.menu.invoke") return ui_menu_invoke(app, params);
         if (method == "ui.resize") return ui_resize(app, params);
@@ -1389,6 +1413,12 @@ Outcome handle(CadApp& app, const std::string& method, const json::Value& params
         return std::unexpected(fmt::format("{} is not available yet", method));
     }();
     return Reply{r ? ok(std::move(*r)) : error(r.error())};
+}
+
+json::Value reply_of(CadApp& app, const std::string& method, const json::Value& params) {
+    Outcome outcome = handle(app, method, params);
+    if (auto* reply = std::get_if<Reply>(&outcome)) return std::move(reply->value);
+    return error("a screenshot waits for a presented frame");
 }
 
 }  // namespace plinwark_ui::control

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "plinwark_dxf/version.hpp"
 #include "plinwark_support/unicode.hpp"
 
@@ -185,6 +187,188 @@ void remember_recent(std::vector<std::string>& list, const std::string& path) {
     std::erase(list, path);
     list.insert(list.begin(), path);
     if (list.size() > RECENT_FILES) list.resize(RECENT_FILES);
+}
+
+}  // namespace plinwark_ui
+
+namespace plinwark_ui {
+
+namespace {
+
+// How the record reader names a value it did not expect.
+std::string unexpected_value(const json::Value& v) {
+    switch (v.type()) {
+        case json::Value::Type::Null:
+            return "null";
+        case json::Value::Type::Bool:
+            return fmt::format("boolean `{}`", v.as_bool());
+        case json::Value::Type::UInt:
+            return fmt::format("integer `{}`", v.as_uint());
+        case json::Value::Type::Int:
+            return fmt::format("integer `{}`", v.as_int());
+        case json::Value::Type::Float:
+            return fmt::format("floating point `{}`", json::print(v));
+        case json::Value::Type::String:
+            return fmt::format("string {}", json::print(v));
+        case json::Value::Type::Array:
+            return "sequence";
+        case json::Value::Type::Object:
+            return "map";
+    }
+    return "value";
+}
+
+std::string invalid_type(const json::Value& v, std::string_view expected) {
+    return fmt::format("invalid type: {}, expected {}", unexpected_value(v), expected);
+}
+
+json::Value string_list(const std::vector<std::string>& list) {
+    json::Value a = json::Value::array();
+    for (const auto& s : list) a.push(s);
+    return a;
+}
+
+std::expected<std::vector<std::string>, std::string> read_string_list(const json::Value& v) {
+    if (!v.is_array()) return std::unexpected(invalid_type(v, "a sequence"));
+    std::vector<std::string> out;
+    for (const json::Value& e : v.as_array()) {
+        if (!e.is_string()) return std::unexpected(invalid_type(e, "a string"));
+        out.push_back(e.as_string());
+    }
+    return out;
+}
+
+template <typename E, std::size_t N>
+std::expected<E, std::string> read_variant(const json::Value& v, const E (&all)[N]) {
+    if (!v.is_string()) return std::unexpected(invalid_type(v, "a string"));
+    std::string names;
+    for (E e : all) {
+        if (v.as_string() == name_of(e)) return e;
+        names += fmt::format("{}`{}`", names.empty() ? "" : ", ", name_of(e));
+    }
+    return std::unexpected(fmt::format("unknown variant `{}`, expected one of {}", v.as_string(), names));
+}
+
+}  // namespace
+
+std::string_view name_of(theme::ThemePref p) { return theme::name(p); }
+std::string_view name_of(animation::AnimationPref p) { return animation::name(p); }
+std::string_view name_of(SaveFormat f) { return name(f); }
+
+json::Value UiState::to_json() const {
+    json::Value v = json::Value::object();
+    v.set("animations", std::string(animation::name(animations)));
+    v.set("collapsedGroups", string_list(collapsed_groups));
+    v.set("dialog", dialog ? json::Value(*dialog) : json::Value(nullptr));
+    v.set("docking", docking.to_json());
+    v.set("hiddenTools", string_list(hidden_tools));
+    v.set("historyLines", static_cast<std::uint64_t>(history_lines));
+    v.set("inWindowMenu", in_window_menu);
+    v.set("interfaceLanguage", interface_language);
+    v.set("layerListPreferenceSet", layer_list_preference_set);
+    v.set("propertiesAll", properties_all);
+    v.set("recentFiles", string_list(recent_files));
+    v.set("saveFormat", std::string(name(save_format)));
+    v.set("saveVersion", save_version);
+    v.set("showCommandLine", show_command_line);
+    v.set("showFileTabs", show_file_tabs);
+    v.set("showLayerList", show_layer_list);
+    v.set("showPalettes", show_palettes);
+    v.set("showStatusBar", show_status_bar);
+    v.set("showToolbar", show_toolbar);
+    v.set("showToolsets", show_toolsets);
+    v.set("showUcsIcon", show_ucs_icon);
+    v.set("showViewcube", show_viewcube);
+    v.set("startTab", start_tab);
+    v.set("systemCursor", system_cursor);
+    v.set("theme", std::string(theme::name(theme)));
+    v.set("toolsetTab", toolset_tab);
+    return v;
+}
+
+std::expected<UiState, std::string> UiState::read(const json::Value& v) {
+    if (!v.is_object()) return std::unexpected(invalid_type(v, "struct UiState"));
+    UiState s = defaults();
+    const std::pair<std::string_view, bool UiState::*> flags[] = {
+        {"showToolsets", &UiState::show_toolsets},    {"showPalettes", &UiState::show_palettes},
+        {"showToolbar", &UiState::show_toolbar},      {"showFileTabs", &UiState::show_file_tabs},
+        {"showStatusBar", &UiState::show_status_bar}, {"showCommandLine", &UiState::show_command_line},
+        {"showViewcube", &UiState::show_viewcube},    {"showUcsIcon", &UiState::show_ucs_icon},
+        {"showLayerList", &UiState::show_layer_list}, {"layerListPreferenceSet", &UiState::layer_list_preference_set},
+        {"systemCursor", &UiState::system_cursor},    {"propertiesAll", &UiState::properties_all},
+        {"inWindowMenu", &UiState::in_window_menu},   {"startTab", &UiState::start_tab},
+    };
+    const std::pair<std::string_view, std::string UiState::*> texts[] = {
+        {"interfaceLanguage", &UiState::interface_language},
+        {"toolsetTab", &UiState::toolset_tab},
+        {"saveVersion", &UiState::save_version},
+    };
+    const std::pair<std::string_view, std::vector<std::string> UiState::*> lists[] = {
+        {"collapsedGroups", &UiState::collapsed_groups},
+        {"hiddenTools", &UiState::hidden_tools},
+        {"recentFiles", &UiState::recent_files},
+    };
+    if (const json::Value* d = v.find("docking")) {
+        auto w = docking::Workspace::read(*d);
+        if (!w) return std::unexpected(w.error());
+        s.docking = std::move(*w);
+    }
+    for (const auto& [key, field] : flags) {
+        const json::Value* m = v.find(key);
+        if (m == nullptr) continue;
+        if (!m->is_bool()) return std::unexpected(invalid_type(*m, "a boolean"));
+        s.*field = m->as_bool();
+    }
+    for (const auto& [key, field] : texts) {
+        const json::Value* m = v.find(key);
+        if (m == nullptr) continue;
+        if (!m->is_string()) return std::unexpected(invalid_type(*m, "a string"));
+        s.*field = m->as_string();
+    }
+    for (const auto& [key, field] : lists) {
+        const json::Value* m = v.find(key);
+        if (m == nullptr) continue;
+        auto list = read_string_list(*m);
+        if (!list) return std::unexpected(list.error());
+        s.*field = std::move(*list);
+    }
+    if (const json::Value* m = v.find("dialog"); m != nullptr) {
+        if (m->is_null())
+            s.dialog.reset();
+        else if (m->is_string())
+            s.dialog = m->as_string();
+        else
+            return std::unexpected(invalid_type(*m, "a string"));
+    }
+    if (const json::Value* m = v.find("historyLines"); m != nullptr) {
+        if (m->type() == json::Value::Type::Int)
+            return std::unexpected(fmt::format("invalid value: {}, expected u32", unexpected_value(*m)));
+        if (m->type() != json::Value::Type::UInt) return std::unexpected(invalid_type(*m, "u32"));
+        if (m->as_uint() > UINT32_MAX)
+            return std::unexpected(fmt::format("invalid value: {}, expected u32", unexpected_value(*m)));
+        s.history_lines = static_cast<std::uint32_t>(m->as_uint());
+    }
+    static constexpr theme::ThemePref THEMES[] = {theme::ThemePref::System, theme::ThemePref::Light,
+                                                  theme::ThemePref::Dark};
+    static constexpr animation::AnimationPref ANIMATIONS[] = {
+        animation::AnimationPref::System, animation::AnimationPref::On, animation::AnimationPref::Off};
+    static constexpr SaveFormat FORMATS[] = {SaveFormat::Dxf, SaveFormat::Dwg, SaveFormat::Brenk};
+    if (const json::Value* m = v.find("theme")) {
+        auto t = read_variant(*m, THEMES);
+        if (!t) return std::unexpected(t.error());
+        s.theme = *t;
+    }
+    if (const json::Value* m = v.find("animations")) {
+        auto a = read_variant(*m, ANIMATIONS);
+        if (!a) return std::unexpected(a.error());
+        s.animations = *a;
+    }
+    if (const json::Value* m = v.find("saveFormat")) {
+        auto f = read_variant(*m, FORMATS);
+        if (!f) return std::unexpected(f.error());
+        s.save_format = *f;
+    }
+    return s;
 }
 
 }  // namespace plinwark_ui

@@ -21,14 +21,17 @@
 
 #include "plinwark_engine/session.hpp"
 #include "plinwark_support/json.hpp"
-#include "plinwark_ui/grip_dyn.hpp"
 #include "plinwark_ui/canvas/state.hpp"
+#include "plinwark_ui/closing.hpp"
 #include "plinwark_ui/cmdline/cmdline.hpp"
 #include "plinwark_ui/control.hpp"
 #include "plinwark_ui/gpu/frame.hpp"
+#include "plinwark_ui/grip_dyn.hpp"
 #include "plinwark_ui/input.hpp"
 #include "plinwark_ui/opening.hpp"
+#include "plinwark_ui/options.hpp"
 #include "plinwark_ui/prefs.hpp"
+#include "plinwark_ui/recovery.hpp"
 
 namespace plinwark_ui {
 
@@ -68,6 +71,8 @@ public:
 
     plinwark_engine::Session session;
     UiState ui = UiState::defaults();
+    // Display colours, snap marker size and right-click timing.
+    options::Display display;
     spacemouse::Settings mouse;
     canvas::CanvasState canvas;
     cmdline::CmdLine command_line;
@@ -78,9 +83,21 @@ public:
     Opening opening;
     std::optional<gpu::FrameCap> frame_cap;
     std::shared_ptr<gpu::GpuFaults> gpu_faults = std::make_shared<gpu::GpuFaults>();
-    // The close gate.
+    // The close gate: a quit is asked for; consent to close was given.
     bool quit_requested = false;
     bool quit_confirmed = false;
+    // The close or quit under way.
+    std::optional<Closing> closing;
+    // What the close prompt's Save answer saves with.
+    std::shared_ptr<SaveService> saver = drawing_file_saver();
+    // ---- autosave (recovery.cpp)
+    std::unique_ptr<plinwark_engine::autosave::Autosaver> autosaver;
+    // The drawings an earlier run left behind, offered until each is opened
+    // or discarded or the user chooses Later.
+    std::vector<plinwark_engine::autosave::Recoverable> recovery;
+    std::optional<autosave::GpuNotice> gpu_notice;
+    // Tests of the whole program: every change is autosaved in its frame.
+    bool autosave_every_frame = false;
     double last_draw_ms = 0;
     // ---- control channel
     // Requests from the control server, when it runs.
@@ -113,6 +130,9 @@ public:
     // ---- preferences
     [[nodiscard]] std::string prefs_json() const;
     void load_prefs(std::string_view text);
+    // The options profile stored under "plinwark.profile".
+    [[nodiscard]] std::string profile_json() const { return options::profile_json(*this); }
+    void load_profile(std::string_view text) { options::load_profile(*this, text); }
 
     // ---- status line
     // Stores the plain form of the message.
@@ -146,6 +166,48 @@ public:
     std::expected<plinwark_support::json::Value, std::string> adopt_read(
         const std::string& name, std::optional<std::filesystem::path> path,
         std::expected<plinwark_doc::Drawing, std::string> read);
+
+    // ---- closing and quitting (closing.cpp)
+    // Closes the drawings of these ids, asking about changed ones; ignored
+    // while a flow runs or work must finish first.
+    void begin_close(std::vector<std::uint64_t> ids);
+    // Closes one drawing (the active one without an index).
+    void request_close(std::optional<std::size_t> index);
+    void request_close_all();
+    // Closes every drawing but the one at `keep`.
+    void request_close_others(std::size_t keep);
+    // Asks to quit (or to restart for an update): true while the quit is
+    // not allowed yet (refused, deferred or being asked about), false when
+    // the window may close now.
+    bool request_quit_with_mode(bool restart);
+    // True when a close or quit must wait for running work; the user has
+    // been told why.
+    bool defer_close_for_document_work();
+    // Takes as many steps of the flow as can be taken now.
+    void advance_close();
+    // The prompt's answer about the drawing asked about.
+    void answer_close(CloseAnswer answer);
+    void close_front(std::size_t index);
+    void close_or_withdraw(std::size_t index);
+    [[nodiscard]] std::optional<std::size_t> document_index(std::uint64_t uid) const;
+    [[nodiscard]] bool drawing_tool_active() const;
+    [[nodiscard]] bool scan_being_added() const;
+
+    // ---- autosave and recovery (recovery.cpp)
+    // Switches autosave on (the folder when none is set), removes stale
+    // locks and lists what earlier runs left behind.
+    void enable_autosave(const std::filesystem::path& default_folder);
+    // Opens a recovery entry as an unsaved copy; the error text.
+    std::optional<std::string> recover_item(std::size_t index);
+    // Deletes a recovery entry's file.
+    void discard_item(std::size_t index);
+    // Once a frame: collect, plan and start recovery writes.
+    void autosave_tick();
+    // Turns a reported graphics fault into the notice, asking for recovery
+    // writes first.
+    void gpu_fault_tick();
+    // At exit: waits for the writes and removes this run's files.
+    void shutdown_autosave();
 
     // ---- menu bar
     // Runs a chosen menu item.

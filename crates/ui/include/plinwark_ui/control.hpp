@@ -152,6 +152,9 @@ struct MethodInfo {
 
 // Runs one method inside the frame.
 [[nodiscard]] Outcome handle(CadApp& app, const std::string& method, const json::Value& params);
+// Runs a method that answers at once and gives its reply ({"ok":...}); a
+// screenshot, which waits for a frame, answers an error.
+[[nodiscard]] json::Value reply_of(CadApp& app, const std::string& method, const json::Value& params);
 
 // A screenshot of the window (8-bit RGBA, top row first) stored at the
 // path or encoded into the reply; answers the reply object.

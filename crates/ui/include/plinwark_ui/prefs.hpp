@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plinwark_support/json.hpp"
+#include "plinwark_ui/docking.hpp"
 
 namespace plinwark_ui {
 
@@ -57,13 +58,25 @@ struct Settings {
                                                                  const Settings& current);
 }  // namespace spacemouse
 
-// The interface state kept between runs (the members this build uses).
+// The interface state kept between runs.
 struct UiState {
+    docking::Workspace docking = docking::Workspace::defaults();
     std::string interface_language = "auto";
+    bool show_toolsets = true;
+    bool show_palettes = true;
+    bool show_toolbar = true;
     bool show_file_tabs = true;
     bool show_status_bar = true;
     bool show_command_line = true;
+    bool show_viewcube = true;
+    bool show_ucs_icon = true;
+    bool show_layer_list = true;
+    bool layer_list_preference_set = false;
     bool system_cursor = false;
+    std::string toolset_tab = "Precision Sketch";
+    std::vector<std::string> collapsed_groups;
+    std::vector<std::string> hidden_tools;
+    bool properties_all = true;
     bool in_window_menu = false;
     bool start_tab = false;
     std::optional<std::string> dialog;
@@ -76,7 +89,18 @@ struct UiState {
 
     // The defaults, with systemCursor from PLINWARK_SYSTEM_CURSOR.
     [[nodiscard]] static UiState defaults();
+
+    // The record as a JSON object with lower-camel-case keys.
+    [[nodiscard]] plinwark_support::json::Value to_json() const;
+    // Reads the record: a missing key takes the default's value, an unknown
+    // key is ignored, a value of the wrong type refuses the whole record.
+    [[nodiscard]] static std::expected<UiState, std::string> read(const plinwark_support::json::Value& v);
 };
+
+// The text form of each enumerated preference, as the record holds it.
+[[nodiscard]] std::string_view name_of(theme::ThemePref p);
+[[nodiscard]] std::string_view name_of(animation::AnimationPref p);
+[[nodiscard]] std::string_view name_of(SaveFormat f);
 
 // systemCursor's default for a value of PLINWARK_SYSTEM_CURSOR.
 [[nodiscard]] bool system_cursor_default(const char* value);

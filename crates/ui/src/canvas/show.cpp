@@ -244,7 +244,10 @@ void show(CadApp& app, Rect rect, const input::FrameInput& input) {
         if (app.session.active_doc() != nullptr) echo_error(app, app.session.zoom_extents());
     }
     dl->PushClipRect({rect.min_x, rect.min_y}, {rect.max_x, rect.max_y}, true);
-    dl->AddRectFilled({rect.min_x, rect.min_y}, {rect.max_x, rect.max_y}, MODEL_BG);
+    // The model background option replaces the built-in colour.
+    const auto& own_bg = app.display.model_background;
+    const ImU32 background = own_bg ? IM_COL32((*own_bg)[0], (*own_bg)[1], (*own_bg)[2], 255) : MODEL_BG;
+    dl->AddRectFilled({rect.min_x, rect.min_y}, {rect.max_x, rect.max_y}, background);
 
     const plinwark_engine::DocState* doc = app.session.active_doc();
     if (doc != nullptr) {
@@ -281,6 +284,8 @@ void show(CadApp& app, Rect rect, const input::FrameInput& input) {
             f.scissor[2] = static_cast<int>(rect.width() * fx);
             f.scissor[3] = static_cast<int>(rect.height() * fy);
             std::copy(std::begin(BG), std::end(BG), f.background);
+            if (own_bg)
+                for (std::size_t k = 0; k < 3; ++k) f.background[k] = static_cast<float>((*own_bg)[k]) / 255.0f;
             f.lineweights = app.session.settings().lwdisplay;
             // While the view moves, the image drawn last is shown moved and
             // scaled; it is drawn afresh once the view has been still.
