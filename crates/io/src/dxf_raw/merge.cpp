@@ -223,16 +223,15 @@ MergeReport finish(std::vector<Tag>& tags, const Drawing& drawing) {
     MergeReport report;
     const Foreign& f = *drawing.foreign;
 
-    // 1. Unknown handles, handles of the entities the writer leaves out, and
-    // own extended data.
+    // 1. Unknown handles, table handles, and own extended data.
     std::unordered_set<std::string> unknown_handles;
-    std::unordered_set<std::string> left_out_handles;
+    std::unordered_set<std::string> table_handles;
     OwnXdata own;
     each_entity(drawing, [&](const Entity& e) {
         if (e.kind.id() == KindId::Unknown)
             unknown_handles.insert(hex(e.handle.value));
         else if (e.kind.id() == KindId::Table)
-            left_out_handles.insert(hex(e.handle.value));
+            table_handles.insert(hex(e.handle.value));
         if (!e.common.xdata().empty()) own.try_emplace(e.handle.value, &e.common.xdata());
     });
 
@@ -355,11 +354,10 @@ MergeReport finish(std::vector<Tag>& tags, const Drawing& drawing) {
                     result = true;
                     break;
                 }
-                // Below an entity the writer leaves out (a table), the objects
+                // Below a table, the objects (its content and geometry records)
                 // are carried all the same: they hold what the drawing does
                 // not, and come back on the next read.
-                result =
-                    (unknown_handles.contains(owner) && written.contains(owner)) || left_out_handles.contains(owner);
+                result = (unknown_handles.contains(owner) && written.contains(owner)) || table_handles.contains(owner);
                 break;
             }
             for (auto& c : chain) decided.insert_or_assign(std::move(c), result);
