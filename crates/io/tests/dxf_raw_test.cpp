@@ -95,7 +95,7 @@ TEST(DxfRawMap, HandlesInPreservedData) {
     map.foreign = &f;
     map.objects = {"20", "21"};
     map.remap = {{"21", "500"}};
-    map.live = {"40"};
+    map.live = {0x40};
     EXPECT_EQ(map.get(""), "0");
     EXPECT_EQ(map.get("0"), "0");
     EXPECT_EQ(map.get("00"), "0");

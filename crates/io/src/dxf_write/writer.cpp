@@ -1595,13 +1595,8 @@ std::string_view version_text(std::uint8_t version) { return VERSION_TEXTS[std::
 // the data-store section for 2013 and later.
 static PreservedLeftOut merge_preserved(TagList& tags, const Drawing& d, std::uint8_t target_version) {
     if (!dxf_raw::has_preserved(d)) return {};
-    std::vector<Tag> list = tags.to_tags();
-    const auto report = dxf_raw::finish(list, d);
-    const std::uint64_t wide = dxf_raw::data_store(list, d, target_version >= R2013);
-    TagList merged;
-    merged.reserve(list.size());
-    for (const Tag& t : list) merged.push_back(t);
-    tags = std::move(merged);
+    const auto report = dxf_raw::finish(tags, d);
+    const std::uint64_t wide = dxf_raw::data_store(tags, d, target_version >= R2013);
     return PreservedLeftOut{report.unplaced_entities, report.objects_dropped, report.unnamed_classes,
                             report.wide_codes + wide};
 }
