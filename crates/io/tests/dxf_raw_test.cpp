@@ -366,9 +366,9 @@ TEST(DxfRawMerge, KeptObjectsNumberedAboveEveryWrittenHandle) {
 
 TEST(DxfRawMerge, ObjectsBelowAnEntityLeftOutAreCarried) {
     // The extension dictionary of an entity, a record in it and an object
-    // below that record. A table, which the writer leaves out, keeps all
-    // three (the dictionary then has no owner); a line, which the writer
-    // writes without them, keeps none.
+    // below that record. A table keeps all three (here the written list
+    // holds no table record, so the dictionary has no owner); a line, which
+    // the writer writes without them, keeps none.
     for (const bool table : {true, false}) {
         Drawing d = Drawing::bare();
         const auto h = d.add(plinwark_doc::Space::model(), ent::Common{},
