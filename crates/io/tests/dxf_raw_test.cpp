@@ -95,7 +95,7 @@ TEST(DxfRawMap, HandlesInPreservedData) {
     map.foreign = &f;
     map.objects = {"20", "21"};
     map.remap = {{"21", "500"}};
-    map.live = {"40"};
+    map.live = {0x40};
     EXPECT_EQ(map.get(""), "0");
     EXPECT_EQ(map.get("0"), "0");
     EXPECT_EQ(map.get("00"), "0");
@@ -366,9 +366,9 @@ TEST(DxfRawMerge, KeptObjectsNumberedAboveEveryWrittenHandle) {
 
 TEST(DxfRawMerge, ObjectsBelowAnEntityLeftOutAreCarried) {
     // The extension dictionary of an entity, a record in it and an object
-    // below that record. A table, which the writer leaves out, keeps all
-    // three (the dictionary then has no owner); a line, which the writer
-    // writes without them, keeps none.
+    // below that record. A table keeps all three (here the written list
+    // holds no table record, so the dictionary has no owner); a line, which
+    // the writer writes without them, keeps none.
     for (const bool table : {true, false}) {
         Drawing d = Drawing::bare();
         const auto h = d.add(plinwark_doc::Space::model(), ent::Common{},

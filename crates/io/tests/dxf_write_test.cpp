@@ -337,13 +337,13 @@ TEST(DxfWriteEntities, WrittenKindsReadBackAndTheOthersAreCounted) {
     add(ent::EntityKind{ent::Face3d{{{{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 1}}}, 3}});
     add(ent::EntityKind{ent::Tolerance{}});
     add(ent::EntityKind{ent::Table{}});
-    EXPECT_EQ(dw::left_out(d), (std::vector<dw::LeftOut>{{"table", 1}}));
+    // Every modelled kind is written now; only entities of unknown types go
+    // another way (the merge of preserved content).
+    EXPECT_EQ(dw::left_out(d), std::vector<dw::LeftOut>{});
     const Tags tags = dw::tags_for(d, dw::R2018, dw::R2018);
     const Drawing back = read_back(plinwark_dxf::write_ascii_as(tags, true));
     std::vector<ent::Entity> written;
-    for (const auto& e : d.model) {
-        if (e->kind.id() != ent::KindId::Table) written.push_back(*e);
-    }
+    for (const auto& e : d.model) written.push_back(*e);
     std::vector<ent::Entity> read;
     for (const auto& e : back.model) read.push_back(*e);
     EXPECT_EQ(read, written);

@@ -14,6 +14,7 @@
 #include "plinwark_render/paper.hpp"
 #include "plinwark_render/raster.hpp"
 #include "plinwark_render/space.hpp"
+#include "plinwark_render/table.hpp"
 
 namespace plinwark_ui {
 
@@ -40,6 +41,22 @@ std::optional<std::pair<double, double>> layout_sheet(const plinwark_doc::Drawin
     const auto s = plinwark_render::paper::sheet(d, layout);
     if (!s) return std::nullopt;
     return std::pair{s->size.x, s->size.y};
+}
+
+// A table as the renderer draws it, and the cells its merged cells cover.
+std::optional<dw::TableGeometry> rendered_table(const plinwark_doc::Drawing& d, const plinwark_doc::entity::Table& t) {
+    const auto g = plinwark_render::table::table_geometry(d, t);
+    dw::TableGeometry out;
+    out.fills.reserve(g.fills.size());
+    for (const auto& f : g.fills) out.fills.push_back(dw::TableFill{f.corners, f.color});
+    out.lines.reserve(g.lines.size());
+    for (const auto& l : g.lines) out.lines.push_back(dw::TableLine{l.from, l.to});
+    out.texts.reserve(g.texts.size());
+    for (const auto& x : g.texts) {
+        out.texts.push_back(dw::TableText{x.text_style, x.text, x.position, x.height, x.color, x.align});
+    }
+    out.covered = plinwark_render::table::table_covered(t);
+    return out;
 }
 
 namespace rs = plinwark_io::render_source;
@@ -89,6 +106,7 @@ std::optional<std::vector<std::uint8_t>> export_raster(const rs::Rendered& rende
 void install_dxf_writer_sources() {
     dw::set_dim_geometry_source(&rendered_dimension);
     dw::set_sheet_source(&layout_sheet);
+    dw::set_table_geometry_source(&rendered_table);
     rs::set_sources(&export_build, &export_raster);
 }
 

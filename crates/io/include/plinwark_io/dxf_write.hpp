@@ -8,11 +8,13 @@
 // decides $ACADVER and the header-dependent forms; the target version what
 // the records are written for. A DXF save passes the same version twice.
 //
-// Nothing here fails. Entities of the kinds the writer does not write yet are
+// Nothing here fails. Entities of the kinds the writer does not write are
 // left out of the file, and `left_out` says which and how many, so that a
 // save can tell the user or refuse.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +99,42 @@ using DimGeometrySource = std::optional<DimGeometry> (*)(const plinwark_doc::Dra
                                                          const plinwark_doc::entity::Dimension& dimension,
                                                          DimGeometryUse use);
 void set_dim_geometry_source(DimGeometrySource source);
+
+// What the renderer computes of a table for the writer: the drawn form its
+// anonymous block holds (cell fills with their colours, border pieces, cell
+// texts), in drawing coordinates, and which cells a merged cell covers.
+struct TableFill {
+    std::array<plinwark_geom::Vec2, 4> corners{};
+    plinwark_color::Color color;
+};
+struct TableLine {
+    plinwark_geom::Vec2 from;
+    plinwark_geom::Vec2 to;
+};
+struct TableText {
+    std::string text_style;
+    std::string text;
+    plinwark_geom::Vec2 position;
+    double height = 0.0;
+    plinwark_color::Color color;
+    // 1 top left ... 5 middle centre ... 9 bottom right.
+    std::uint8_t attach = 1;
+};
+struct TableGeometry {
+    std::vector<TableFill> fills;
+    std::vector<TableLine> lines;
+    std::vector<TableText> texts;
+    // [row][column]: true where another cell's merge hides the cell; rows
+    // or columns missing here count as not covered.
+    std::vector<std::vector<bool>> covered;
+};
+
+// Table geometry belongs to the renderer, which this package does not call:
+// a layer above both installs the source. Without one a table's "*T" block
+// is empty and no cell counts as covered.
+using TableGeometrySource = std::optional<TableGeometry> (*)(const plinwark_doc::Drawing& drawing,
+                                                             const plinwark_doc::entity::Table& table);
+void set_table_geometry_source(TableGeometrySource source);
 
 // Whether entities of this kind are written; the others are left out.
 [[nodiscard]] bool writes_kind(plinwark_doc::entity::KindId id);

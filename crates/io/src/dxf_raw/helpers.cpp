@@ -28,10 +28,10 @@ ExtraRef entity_extra(const std::map<std::uint64_t, ForeignExtra>& entities, con
     return ExtraRef(&kept->second);
 }
 
-ExtraRef extra_for(const Foreign& foreign, const OwnXdata& own, RecHead rec, std::span<const Tag> body,
+ExtraRef extra_for(const Foreign& foreign, const OwnXdata& own, RecHead rec, const Head& h, std::string_view name,
                    std::string_view block) {
     if (rec.section == "TABLES") {
-        const auto it = foreign.records.find(Identity{std::string(rec.kind), record_name(body)});
+        const auto it = foreign.records.find(Identity{std::string(rec.kind), std::string(name)});
         return it == foreign.records.end() ? ExtraRef{} : ExtraRef(&it->second);
     }
     if (rec.section == "BLOCKS" && rec.kind == "BLOCK") {
@@ -40,7 +40,6 @@ ExtraRef extra_for(const Foreign& foreign, const OwnXdata& own, RecHead rec, std
     }
     if (rec.section == "BLOCKS" && rec.kind == "ENDBLK") return {};
     if (rec.section != "BLOCKS" && rec.section != "ENTITIES") return {};
-    const Head h = head(body);
     const auto v = h.handle ? valid_handle(*h.handle) : std::nullopt;
     if (!v) return {};
     return entity_extra(foreign.entities, own, *v);
@@ -139,11 +138,20 @@ void record(const Map& map, RecHead rec, std::span<const Tag> body, const Foreig
 }
 
 std::uint64_t data_store(std::vector<Tag>& tags, const plinwark_doc::Drawing& drawing, bool later_than_2010) {
+    TagList list;
+    list.reserve(tags.size());
+    for (const Tag& t : tags) list.push_back(t);
+    const std::uint64_t wide = data_store(list, drawing, later_than_2010);
+    tags = list.to_tags();
+    return wide;
+}
+
+std::uint64_t data_store(TagList& tags, const plinwark_doc::Drawing& drawing, bool later_than_2010) {
     const auto& stored = drawing.foreign->data_store;
     if (!later_than_2010 || stored.empty()) return 0;
     std::unordered_set<std::string> written;
-    for (const Tag& t : tags) {
-        if (t.code == 5) written.insert(norm(t.str()));
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags.code(k) == 5) written.insert(norm(tags.str(k)));
     }
     std::vector<Tag> section{text_tag(0, "SECTION"), text_tag(2, "ACDSDATA")};
     std::uint64_t wide = 0;
@@ -181,13 +189,12 @@ std::uint64_t data_store(std::vector<Tag>& tags, const plinwark_doc::Drawing& dr
     section.push_back(text_tag(0, "ENDSEC"));
     std::size_t at = tags.size();
     for (std::size_t j = tags.size(); j-- > 0;) {
-        if (tags[j].code == 0 && tags[j].value.get_if<Value::Str>() != nullptr &&
-            tags[j].value.get_if<Value::Str>()->text == "EOF") {
+        if (tags.code(j) == 0 && tags.is_text(j) && tags.text(j) == "EOF") {
             at = j;
             break;
         }
     }
-    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), section.begin(), section.end());
+    tags.insert(at, section);
     return wide;
 }
 

@@ -33,34 +33,8 @@ std::optional<std::uint64_t> valid_handle(std::string_view text) {
 }
 
 Head head(std::span<const Tag> tags) {
-    Head out;
-    // The open 102 group's name, none outside a group.
-    std::optional<std::string> group;
-    for (const Tag& t : tags) {
-        if (t.code >= 1000) break;
-        if (t.code == 102) {
-            const std::string text = t.str();
-            const std::string_view s = unicode::trim(text);
-            if (!s.empty() && s.front() == '{') {
-                group = std::string(s.substr(1));
-                if (*group == "ACAD_REACTORS") out.reactors_group = true;
-            } else {
-                group.reset();
-            }
-            continue;
-        }
-        if (!group) {
-            if ((t.code == 5 || t.code == 105) && !out.handle) out.handle = norm(t.str());
-            if (t.code == 330 && !out.owner) out.owner = norm(t.str());
-            continue;
-        }
-        if (*group == "ACAD_REACTORS") {
-            out.reactors.push_back(norm(t.str()));
-        } else if (*group == "ACAD_XDICTIONARY" && !out.xdict) {
-            out.xdict = norm(t.str());
-        }
-    }
-    return out;
+    return head_of(
+        tags.size(), [&tags](std::size_t k) { return tags[k].code; }, [&tags](std::size_t k) { return tags[k].str(); });
 }
 
 namespace {
@@ -145,7 +119,7 @@ std::optional<std::string> Map::get(std::string_view text) const {
             return it->second;
         }
     }
-    if (live.contains(n)) return n;
+    if (live.contains(*v)) return n;
     return std::nullopt;
 }
 

@@ -82,9 +82,10 @@ std::vector<Tag> unknown_tags(const Entity& e, const Context& c) {
 
 }  // namespace
 
-Insertions plan_unknown(const plinwark_doc::Drawing& drawing, std::span<const Rec> recs, std::span<const Tag> tags,
+Insertions plan_unknown(const plinwark_doc::Drawing& drawing, std::span<const Rec> recs,
+                        std::span<const std::string> names,
                         const std::unordered_map<Identity, std::string, IdentityHash>& by_identity,
-                        const std::unordered_map<std::string, std::size_t>& positions,
+                        const std::unordered_map<std::uint64_t, std::size_t>& positions,
                         std::optional<std::size_t> entities_end, std::uint64_t& unplaced) {
     const auto owner_of = [&by_identity](std::string_view name) -> std::optional<std::string> {
         const auto it = by_identity.find(Identity{"BLOCK_RECORD", key(name)});
@@ -97,7 +98,7 @@ Insertions plan_unknown(const plinwark_doc::Drawing& drawing, std::span<const Re
         for (; i < recs.size(); ++i) {
             const Rec& r = recs[i];
             if (r.section != "BLOCKS" || r.kind != "BLOCK") continue;
-            if (record_name(tags.subspan(r.start + 1, r.end - r.start - 1)) == k) break;
+            if (names[i] == k) break;
         }
         for (; i < recs.size(); ++i) {
             if (recs[i].kind == "ENDBLK") return recs[i].start;
@@ -115,7 +116,7 @@ Insertions plan_unknown(const plinwark_doc::Drawing& drawing, std::span<const Re
         Context model{std::nullopt, owner_of("*Model_Space"), &drawing.model, false, "ENTITIES"};
         if (!layouts.empty()) {
             for (const auto& e : layouts.front()->entities) {
-                const auto it = positions.find(hex(e->handle.value));
+                const auto it = positions.find(e->handle.value);
                 if (it != positions.end()) {
                     model.position = it->second;
                     break;
@@ -157,7 +158,7 @@ Insertions plan_unknown(const plinwark_doc::Drawing& drawing, std::span<const Re
                 continue;
             }
             if (pending.empty()) continue;
-            const auto it = positions.find(hex(e->handle.value));
+            const auto it = positions.find(e->handle.value);
             if (it == positions.end()) continue;
             auto& list = out[it->second];
             std::move(pending.begin(), pending.end(), std::back_inserter(list));

@@ -27,10 +27,12 @@
 #include <utility>
 #include <vector>
 
+#include "dxf_write/tag_list.hpp"
 #include "plinwark_doc/drawing.hpp"
 #include "plinwark_doc/foreign.hpp"
 #include "plinwark_doc/store.hpp"
 #include "plinwark_dxf/tag.hpp"
+#include "plinwark_support/unicode.hpp"
 
 namespace plinwark_io::dxf_raw {
 
@@ -39,6 +41,7 @@ using plinwark_doc::foreign::Foreign;
 using plinwark_doc::foreign::ForeignExtra;
 using plinwark_doc::foreign::ForeignObject;
 using plinwark_dxf::Tag;
+using plinwark_io::dxf_write::TagList;
 
 // (kind, name) naming a record independently of its handle, upper-cased.
 using Identity = plinwark_doc::foreign::TextPair;
@@ -86,6 +89,41 @@ struct Head {
 // The head of a record's tags after its group-0 tag.
 [[nodiscard]] Head head(std::span<const Tag> tags);
 
+// The same over n tags read through `code(k)` and `str(k)` (the text as
+// `Tag::str` gives it), for tags held in another form.
+template <class Code, class Str>
+[[nodiscard]] Head head_of(std::size_t n, const Code& code, const Str& str) {
+    Head out;
+    // The open 102 group's name, none outside a group.
+    std::optional<std::string> group;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t c = code(k);
+        if (c >= 1000) break;
+        if (c == 102) {
+            const std::string text = str(k);
+            const std::string_view s = plinwark_support::unicode::trim(text);
+            if (!s.empty() && s.front() == '{') {
+                group = std::string(s.substr(1));
+                if (*group == "ACAD_REACTORS") out.reactors_group = true;
+            } else {
+                group.reset();
+            }
+            continue;
+        }
+        if (!group) {
+            if ((c == 5 || c == 105) && !out.handle) out.handle = norm(str(k));
+            if (c == 330 && !out.owner) out.owner = norm(str(k));
+            continue;
+        }
+        if (*group == "ACAD_REACTORS") {
+            out.reactors.push_back(norm(str(k)));
+        } else if (*group == "ACAD_XDICTIONARY" && !out.xdict) {
+            out.xdict = norm(str(k));
+        }
+    }
+    return out;
+}
+
 // A stored tag typed back by its group code.
 [[nodiscard]] Tag tag(const RawTag& raw);
 // A tag stored as its group code and text.
@@ -108,7 +146,7 @@ struct Map {
     // Identity to the handle of the written record with it.
     std::unordered_map<Identity, std::string, IdentityHash> by_identity;
     // Handles of the drawing's entities in the written file.
-    std::unordered_set<std::string> live;
+    std::unordered_set<std::uint64_t> live;
 
     // The handle to write for one found in preserved data; none when its
     // target is not in the written file.
@@ -209,8 +247,10 @@ struct RecHead {
 
 [[nodiscard]] ExtraRef entity_extra(const std::map<std::uint64_t, ForeignExtra>& entities, const OwnXdata& own,
                                     std::uint64_t handle);
-[[nodiscard]] ExtraRef extra_for(const Foreign& foreign, const OwnXdata& own, RecHead rec, std::span<const Tag> body,
-                                 std::string_view block);
+// The extras of a written record, found by its head (entities), its name
+// (table records) or the name of its block (BLOCK records).
+[[nodiscard]] ExtraRef extra_for(const Foreign& foreign, const OwnXdata& own, RecHead rec, const Head& head,
+                                 std::string_view name, std::string_view block);
 
 // Appends stored extended data, leaving out the applications of the set.
 void xdata(const Map& map, std::span<const RawTag> tags, const std::unordered_set<std::string>& leave_out,
@@ -228,14 +268,13 @@ struct Rec {
     std::size_t end = 0;
 };
 
-[[nodiscard]] std::vector<Rec> written_records(std::span<const Tag> tags);
+[[nodiscard]] std::vector<Rec> written_records(const TagList& tags);
 
-// The largest group-5 or 105 handle (0 when none); the position and value
-// of the $HANDSEED value tag; the next free handle.
-[[nodiscard]] std::uint64_t max_handle(std::span<const Tag> tags);
-[[nodiscard]] std::optional<std::size_t> seed_index(std::span<const Tag> tags);
-[[nodiscard]] std::uint64_t seed(std::span<const Tag> tags);
-[[nodiscard]] std::uint64_t next_free(std::span<const Tag> tags);
+// The largest group-5 or 105 handle (0 when none); the position of the
+// $HANDSEED value tag; the next free handle (above both).
+[[nodiscard]] std::uint64_t max_handle(const TagList& tags);
+[[nodiscard]] std::optional<std::size_t> seed_index(const TagList& tags);
+[[nodiscard]] std::uint64_t next_free(const TagList& tags);
 
 // What a merge left out.
 struct MergeReport {
@@ -252,7 +291,10 @@ struct MergeReport {
 };
 
 // Merges the drawing's preserved content into the writer's complete tag
-// list. A drawing with nothing preserved leaves the list as it is.
+// list. A drawing with nothing preserved leaves the list as it is. The
+// writer's compact list is merged as it is: only the records that change
+// and the few the merge reads in full are taken out of it as tags.
+MergeReport finish(TagList& tags, const plinwark_doc::Drawing& drawing);
 MergeReport finish(std::vector<Tag>& tags, const plinwark_doc::Drawing& drawing);
 
 // Whether `finish` would change anything for this drawing.
@@ -260,6 +302,7 @@ MergeReport finish(std::vector<Tag>& tags, const plinwark_doc::Drawing& drawing)
 
 // Puts the preserved data-store section before EOF (only when `later_than_2010`).
 // Returns the number of stored tags left out for a group code too wide.
+std::uint64_t data_store(TagList& tags, const plinwark_doc::Drawing& drawing, bool later_than_2010);
 std::uint64_t data_store(std::vector<Tag>& tags, const plinwark_doc::Drawing& drawing, bool later_than_2010);
 
 // Internals shared by the merge files.
@@ -290,12 +333,15 @@ namespace detail {
 using Planned = std::vector<std::pair<std::string, std::vector<Tag>>>;
 using Insertions = std::map<std::size_t, Planned>;
 
-Insertions plan_unknown(const plinwark_doc::Drawing& drawing, std::span<const Rec> recs, std::span<const Tag> tags,
+// `names` holds the name of every BLOCK record of `recs`, by position.
+Insertions plan_unknown(const plinwark_doc::Drawing& drawing, std::span<const Rec> recs,
+                        std::span<const std::string> names,
                         const std::unordered_map<Identity, std::string, IdentityHash>& by_identity,
-                        const std::unordered_map<std::string, std::size_t>& positions,
+                        const std::unordered_map<std::uint64_t, std::size_t>& positions,
                         std::optional<std::size_t> entities_end, std::uint64_t& unplaced);
 
 // Appends the APPID records extended data needs and raises $HANDSEED.
+void register_appids_and_seed(TagList& out);
 void register_appids_and_seed(std::vector<Tag>& out);
 }  // namespace detail
 

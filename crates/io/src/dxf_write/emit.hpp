@@ -106,6 +106,34 @@ struct W {
 // A (name, handle) pair of a style list.
 using Named = std::pair<std::string, std::string>;
 
+// The anonymous block planned for a table: its name, its block record
+// handle, and which of its cells a merged cell covers ([row][column]).
+struct TableBlock {
+    std::string name;
+    std::string record;
+    std::vector<std::vector<bool>> covered;
+};
+
+// One associated definition point of a dimension: the object snap it
+// follows on which entity, and where the point lies.
+struct PointRef {
+    std::int64_t osnap = 1;
+    std::uint64_t main = 0;
+    std::optional<std::uint64_t> second;
+    double parameter = 0.0;
+    Vec3 point;
+};
+
+// A dimension's associations: the handles of its extension dictionary and
+// of the DIMASSOC object in it, the point references, and the mask of the
+// definition points that have one.
+struct DimAssocPlan {
+    std::string dictionary;
+    std::string association;
+    std::vector<PointRef> refs;
+    std::int64_t mask = 0;
+};
+
 // The writer context.
 struct Ctx {
     dxf_mline::Plan mline;
@@ -123,6 +151,10 @@ struct Ctx {
     // Handle of the viewport before which a layout's overall paper-space
     // viewport is written -> that layout's sheet size (width, height).
     std::unordered_map<std::uint64_t, std::pair<double, double>> overall_viewports;
+    // Table handle -> its planned "*T" block.
+    std::unordered_map<std::uint64_t, TableBlock> table_blocks;
+    // Dimension handle -> its associations, ordered by handle.
+    std::map<std::uint64_t, DimAssocPlan> dim_assocs;
 
     // The handle of the first pair named so (ASCII case ignored), else of the
     // first pair, else "0".

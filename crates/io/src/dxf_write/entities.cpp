@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../dxf_mleader.hpp"
+#include "../dxf_table.hpp"
 #include "../dxf_xdata.hpp"
 #include "../mtext_dxf.hpp"
 #include "plinwark_doc/entity/helix.hpp"
@@ -80,12 +81,26 @@ void layer_and_props(W& w, const Common& c, const Common* base) {
     }
 }
 
+// An entity's extension dictionary and the object holding a reactor on the
+// entity from inside it.
+struct XdictPair {
+    std::string_view dictionary;
+    std::string_view reactor;
+};
+
 // Group 0 and the common groups up to the subclass marker.
 void head(W& w, std::string_view type, const Entity& e, std::string_view handle, std::string_view owner, bool paper,
-          std::string_view subclass) {
+          std::string_view subclass, const XdictPair* xdict = nullptr) {
     w.s(0, type);
     w.s(5, handle);
-    if (const auto it = w.reactors.find(e.handle.value); it != w.reactors.end() && !it->second.empty()) {
+    const auto it = w.reactors.find(e.handle.value);
+    const bool reactors = it != w.reactors.end() && !it->second.empty();
+    if (xdict != nullptr) {
+        std::vector<std::string> list{std::string(xdict->reactor)};
+        if (reactors) list.insert(list.end(), it->second.begin(), it->second.end());
+        w.group("ACAD_REACTORS", 330, list);
+        w.group("ACAD_XDICTIONARY", 360, {std::string(xdict->dictionary)});
+    } else if (reactors) {
         w.group("ACAD_REACTORS", 330, it->second);
     }
     w.s(330, owner);
@@ -112,8 +127,9 @@ void head(W& w, std::string_view type, const Entity& e, std::string_view handle,
     w.s(100, subclass);
 }
 
-void head(W& w, std::string_view type, const Entity& e, std::string_view owner, bool paper, std::string_view subclass) {
-    head(w, type, e, hex(e.handle.value), owner, paper, subclass);
+void head(W& w, std::string_view type, const Entity& e, std::string_view owner, bool paper, std::string_view subclass,
+          const XdictPair* xdict = nullptr) {
+    head(w, type, e, hex(e.handle.value), owner, paper, subclass, xdict);
 }
 
 void spline_body(W& w, const ent::Spline& s) {
@@ -633,6 +649,78 @@ void dimension(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, cons
     for (const auto& t : items) w.tags.push_back(t);
 }
 
+// Rows and columns of a table written at most.
+constexpr std::size_t TABLE_GRID_LIMIT = 10'000;
+// Characters of a cell text in one group.
+constexpr std::size_t CELL_TEXT_PIECE = 250;
+// The largest span a cell writes.
+constexpr std::uint32_t SPAN_LIMIT = 32'767;
+
+// A cell's text in pieces of at most 250 characters: every piece but the
+// last under group 2, the last under group 1; an empty text gives 1 "".
+void cell_text(W& w, std::string_view text) {
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        std::string_view piece = unicode::prefix_chars(text, CELL_TEXT_PIECE);
+        if (piece.empty()) piece = text;
+        pieces.push_back(piece);
+        text.remove_prefix(piece.size());
+    }
+    if (pieces.empty()) pieces.emplace_back();
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) w.s(2, pieces[k]);
+    w.s(1, pieces.back());
+}
+
+// The ACAD_TABLE groups after the subclass marker: the "*T" block, the grid,
+// every cell row by row, and the program's own table data.
+void table(W& w, const ent::Table& t, const TableBlock& block, const Ctx& ctx) {
+    const std::size_t rows = std::min(t.rowHeights.size(), TABLE_GRID_LIMIT);
+    const std::size_t cols = std::min(t.colWidths.size(), TABLE_GRID_LIMIT);
+    w.s(2, block.name);
+    w.p(10, t.insert);
+    w.s(100, "AcDbTable");
+    w.i(280, 0);
+    w.s(342, Ctx::named(ctx.table_styles, t.style));
+    w.s(343, block.record);
+    w.p(11, Vec3{1.0, 0.0, 0.0});
+    w.i(90, 0);
+    w.i(91, static_cast<std::int64_t>(rows));
+    w.i(92, static_cast<std::int64_t>(cols));
+    for (const int code : {93, 94, 95, 96}) w.i(code, 0);
+    for (std::size_t r = 0; r < rows; ++r) w.f(141, t.rowHeights[r]);
+    for (std::size_t c = 0; c < cols; ++c) w.f(142, t.colWidths[c]);
+    const ent::TableCell empty;
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < cols; ++c) {
+            const ent::TableCell& cell = r < t.cells.size() && c < t.cells[r].size() ? t.cells[r][c] : empty;
+            const bool covered = r < block.covered.size() && c < block.covered[r].size() && block.covered[r][c];
+            const bool merged = cell.merged && cell.merged->first > 0 && cell.merged->second > 0 &&
+                                !(cell.merged->first == 1 && cell.merged->second == 1);
+            w.i(171, 1);
+            w.i(172, 0);
+            w.i(173, covered || merged ? 1 : 0);
+            w.i(174, 0);
+            const std::int64_t cols_span = covered ? 0 : merged ? std::min(cell.merged->second, SPAN_LIMIT) : 1;
+            const std::int64_t rows_span = covered ? 0 : merged ? std::min(cell.merged->first, SPAN_LIMIT) : 1;
+            w.i(175, cols_span);
+            w.i(176, rows_span);
+            w.i(91, 0);
+            w.i(178, 0);
+            w.f(145, 0.0);
+            if (cell.textHeight && std::isfinite(*cell.textHeight) && *cell.textHeight > 0.0)
+                w.f(140, *cell.textHeight);
+            cell_text(w, cell.text);
+        }
+    }
+    w.s(1001, "PLINWARK");
+    w.s(1000, "TABLE");
+    w.i(1070, t.title ? 1 : 0);
+    w.i(1070, t.header ? 1 : 0);
+    w.f(1040, t.textHeight);
+    w.s(1000, t.style);
+    for (const auto& chunk : dxf_table::table_xdata(t)) w.s(1000, chunk);
+}
+
 // Leader lines a multileader written without a MULTILEADER record keeps.
 constexpr std::size_t FALLBACK_LEADERS = 64;
 
@@ -664,21 +752,18 @@ void mleader_fallback(W& w, const plinwark_doc::Drawing& drawing, const Entity& 
 
 namespace {
 std::atomic<DimGeometrySource> dim_source{nullptr};
+std::atomic<TableGeometrySource> table_source{nullptr};
 }  // namespace
 
 void set_dim_geometry_source(DimGeometrySource source) { dim_source.store(source); }
 
 DimGeometrySource dim_geometry_source() { return dim_source.load(); }
 
-bool writes_kind(KindId id) {
-    switch (id) {
-        case KindId::Table:
-        case KindId::Unknown:
-            return false;
-        default:
-            return true;
-    }
-}
+void set_table_geometry_source(TableGeometrySource source) { table_source.store(source); }
+
+TableGeometrySource table_geometry_source() { return table_source.load(); }
+
+bool writes_kind(KindId id) { return id != KindId::Unknown; }
 
 void entity(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, std::string_view owner, bool paper,
             const Ctx& ctx) {
@@ -865,10 +950,22 @@ void entity(W& w, const plinwark_doc::Drawing& drawing, const Entity& e, std::st
             head(w, "HATCH", e, owner, paper, "AcDbHatch");
             hatch(w, drawing, e, *e.kind.get_if<KindId::Hatch>());
             return;
-        case KindId::Dimension:
-            head(w, "DIMENSION", e, owner, paper, "AcDbDimension");
+        case KindId::Dimension: {
+            const auto assoc = ctx.dim_assocs.find(e.handle.value);
+            const XdictPair pair = assoc != ctx.dim_assocs.end()
+                                       ? XdictPair{assoc->second.dictionary, assoc->second.association}
+                                       : XdictPair{};
+            head(w, "DIMENSION", e, owner, paper, "AcDbDimension", assoc != ctx.dim_assocs.end() ? &pair : nullptr);
             dimension(w, drawing, e, *e.kind.get_if<KindId::Dimension>(), ctx);
             return;
+        }
+        case KindId::Table: {
+            const auto it = ctx.table_blocks.find(e.handle.value);
+            if (it == ctx.table_blocks.end()) return;
+            head(w, "ACAD_TABLE", e, owner, paper, "AcDbBlockReference");
+            table(w, *e.kind.get_if<KindId::Table>(), it->second, ctx);
+            return;
+        }
         case KindId::MLeader: {
             const auto& m = *e.kind.get_if<KindId::MLeader>();
             if (ctx.version < R2007) {

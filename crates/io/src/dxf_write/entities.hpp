@@ -20,4 +20,7 @@ void entity(W& w, const plinwark_doc::Drawing& drawing, const plinwark_doc::enti
 // The installed dimension geometry source, or null.
 [[nodiscard]] DimGeometrySource dim_geometry_source();
 
+// The installed table geometry source, or null.
+[[nodiscard]] TableGeometrySource table_geometry_source();
+
 }  // namespace plinwark_io::dxf_write

@@ -154,6 +154,88 @@ void TagList::insert(std::size_t k, const Tag& tag) {
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(k), s);
 }
 
+void TagList::insert(std::size_t k, std::span<const Tag> tags) {
+    std::vector<Slot> made;
+    made.reserve(tags.size());
+    for (const Tag& t : tags) made.push_back(slot_of(t));
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(k), made.begin(), made.end());
+}
+
+void TagList::append(const TagList& other, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+        const Slot& s = other.slots_[k];
+        if (s.kind == Kind::Whole) {
+            slots_.push_back(slot_of(other.tag_of(s)));
+        } else if ((s.kind == Kind::Str || s.kind == Kind::Binary) && s.len == IN_ARENA) {
+            Slot copy = s;
+            put_text(copy, other.bytes(s));
+            slots_.push_back(copy);
+        } else {
+            slots_.push_back(s);
+        }
+    }
+}
+
+void TagList::apply(std::span<const Edit> edits, const TagList& added) {
+    if (edits.empty()) return;
+    // The added list's texts and whole tags go after this list's own; its
+    // slots are moved over with their places shifted.
+    const std::uint64_t arena_base = arena_.size();
+    arena_.append(added.arena_);
+    const std::uint64_t whole_base = whole_.size();
+    whole_.insert(whole_.end(), added.whole_.begin(), added.whole_.end());
+    const auto rebased = [arena_base, whole_base](Slot s) {
+        std::uint64_t at = 0;
+        if ((s.kind == Kind::Str || s.kind == Kind::Binary) && s.len == IN_ARENA) {
+            std::memcpy(&at, s.data + 4, 8);
+            at += arena_base;
+            std::memcpy(s.data + 4, &at, 8);
+        } else if (s.kind == Kind::Whole) {
+            std::memcpy(&at, s.data + 4, 8);
+            at += whole_base;
+            std::memcpy(s.data + 4, &at, 8);
+        }
+        return s;
+    };
+    // Whether every tag keeps or raises its position: then the list is
+    // rebuilt in place from the back.
+    std::ptrdiff_t shift = 0;
+    bool in_place = true;
+    for (const Edit& e : edits) {
+        shift += static_cast<std::ptrdiff_t>(e.added_to - e.added_from) - static_cast<std::ptrdiff_t>(e.to - e.from);
+        in_place = in_place && shift >= 0;
+    }
+    const std::size_t old = slots_.size();
+    const auto size = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old) + shift);
+    if (!in_place) {
+        std::vector<Slot> next;
+        next.reserve(size);
+        std::size_t cursor = 0;
+        for (const Edit& e : edits) {
+            next.insert(next.end(), slots_.begin() + static_cast<std::ptrdiff_t>(cursor),
+                        slots_.begin() + static_cast<std::ptrdiff_t>(e.from));
+            for (std::size_t k = e.added_from; k < e.added_to; ++k) next.push_back(rebased(added.slots_[k]));
+            cursor = e.to;
+        }
+        next.insert(next.end(), slots_.begin() + static_cast<std::ptrdiff_t>(cursor), slots_.end());
+        slots_ = std::move(next);
+        return;
+    }
+    slots_.resize(size);
+    std::size_t write = size;
+    std::size_t read_end = old;
+    for (std::size_t i = edits.size(); i-- > 0;) {
+        const Edit& e = edits[i];
+        const std::size_t tail = read_end - e.to;
+        write -= tail;
+        if (tail > 0) std::memmove(&slots_[write], &slots_[e.to], tail * sizeof(Slot));
+        const std::size_t count = e.added_to - e.added_from;
+        write -= count;
+        for (std::size_t k = 0; k < count; ++k) slots_[write + k] = rebased(added.slots_[e.added_from + k]);
+        read_end = e.from;
+    }
+}
+
 std::vector<Tag> TagList::to_tags() const {
     std::vector<Tag> out;
     out.reserve(slots_.size());

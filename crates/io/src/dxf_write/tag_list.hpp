@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,29 @@ public:
     // The integer value of a tag, as `Value::as_i64` reads it.
     [[nodiscard]] std::int64_t as_i64(std::size_t k) const;
 
+    // The text of a tag as `Tag::str` gives it.
+    [[nodiscard]] std::string str(std::size_t k) const { return is_text(k) ? std::string(text(k)) : at(k).str(); }
+
     void set(std::size_t k, const plinwark_dxf::Tag& tag);
     void insert(std::size_t k, const plinwark_dxf::Tag& tag);
+    // Inserts the tags before position k, moving what follows once.
+    void insert(std::size_t k, std::span<const plinwark_dxf::Tag> tags);
+    // Appends the tags [from, to) of another list.
+    void append(const TagList& other, std::size_t from, std::size_t to);
+
+    // One change: the tags [from, to) replaced by the tags [added_from,
+    // added_to) of another list; from == to inserts them before `from`.
+    struct Edit {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t added_from = 0;
+        std::size_t added_to = 0;
+    };
+    // Applies changes given in ascending, non-overlapping order in one pass,
+    // the new tags taken from `added`: the tags between the changes are
+    // moved as they are (in place when no change shortens the list before
+    // a point), their texts untouched.
+    void apply(std::span<const Edit> edits, const TagList& added);
 
     [[nodiscard]] std::vector<plinwark_dxf::Tag> to_tags() const;
     // The bytes `plinwark_dxf::write_ascii_as` and `write_binary` give for

@@ -38,6 +38,46 @@ TABLES = {
 }
 
 
+def check_annotations(doc, want):
+    """The table with its "*T" block and the dimension with its DIMASSOC."""
+    problems = []
+    tables = [e for e in doc.modelspace() if e.dxf.handle == want["table"]]
+    if len(tables) != 1 or tables[0].dxftype() != "ACAD_TABLE":
+        problems.append("no ACAD_TABLE %s" % want["table"])
+    else:
+        # ezdxf keeps the table's groups as read: the block name in the
+        # AcDbBlockReference subclass, the grid in AcDbTable.
+        groups = {}
+        for sub in tables[0].xtags.subclasses[1:]:
+            for t in sub:
+                groups.setdefault(t.code, t.value)
+        block = doc.blocks.get(groups.get(2, ""))
+        if block is None:
+            problems.append("ACAD_TABLE: no block %r" % groups.get(2))
+        else:
+            kinds = set(e.dxftype() for e in block)
+            if not {"LINE", "MTEXT"} <= kinds:
+                problems.append("ACAD_TABLE block %s holds %s" % (block.name, sorted(kinds)))
+        if (groups.get(91), groups.get(92)) != (want["rows"], want["cols"]):
+            problems.append("ACAD_TABLE: %s x %s" % (groups.get(91), groups.get(92)))
+    dims = [e for e in doc.modelspace() if e.dxf.handle == want["dimension"]]
+    if len(dims) != 1:
+        problems.append("no DIMENSION %s" % want["dimension"])
+        return problems
+    xdict = dims[0].get_extension_dict() if dims[0].has_extension_dict else None
+    assoc = xdict["ACAD_DIMASSOC"] if xdict is not None and "ACAD_DIMASSOC" in xdict else None
+    if assoc is None or assoc.dxftype() != "DIMASSOC":
+        problems.append("DIMENSION %s: no DIMASSOC in its extension dictionary" % want["dimension"])
+        return problems
+    tags = [(t.code, t.value) for t in assoc.xtags.subclasses[-1]]
+    mask = [v for c, v in tags if c == 90]
+    osnaps = [v for c, v in tags if c == 72]
+    targets = [v for c, v in tags if c == 331]
+    if mask != [want["mask"]] or osnaps != want["osnaps"] or targets != want["targets"]:
+        problems.append("DIMASSOC: mask %s, snaps %s on %s" % (mask, osnaps, targets))
+    return problems
+
+
 def check(path, ours):
     problems = []
     with open(path, "rb") as f:
@@ -107,6 +147,8 @@ def check(path, ours):
             problems.append("%s %s: %s, ours %s" % (want["type"], want["handle"], got, exp))
     if "expect" in ours and len(doc.modelspace()) != len(ours["expect"]):
         problems.append("model space holds %d entities, ours %d" % (len(doc.modelspace()), len(ours["expect"])))
+    if "annotations" in ours:
+        problems += check_annotations(doc, ours["annotations"])
     theirs = list(doc.layouts.names_in_taborder())
     if theirs != ours["layouts"]:
         problems.append("layouts: %s, ours %s" % (theirs, ours["layouts"]))

@@ -24,6 +24,7 @@
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
 #include "plinwark_render/dim_render.hpp"
+#include "plinwark_render/table.hpp"
 #include "plinwark_support/json.hpp"
 
 namespace {
@@ -371,6 +372,71 @@ std::optional<dw::DimGeometry> rendered_dimension(const Drawing& d, const ent::D
     return out;
 }
 
+// The renderer's table geometry as the writer takes it.
+std::optional<dw::TableGeometry> rendered_table(const Drawing& d, const ent::Table& t) {
+    const auto g = plinwark_render::table::table_geometry(d, t);
+    dw::TableGeometry out;
+    for (const auto& f : g.fills) out.fills.push_back(dw::TableFill{f.corners, f.color});
+    for (const auto& l : g.lines) out.lines.push_back(dw::TableLine{l.from, l.to});
+    for (const auto& x : g.texts) {
+        out.texts.push_back(dw::TableText{x.text_style, x.text, x.position, x.height, x.color, x.align});
+    }
+    out.covered = plinwark_render::table::table_covered(t);
+    return out;
+}
+
+// A table whose first cell spans two columns, and a linear dimension from
+// a line's end to a circle's centre, associated with both, written in every
+// version and form with the renderer's geometry. The manifest entry lists
+// the table (its block, rows, columns and spans) and the dimension (its
+// association mask and object snaps).
+void tables_and_associations(const fs::path& dir, json::Value::Array& manifest) {
+    Drawing d = Drawing::new_metric();
+    const auto add = [&d](ent::EntityKind k) { return *d.add(plinwark_doc::Space::model(), {}, std::move(k)); };
+    const auto line = add(ent::EntityKind{ent::Line{{0, 0, 0}, {10, 0, 0}}});
+    const auto circle = add(ent::EntityKind{ent::Circle{{30, 0, 0}, 2.0}});
+    ent::Dimension dim;
+    dim.kind = ent::DimKind::linear(0.0);
+    dim.defpt = {30, 8, 0};
+    dim.p13 = {10, 0, 0};
+    dim.p14 = {30, 0, 0};
+    dim.assoc = {ent::DimAssoc{"p13", line, ent::AssocSnap::plain(ent::AssocSnap::Kind::End)},
+                 ent::DimAssoc{"p14", circle, ent::AssocSnap::plain(ent::AssocSnap::Kind::Center)}};
+    const auto dimension = add(ent::EntityKind::make<ent::KindId::Dimension>(dim));
+    ent::Table t;
+    t.insert = {50, 40, 0};
+    t.rowHeights = {1.0, 1.0, 1.0};
+    t.colWidths = {4.0, 3.0};
+    t.cells.assign(3, std::vector<ent::TableCell>(2));
+    t.cells[0][0].text = "Title";
+    t.cells[0][0].merged = std::pair<std::uint32_t, std::uint32_t>{1, 2};
+    t.cells[1][0].text = "a";
+    t.cells[1][1].text = "b";
+    t.cells[2][0].text = "c";
+    t.title = true;
+    const auto table = add(ent::EntityKind::make<ent::KindId::Table>(t));
+    dw::set_dim_geometry_source(&rendered_dimension);
+    dw::set_table_geometry_source(&rendered_table);
+    for (std::uint8_t v = dw::R2000; v <= dw::R2018; ++v) {
+        for (const bool binary : {false, true}) {
+            write(dir, "tables_assoc", d, v, binary, manifest);
+            json::Value::Object o;
+            o.emplace_back("table", json::Value(table.hex()));
+            o.emplace_back("rows", json::Value(std::int64_t{3}));
+            o.emplace_back("cols", json::Value(std::int64_t{2}));
+            o.emplace_back("dimension", json::Value(dimension.hex()));
+            o.emplace_back("mask", json::Value(std::int64_t{3}));
+            o.emplace_back("osnaps",
+                           json::Value(json::Value::Array{json::Value(std::int64_t{1}), json::Value(std::int64_t{3})}));
+            o.emplace_back("targets",
+                           json::Value(json::Value::Array{json::Value(line.hex()), json::Value(circle.hex())}));
+            manifest.back().as_object().emplace_back("annotations", json::Value(std::move(o)));
+        }
+    }
+    dw::set_table_geometry_source(nullptr);
+    dw::set_dim_geometry_source(nullptr);
+}
+
 // The ezdxf fixture with dimensions of every kind opened in a session,
 // "line 0,0 10,10" typed, written as 2018 ASCII; the manifest entry lists
 // every model-space entity, the dimensions with their measurements.
@@ -482,6 +548,7 @@ int main(int argc, char** argv) {
     }
     session_file(dir, manifest);
     session_dimensions_file(dir, manifest);
+    tables_and_associations(dir, manifest);
     // The file of foreign content made by ezdxf (tests/data).
     const fs::path fixture = FOREIGN_FIXTURE;
     if (fs::exists(fixture)) {
