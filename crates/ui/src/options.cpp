@@ -1,5 +1,6 @@
 #include "plinwark_ui/options.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -193,16 +194,15 @@ std::optional<std::variant<json::Value, std::string>> route(CadApp& app, std::st
     }
     const json::Value* reset_member = engine.find("reset");
     const bool reset = reset_member != nullptr && reset_member->is_bool() && reset_member->as_bool();
-    // The engine's own options; a build whose engine has no options command
-    // takes only the reset here.
-    if (app.session.commands().find_command("options") != nullptr) {
+    // The engine's own options (profile variables) go to its options
+    // command, the reset with them. The engine keeps no options profile of
+    // its own yet (its command answers that it is not available), so a
+    // reset alone, or a request with interface keys only, stays here.
+    const bool engine_keys = std::ranges::any_of(engine.as_object(), [](const json::Value::Member& m) {
+        return m.first != "reset";
+    });
+    if (engine_keys)
         if (auto r = app.session.execute("options", engine); !r) return r.error().message();
-    } else {
-        json::Value rest = engine;
-        std::erase_if(rest.as_object(), [](const json::Value::Member& m) { return m.first == "reset"; });
-        if (!rest.as_object().empty())
-            if (auto r = app.session.execute("options", rest); !r) return r.error().message();
-    }
     if (reset) {
         const UiState d;
         app.ui.theme = d.theme;
