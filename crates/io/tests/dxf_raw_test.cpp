@@ -18,6 +18,7 @@
 #include "plinwark_io/dxf_read.hpp"
 #include "plinwark_io/dxf_write.hpp"
 #include "plinwark_io/exact_cut/vector_boundary.hpp"
+#include "plinwark_io/project.hpp"
 #include "plinwark_support/json.hpp"
 #include "tag_builders.hpp"
 
@@ -466,14 +467,21 @@ TEST(DxfRawRoundTrip, ForeignContentSurvivesWritesAndTheJsonForm) {
     const Drawing first = foreign_drawing();
     expect_foreign_content(first, "as read");
     EXPECT_TRUE(plinwark_io::exact_cut::vector_boundary::require_clear(first).has_value());
-    // Through the drawing's JSON form first.
+    // Through the drawing's JSON form, and through a saved and reopened
+    // project file.
     auto via_json = plinwark_support::json::from_text<Drawing>(plinwark_support::json::to_text(first));
     ASSERT_TRUE(via_json.has_value());
-    for (const Drawing* d : {&first, static_cast<const Drawing*>(&*via_json)}) {
+    const auto project = plinwark_io::project::write(first);
+    ASSERT_TRUE(project.has_value()) << project.error().message();
+    auto via_project = plinwark_io::project::read(*project);
+    ASSERT_TRUE(via_project.has_value()) << via_project.error().message();
+    expect_foreign_content(*via_project, "project");
+    for (const Drawing* d : {&first, static_cast<const Drawing*>(&*via_json),
+                             static_cast<const Drawing*>(&*via_project)}) {
         for (const std::uint8_t v : {dw::R2000, dw::R2018}) {
             for (const bool binary : {false, true}) {
-                const std::string label = std::string(d == &first ? "" : "json ") + std::string(dw::version_text(v)) +
-                                          (binary ? " binary" : "");
+                const std::string route = d == &first ? "" : d == &*via_json ? "json " : "project ";
+                const std::string label = route + std::string(dw::version_text(v)) + (binary ? " binary" : "");
                 const std::string bytes = binary ? dw::write_binary(*d, v) : dw::write_ascii(*d, v);
                 const auto again = read_text(bytes);
                 ASSERT_TRUE(again.has_value()) << label;
