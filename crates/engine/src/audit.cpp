@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -214,22 +215,16 @@ struct Pass {
             missing("linetype", "Continuous");
             d.linetypes.push_back(tables::Linetype{"Continuous", "Solid line", {}});
         }
-        if (!has_named(d.text_styles, "Standard")) {
-            missing("text style", "Standard");
-            d.text_styles.insert(d.text_styles.begin(), tables::TextStyle{});
-        }
-        if (!has_named(d.dim_styles, "Standard")) {
-            missing("dimension style", "Standard");
-            d.dim_styles.insert(d.dim_styles.begin(), tables::DimStyle{});
-        }
-        if (!has_named(d.mleader_styles, "Standard")) {
-            missing("multileader style", "Standard");
-            d.mleader_styles.insert(d.mleader_styles.begin(), tables::MLeaderStyle{});
-        }
-        if (!has_named(d.table_styles, "Standard")) {
-            missing("table style", "Standard");
-            d.table_styles.insert(d.table_styles.begin(), tables::TableStyle{});
-        }
+        // A missing "Standard" style is put back first, with its defaults.
+        const auto ensure_standard = [&](auto& styles, std::string_view what) {
+            if (has_named(styles, "Standard")) return;
+            missing(what, "Standard");
+            styles.insert(styles.begin(), typename std::remove_reference_t<decltype(styles)>::value_type{});
+        };
+        ensure_standard(d.text_styles, "text style");
+        ensure_standard(d.dim_styles, "dimension style");
+        ensure_standard(d.mleader_styles, "multileader style");
+        ensure_standard(d.table_styles, "table style");
     }
 
     // Step 2: table records naming absent records.
